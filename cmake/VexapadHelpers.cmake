@@ -1,0 +1,17 @@
+# Gathers the .cpp files of the given folders (not recursive: each folder is one concern).
+function(vexapad_sources out)
+  set(result)
+  foreach(dir IN LISTS ARGN)
+    file(GLOB found CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${dir}/*.cpp)
+    list(APPEND result ${found})
+  endforeach()
+  list(SORT result)
+  set(${out} ${result} PARENT_SCOPE)
+endfunction()
+
+function(vexapad_warnings target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra)
+  if(VEXAPAD_WERROR)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
+endfunction()

@@ -1,0 +1,2 @@
+// The toolkit's GUI interfaces: graphics, controls, messages and services.
+#pragma once
