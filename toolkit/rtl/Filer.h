@@ -45,7 +45,7 @@ enum TValueType : Byte {
 inline constexpr const char* SReadError = "Stream read error";
 inline constexpr const char* SInvalidStreamFormat = "Invalid stream format";
 inline constexpr const char* SInvalidPropertyValue = "Invalid property value";
-inline constexpr const char* SNameTooLong = "Property name too long";
+inline constexpr const char* SStringTooLong = "String too long";
 
 using TReaderProc = std::function<void(TReader* Reader)>;
 using TWriterProc = std::function<void(TWriter* Writer)>;
@@ -101,7 +101,8 @@ class TWriter : public TFiler {
   // An identifier; "False", "True", "nil" and "Null" (any case) are written as their own tags.
   void WriteIdent(const UnicodeString& Ident);
   void WriteBinary(const void* Buffer, Cardinal Count);
-  // An untagged short string (property names), UTF-8, at most 255 bytes.
+  // An untagged short string (property names), UTF-8, at most 255 bytes; longer raises
+  // EWriteError, as does any value longer than MaxInt bytes.
   void WriteStr(const UnicodeString& Value);
 
   // Every defined property of Object that has data, then the end of the list.
@@ -124,8 +125,8 @@ class TReader : public TFiler {
 
   // The tag of the next value, left unread.
   TValueType NextValue();
-  // True when the next byte ends a list (or a property block).
-  bool EndOfList() { return NextValue() == vaNull; }
+  // True when the next byte ends a list (or a property block); consumes nothing.
+  bool EndOfList();
   TValueType ReadValue();
   void ReadListBegin() { CheckValue(vaList); }
   void ReadListEnd() { CheckValue(vaNull); }
@@ -148,14 +149,14 @@ class TReader : public TFiler {
 
  private:
   void CheckValue(TValueType Expected);
-  void read(void* Buffer, Int64 Count) { fStream->ReadBuffer(Buffer, Count); }
-  UInt64 readLE(int Bytes);
   Byte readByte();
+  Byte peekByte();
+  UInt64 readLE(int Bytes);
   // Raises unless Count bytes remain in the stream; guards every length read from the data.
   void requireRemaining(Int64 Count);
+  std::string readBytes(Int64 Count);
   void skipBytes(Int64 Count);
   Int64 readIntegerBody(TValueType Type);
-  std::string readBytes(Int64 Count);
   UnicodeString readNarrow(Int64 Count);
   UnicodeString readWide(Int64 Count);
   void skipScalar(TValueType Type);
