@@ -40,7 +40,9 @@ TSyncQueue& SyncQueue() {
 
 // Under the lock: whether the main thread has something to run. While the application
 // terminates, synchronous calls are left for their callers to take back unrun.
-bool Runnable(const TSyncCall& Call, const TSyncQueue& q) { return !(q.Terminating && Call.Synchronous); }
+bool Runnable(const TSyncCall& Call, const TSyncQueue& q) {
+  return !(q.Terminating && Call.Synchronous);
+}
 
 bool HasRunnable(const TSyncQueue& q) {
   for (const auto& call : q.Calls) {
@@ -154,6 +156,11 @@ TWaitResult TEvent::WaitFor(Cardinal Timeout) {
 TThread::TThread() = default;
 
 TThread::~TThread() {
+  {
+    // Being deleted now: the thread must not also queue its own deletion.
+    std::lock_guard lock(SyncQueue().Mutex);
+    fFreeOnTerminate = false;
+  }
   if (fStarted) {
     if (!fFinished) {
       Terminate();
@@ -274,7 +281,9 @@ void TThread::run() {
 void Synchronize(const std::function<void()>& Method) { SynchronizeFor(nullptr, Method); }
 
 bool CheckSynchronize(Cardinal Timeout) {
-  if (!IsMainThread()) throw EThread("CheckSynchronize called from a thread other than the main thread");
+  if (!IsMainThread()) {
+    throw EThread("CheckSynchronize called from a thread other than the main thread");
+  }
   TSyncQueue& q = SyncQueue();
   std::deque<PSyncCall> batch;
   {
