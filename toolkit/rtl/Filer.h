@@ -137,7 +137,7 @@ class TReader : public TFiler {
   Integer ReadInteger();
   Int64 ReadInt64();
   bool ReadBoolean();
-  // Any string form and identifiers.
+  // Any string form and identifiers; the 8-bit forms of older writers byte by byte (Latin-1).
   UnicodeString ReadString();
   // An identifier; the False, True, nil and Null tags read as those words.
   UnicodeString ReadIdent();
@@ -174,7 +174,7 @@ class TReader : public TFiler {
   std::vector<Byte> fBuffer;
   std::size_t fBufPos = 0;
   std::size_t fBufEnd = 0;
-  Int64 fStreamEnd = -1;     // the stream's size, taken when first needed
+  Int64 fStreamEnd = -1;    // the stream's size, taken when first needed
   UnicodeString fPropName;  // name being dispatched by ReadProperties
   bool fPropFound = false;
 };
