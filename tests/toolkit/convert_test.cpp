@@ -68,6 +68,9 @@ TEST(ConvertTest, IntegersToText) {
   EXPECT_EQ(IntToHex(0, 0), u"0");
   EXPECT_EQ(IntToHex(-1, 2), u"FFFFFFFF");
   EXPECT_EQ(IntToHex(Int64(-1), 2), u"FFFFFFFFFFFFFFFF");
+  EXPECT_EQ(IntToHex(Cardinal(0xFF00000Fu), 8), u"FF00000F");
+  EXPECT_EQ(IntToStr(Cardinal(4000000000u)), u"4000000000");
+  EXPECT_EQ(IntToStr(std::size_t(7)), u"7");
   for (Integer v : {0, 1, -1, 12345, MaxInt, MinInt}) EXPECT_EQ(StrToInt(IntToStr(v)), v);
 }
 

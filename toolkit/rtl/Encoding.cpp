@@ -46,12 +46,16 @@ class TUTF8Encoding final : public TEncoding {
   bool getIsSingleByte() const override { return false; }
   Int64 GetMaxByteCount(Int64 CharCount) const override { return (CharCount + 1) * 3; }
 
+  // Both directions write through a pointer into room for the longest result, then trim:
+  // three bytes per code unit at most, and never more code units than bytes.
   void Encode(const Char* s, std::size_t n, TBytes& out) const override {
-    out.reserve(out.size() + n);
+    std::size_t at = out.size();
+    out.resize(at + n * 3);
+    Byte* d = out.data() + at;
     for (std::size_t i = 0; i < n; ++i) {
       char32_t cp = s[i];
       if (cp < 0x80) {
-        out.push_back(Byte(cp));
+        *d++ = Byte(cp);
         continue;
       }
       if (isHighSurrogate(Char(cp)) && i + 1 < n && isLowSurrogate(s[i + 1])) {
@@ -60,28 +64,32 @@ class TUTF8Encoding final : public TEncoding {
         cp = kReplacement;  // a lone surrogate has no UTF-8 form
       }
       if (cp < 0x800) {
-        out.push_back(Byte(0xC0 | (cp >> 6)));
+        *d++ = Byte(0xC0 | (cp >> 6));
       } else if (cp < 0x10000) {
-        out.push_back(Byte(0xE0 | (cp >> 12)));
-        out.push_back(Byte(0x80 | ((cp >> 6) & 0x3F)));
+        *d++ = Byte(0xE0 | (cp >> 12));
+        *d++ = Byte(0x80 | ((cp >> 6) & 0x3F));
       } else {
-        out.push_back(Byte(0xF0 | (cp >> 18)));
-        out.push_back(Byte(0x80 | ((cp >> 12) & 0x3F)));
-        out.push_back(Byte(0x80 | ((cp >> 6) & 0x3F)));
+        *d++ = Byte(0xF0 | (cp >> 18));
+        *d++ = Byte(0x80 | ((cp >> 12) & 0x3F));
+        *d++ = Byte(0x80 | ((cp >> 6) & 0x3F));
       }
-      out.push_back(Byte(0x80 | (cp & 0x3F)));
+      *d++ = Byte(0x80 | (cp & 0x3F));
     }
+    out.resize(std::size_t(d - out.data()));
   }
 
   // Each maximal part of an ill-formed sequence becomes one U+FFFD, as Unicode recommends, so
   // that a stray byte never swallows the valid text after it.
   void Decode(const Byte* p, std::size_t n, UnicodeString& out) const override {
-    out.reserve(out.size() + n);
+    std::size_t at = out.size();
+    out.resize(at + n);
+    Char* const base = out.data();
+    Char* d = base + at;
     std::size_t i = 0;
     while (i < n) {
       Byte b = p[i];
       if (b < 0x80) {
-        out.push_back(Char(b));
+        *d++ = Char(b);
         ++i;
         continue;
       }
@@ -102,7 +110,7 @@ class TUTF8Encoding final : public TEncoding {
         if (b == 0xF0) lower = 0x90;
         if (b == 0xF4) upper = 0x8F;  // nothing above U+10FFFF
       } else {
-        out.push_back(kReplacement);
+        *d++ = kReplacement;
         ++i;
         continue;
       }
@@ -119,15 +127,16 @@ class TUTF8Encoding final : public TEncoding {
       }
       i = j;
       if (!complete) {
-        out.push_back(kReplacement);
+        *d++ = kReplacement;
       } else if (cp >= 0x10000) {
         cp -= 0x10000;
-        out.push_back(Char(0xD800 + (cp >> 10)));
-        out.push_back(Char(0xDC00 + (cp & 0x3FF)));
+        *d++ = Char(0xD800 + (cp >> 10));
+        *d++ = Char(0xDC00 + (cp & 0x3FF));
       } else {
-        out.push_back(Char(cp));
+        *d++ = Char(cp);
       }
     }
+    out.resize(std::size_t(d - base));
   }
 
  private:
