@@ -353,6 +353,7 @@ class EncodingRegistry {
 
   TEncoding* byCodePage(Integer codePage) {
     switch (codePage) {
+      case 0: return TEncoding::Default();  // "the system's code page"
       case kCodePageUtf8: return TEncoding::UTF8();
       case kCodePageUtf16LE: return TEncoding::Unicode();
       case kCodePageUtf16BE: return TEncoding::BigEndianUnicode();
@@ -379,12 +380,13 @@ class EncodingRegistry {
 
   TEncoding* byName(const UnicodeString& name) {
     std::string n = StringToUtf8(name);
-    ConverterPtr c = openConverter(n);
-    if (n.empty() || !c) throw EEncodingError("No converter for the encoding \"" + n + "\"");
+    ConverterPtr c = n.empty() ? nullptr : openConverter(n);  // "" would open the locale's
+    if (!c) throw EEncodingError("No converter for the encoding \"" + n + "\"");
     UErrorCode err = U_ZERO_ERROR;
     std::string canonical = ucnv_getName(c.get(), &err);
     if (canonical == "UTF-8") return TEncoding::UTF8();
-    if (canonical == "UTF-16LE") return TEncoding::Unicode();
+    // Plain "UTF-16" means little endian here, as the files this library meets are.
+    if (canonical == "UTF-16LE" || canonical == "UTF-16") return TEncoding::Unicode();
     if (canonical == "UTF-16BE") return TEncoding::BigEndianUnicode();
     if (canonical == "US-ASCII") return TEncoding::ASCII();
     std::lock_guard<std::mutex> lock(fMutex);
