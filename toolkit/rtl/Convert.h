@@ -21,8 +21,9 @@ bool TryStrToInt64(const UnicodeString& S, Int64& Value);
 
 UnicodeString IntToStr(Integer Value);
 UnicodeString IntToStr(Int64 Value);
-// Upper-case hexadecimal digits, at least Digits of them (zero-padded); negative values are
-// written as their 64-bit pattern.
+// Upper-case hexadecimal digits, at least Digits of them (zero-padded); a negative value is
+// written as its bit pattern in the argument's width.
+UnicodeString IntToHex(Integer Value, Integer Digits);
 UnicodeString IntToHex(Int64 Value, Integer Digits);
 
 }  // namespace tk

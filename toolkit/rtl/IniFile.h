@@ -32,7 +32,7 @@ class TMemIniFile : public TObject {
   TEncoding* getEncoding() const { return fEncoding; }
   void setEncoding(TEncoding* Value) { fEncoding = Value; }
   bool getCaseSensitive() const { return fCaseSensitive; }
-  void setCaseSensitive(bool Value) { fCaseSensitive = Value; }
+  void setCaseSensitive(bool Value);
 
   UnicodeString ReadString(const UnicodeString& Section, const UnicodeString& Ident,
                            const UnicodeString& Default) const;
@@ -73,7 +73,8 @@ class TMemIniFile : public TObject {
   struct TSection;
   TSection* findSection(const UnicodeString& Name) const;
   TSection& sectionFor(const UnicodeString& Name);
-  bool sameName(const UnicodeString& A, const UnicodeString& B) const;
+  // The form of a name that equal names share.
+  UnicodeString keyOf(const UnicodeString& Name) const;
   void load();
 
   UnicodeString fFileName;

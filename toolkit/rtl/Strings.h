@@ -170,6 +170,8 @@ class TStrings : public TPersistent {
  private:
   // Position of the separator in S, or npos.
   std::size_t separatorPos(const UnicodeString& S) const;
+  UnicodeString delimitedText(Char Delimiter, Char QuoteChar, bool Strict) const;
+  void setDelimited(const UnicodeString& Value, Char Delimiter, Char QuoteChar, bool Strict);
 
   Integer fUpdateCount = 0;
   Char fNameValueSeparator = u'=';
@@ -238,7 +240,6 @@ class TStringList : public TStrings {
   void Put(Integer Index, const UnicodeString& S) override;
   void PutObject(Integer Index, TObject* AObject) override;
   void SetUpdateState(bool Updating) override;
-  void SetTextStr(const UnicodeString& Value) override;
   Integer GetCapacity() const override { return Integer(fItems.capacity()); }
   void SetCapacity(Integer NewCapacity) override;
   Integer CompareStrings(const UnicodeString& S1, const UnicodeString& S2) const override;
@@ -254,7 +255,6 @@ class TStringList : public TStrings {
   };
   void checkNotSorted() const;
   Integer addItem(const UnicodeString& S, TObject* AObject);
-  void sortBy(const std::function<bool(const Item&, const Item&, Integer, Integer)>& Less);
 
   std::vector<Item> fItems;
   TDuplicates fDuplicates = dupIgnore;

@@ -94,14 +94,18 @@ class TThread : public TObject {
 
  private:
   void run();
-  void finish();
+  void waitFinished();
+  void join();
+  std::function<void()> queueFree();
 
   std::thread fThread;
   std::thread::id fThreadID;
   bool fStarted = false;
   std::atomic<bool> fTerminated{false};
   std::atomic<bool> fFinished{false};
-  bool fFreeOnTerminate = false;  // guarded by the main queue's lock
+  bool fFreeOnTerminate = false;  // these two are guarded by the main queue's lock
+  bool fFreeQueued = false;
+  std::mutex fJoinMutex;
   std::atomic<Integer> fReturnValue{0};
   std::exception_ptr fFatalException;
 };
