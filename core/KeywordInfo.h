@@ -22,6 +22,8 @@ struct TKeywordInfo {
   TCursor Cursor = 0;         // 0: the default cursor
   TColor Backgnd = 0;         // 0x1FFFFFFF (or -1): no colour of its own
   TColor Foregnd = 0;
+
+  bool operator==(const TKeywordInfo&) const = default;
 };
 using pKeyInfo = TKeywordInfo*;
 

@@ -178,12 +178,7 @@ void ExpectSameRecords(const TKeywordList& A, const TKeywordList& B) {
     const TKeyInfoLen& a = Rec(A, i);
     const TKeyInfoLen& b = Rec(B, i);
     EXPECT_EQ(a.KeywordOrg, b.KeywordOrg) << i;
-    EXPECT_EQ(a.BasicPart.Options, b.BasicPart.Options) << i;
-    EXPECT_EQ(a.BasicPart.Style, b.BasicPart.Style) << i;
-    EXPECT_EQ(a.BasicPart.ContextNumber, b.BasicPart.ContextNumber) << i;
-    EXPECT_EQ(a.BasicPart.Cursor, b.BasicPart.Cursor) << i;
-    EXPECT_EQ(a.BasicPart.Backgnd, b.BasicPart.Backgnd) << i;
-    EXPECT_EQ(a.BasicPart.Foregnd, b.BasicPart.Foregnd) << i;
+    EXPECT_EQ(a.BasicPart, b.BasicPart) << i;
     EXPECT_EQ(a.Scope, b.Scope) << i;
     EXPECT_EQ(a.Priority, b.Priority) << i;
     EXPECT_EQ(a.Extra, b.Extra) << i;
@@ -324,12 +319,7 @@ TEST(KeywordListIniTest, RoundTripKeepsKeywordsWithEqualsSigns) {
   ASSERT_EQ(back.getCount(), 4);
   for (Integer i = 0; i < 4; ++i) {
     EXPECT_EQ(back.getKeywords(i), L.getKeywords(i));
-    EXPECT_EQ(back.getKeyInfos(i).Options, L.getKeyInfos(i).Options);
-    EXPECT_EQ(back.getKeyInfos(i).Style, L.getKeyInfos(i).Style);
-    EXPECT_EQ(back.getKeyInfos(i).ContextNumber, L.getKeyInfos(i).ContextNumber);
-    EXPECT_EQ(back.getKeyInfos(i).Cursor, L.getKeyInfos(i).Cursor);
-    EXPECT_EQ(back.getKeyInfos(i).Backgnd, L.getKeyInfos(i).Backgnd);
-    EXPECT_EQ(back.getKeyInfos(i).Foregnd, L.getKeyInfos(i).Foregnd);
+    EXPECT_EQ(back.getKeyInfos(i), L.getKeyInfos(i));
     EXPECT_EQ(Rec(back, i).Scope, 0);  // read only by the extended lists
   }
 }

@@ -205,12 +205,7 @@ void ExpectSameEntries(const TStartStopKeyList& A, const TStartStopKeyList& B) {
     EXPECT_EQ(a.StopKeyStr, b.StopKeyStr) << i;
     EXPECT_EQ(a.StartKey, b.StartKey) << i;
     EXPECT_EQ(a.StopKey, b.StopKey) << i;
-    EXPECT_EQ(a.Attributes.Options, b.Attributes.Options) << i;
-    EXPECT_EQ(a.Attributes.Style, b.Attributes.Style) << i;
-    EXPECT_EQ(a.Attributes.ContextNumber, b.Attributes.ContextNumber) << i;
-    EXPECT_EQ(a.Attributes.Cursor, b.Attributes.Cursor) << i;
-    EXPECT_EQ(a.Attributes.Backgnd, b.Attributes.Backgnd) << i;
-    EXPECT_EQ(a.Attributes.Foregnd, b.Attributes.Foregnd) << i;
+    EXPECT_EQ(a.Attributes, b.Attributes) << i;
     EXPECT_EQ(a.ssOptions, b.ssOptions) << i;
     EXPECT_EQ(a.Scope, b.Scope) << i;
     EXPECT_EQ(a.Priority, b.Priority) << i;
@@ -389,8 +384,7 @@ TEST(StartStopListIniTest, RoundTripAndSaveForms) {
   for (Integer i = 0; i < 3; ++i) {
     EXPECT_EQ(At(back, i).StartKeyStr, At(L, i).StartKeyStr);
     EXPECT_EQ(At(back, i).StopKeyStr, At(L, i).StopKeyStr);
-    EXPECT_EQ(At(back, i).Attributes.Cursor, At(L, i).Attributes.Cursor);
-    EXPECT_EQ(At(back, i).Attributes.Foregnd, At(L, i).Attributes.Foregnd);
+    EXPECT_EQ(At(back, i).Attributes, At(L, i).Attributes);
   }
   EXPECT_EQ(At(back, 1).ssOptions, TssOptions{});  // the base reads bit 0 only
 
