@@ -2,7 +2,6 @@
 // with the bookkeeping the formatter, the highlighters and the modification pipeline share.
 #pragma once
 
-#include <functional>
 #include <vector>
 
 #include "core/DynArray2.h"
@@ -10,9 +9,6 @@
 #include "toolkit/rtl/Stream.h"
 
 namespace vp {
-
-// Progress and change callbacks: the sender is the object reporting.
-using TNotifyEvent = std::function<void(tk::TObject* Sender)>;
 
 // Paragraph breaks met on load and written on save (same order as the editor's line breaks).
 enum TvpsLineBreak : Byte { psbCRLF, psbLFCR, psbCR, psbLF };

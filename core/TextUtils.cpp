@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <new>
 
+#include "toolkit/rtl/UpperCase.h"
+
 namespace vp {
 
 namespace {
@@ -61,5 +63,7 @@ void vpStrFree(PWideChar S) {
 }
 
 Integer vpStrBufSize(PCWideChar S) { return S ? Integer(*headerOf(S)) : 0; }
+
+void vpCharUpper(PWideChar S) { CharUpperW(S); }
 
 }  // namespace vp

@@ -26,7 +26,8 @@ void vpStrFree(PWideChar S);
 // a buffer: a pointer into a shared load buffer has no capacity of its own.
 Integer vpStrBufSize(PCWideChar S);
 
-// Upper-cases the NUL-terminated S in place, one UTF-16 code unit at a time; nothing for null.
+// Upper-cases the NUL-terminated S in place with the system's mapping, one UTF-16 code unit at
+// a time; nothing for null.
 void vpCharUpper(PWideChar S);
 
 // Clamps Left and Right of a rectangle to 16 bits, as drawing devices with 16-bit coordinates

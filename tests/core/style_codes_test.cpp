@@ -98,4 +98,12 @@ TEST(TextUtilsTest, AllocatorRemembersCapacity) {
   vpStrFree(nullptr);
 }
 
+TEST(TextUtilsTest, CharUpperWorksInPlaceUpToTheTerminator) {
+  Char text[] = {u'a', u'b', 0xE9, 0x3B1, 0xDF, 0xD801, u'z', 0, u'q', 0};
+  vpCharUpper(text);
+  const Char upper[] = {u'A', u'B', 0xC9, 0x391, 0xDF, 0xD801, u'Z', 0, u'q', 0};
+  EXPECT_EQ(UnicodeString(text, 9), UnicodeString(upper, 9));
+  vpCharUpper(nullptr);
+}
+
 }  // namespace
