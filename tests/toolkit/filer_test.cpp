@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 
@@ -122,7 +123,7 @@ TEST(FilerTest, ReadsEveryFormBackAndSignExtends) {
     ExactStream s(c.bytes);
     TReader r(s.get());
     c.check(r);
-    EXPECT_EQ(s.get()->getPosition(), Int64(c.bytes.size()));
+    EXPECT_EQ(r.getPosition(), Int64(c.bytes.size()));
   }
 }
 
@@ -170,7 +171,7 @@ TEST(FilerTest, StringsKeepEveryCodeUnit) {
     TReader r(&m);
     EXPECT_EQ(r.ReadString(), text);
     EXPECT_EQ(r.ReadString(), text);
-    EXPECT_EQ(m.getPosition(), m.getSize());
+    EXPECT_EQ(r.getPosition(), m.getSize());
   }
 }
 
@@ -374,28 +375,38 @@ TEST(FilerTest, SkipsDeepNestingWithoutRecursion) {
   ExactStream s(data);
   TReader r(s.get());
   r.SkipValue();
-  EXPECT_EQ(s.get()->getPosition(), Int64(data.size()));
+  EXPECT_EQ(r.getPosition(), Int64(data.size()));
 }
 
-TEST(FilerTest, BareValuesForKeywordFiles) {
-  // A signature string followed by a list's data, read back value by value.
-  TMemoryStream m;
+TEST(FilerTest, ReadersHandTheStreamOnWhereTheyStopped) {
+  // A keyword file's shape: a signature string, then an object's data, then more; each part
+  // read by its own reader from a file.
+  auto path = std::filesystem::temp_directory_path() / "vexapad_filer_test.bin";
+  UnicodeString file = Utf8ToString(path.string());
+  Sample in;
+  Fill(in);
   {
-    TWriter w(&m);
+    TFileStream f(file, fmCreate);
+    TWriter w(&f);
     w.WriteString(u"Extended keywords");
-    w.WriteListBegin();
-    w.WriteString(u"while");
-    w.WriteInteger(0x82);
-    w.WriteListEnd();
+    WriteObjectToStream(&f, &in);
+    w.WriteString(u"tail");
+    f.Close();
   }
-  m.setPosition(0);
-  TReader r(&m);
-  EXPECT_EQ(r.ReadString(), u"Extended keywords");
-  r.ReadListBegin();
-  EXPECT_EQ(r.ReadString(), u"while");
-  EXPECT_EQ(r.ReadInteger() & 0x7F, 2);
-  EXPECT_TRUE(r.EndOfList());
-  r.ReadListEnd();
+  TFileStream f(file, fmOpenRead);
+  {
+    TReader r(&f);
+    EXPECT_EQ(r.ReadString(), u"Extended keywords");
+  }
+  Sample out;
+  ReadObjectFromStream(&f, &out);
+  EXPECT_EQ(out.strings, in.strings);
+  EXPECT_EQ(out.inner.value, in.inner.value);
+  TReader r(&f);
+  EXPECT_EQ(r.ReadString(), u"tail");
+  r.FlushBuffer();
+  EXPECT_EQ(f.getPosition(), f.getSize());
+  std::filesystem::remove(path);
 }
 
 TEST(FilerTest, WriterRejectsNamesItCannotHold) {

@@ -98,7 +98,6 @@ UnicodeString IntToStr(Int64 Value) {
   return UnicodeString(p, end);
 }
 
-UnicodeString IntToStr(Integer Value) { return IntToStr(Int64(Value)); }
 
 namespace {
 UnicodeString hexDigits(UInt64 m, Integer Digits) {
@@ -114,6 +113,8 @@ UnicodeString hexDigits(UInt64 m, Integer Digits) {
 }  // namespace
 
 UnicodeString IntToHex(Integer Value, Integer Digits) { return hexDigits(Cardinal(Value), Digits); }
+UnicodeString IntToHex(Cardinal Value, Integer Digits) { return hexDigits(Value, Digits); }
 UnicodeString IntToHex(Int64 Value, Integer Digits) { return hexDigits(UInt64(Value), Digits); }
+UnicodeString IntToHex(UInt64 Value, Integer Digits) { return hexDigits(Value, Digits); }
 
 }  // namespace tk

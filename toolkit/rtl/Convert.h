@@ -19,11 +19,13 @@ Int64 StrToInt64Def(const UnicodeString& S, Int64 Default);
 bool TryStrToInt(const UnicodeString& S, Integer& Value);
 bool TryStrToInt64(const UnicodeString& S, Int64& Value);
 
-UnicodeString IntToStr(Integer Value);
+// One form for every integer type, so that no argument type is ambiguous.
 UnicodeString IntToStr(Int64 Value);
 // Upper-case hexadecimal digits, at least Digits of them (zero-padded); a negative value is
 // written as its bit pattern in the argument's width.
 UnicodeString IntToHex(Integer Value, Integer Digits);
+UnicodeString IntToHex(Cardinal Value, Integer Digits);
 UnicodeString IntToHex(Int64 Value, Integer Digits);
+UnicodeString IntToHex(UInt64 Value, Integer Digits);
 
 }  // namespace tk

@@ -46,12 +46,16 @@ class TUTF8Encoding final : public TEncoding {
   bool getIsSingleByte() const override { return false; }
   Int64 GetMaxByteCount(Int64 CharCount) const override { return (CharCount + 1) * 3; }
 
+  // Both directions write through a pointer into room for the longest result, then trim:
+  // three bytes per code unit at most, and never more code units than bytes.
   void Encode(const Char* s, std::size_t n, TBytes& out) const override {
-    out.reserve(out.size() + n);
+    std::size_t at = out.size();
+    out.resize(at + n * 3);
+    Byte* d = out.data() + at;
     for (std::size_t i = 0; i < n; ++i) {
       char32_t cp = s[i];
       if (cp < 0x80) {
-        out.push_back(Byte(cp));
+        *d++ = Byte(cp);
         continue;
       }
       if (isHighSurrogate(Char(cp)) && i + 1 < n && isLowSurrogate(s[i + 1])) {
@@ -60,28 +64,32 @@ class TUTF8Encoding final : public TEncoding {
         cp = kReplacement;  // a lone surrogate has no UTF-8 form
       }
       if (cp < 0x800) {
-        out.push_back(Byte(0xC0 | (cp >> 6)));
+        *d++ = Byte(0xC0 | (cp >> 6));
       } else if (cp < 0x10000) {
-        out.push_back(Byte(0xE0 | (cp >> 12)));
-        out.push_back(Byte(0x80 | ((cp >> 6) & 0x3F)));
+        *d++ = Byte(0xE0 | (cp >> 12));
+        *d++ = Byte(0x80 | ((cp >> 6) & 0x3F));
       } else {
-        out.push_back(Byte(0xF0 | (cp >> 18)));
-        out.push_back(Byte(0x80 | ((cp >> 12) & 0x3F)));
-        out.push_back(Byte(0x80 | ((cp >> 6) & 0x3F)));
+        *d++ = Byte(0xF0 | (cp >> 18));
+        *d++ = Byte(0x80 | ((cp >> 12) & 0x3F));
+        *d++ = Byte(0x80 | ((cp >> 6) & 0x3F));
       }
-      out.push_back(Byte(0x80 | (cp & 0x3F)));
+      *d++ = Byte(0x80 | (cp & 0x3F));
     }
+    out.resize(std::size_t(d - out.data()));
   }
 
   // Each maximal part of an ill-formed sequence becomes one U+FFFD, as Unicode recommends, so
   // that a stray byte never swallows the valid text after it.
   void Decode(const Byte* p, std::size_t n, UnicodeString& out) const override {
-    out.reserve(out.size() + n);
+    std::size_t at = out.size();
+    out.resize(at + n);
+    Char* const base = out.data();
+    Char* d = base + at;
     std::size_t i = 0;
     while (i < n) {
       Byte b = p[i];
       if (b < 0x80) {
-        out.push_back(Char(b));
+        *d++ = Char(b);
         ++i;
         continue;
       }
@@ -102,7 +110,7 @@ class TUTF8Encoding final : public TEncoding {
         if (b == 0xF0) lower = 0x90;
         if (b == 0xF4) upper = 0x8F;  // nothing above U+10FFFF
       } else {
-        out.push_back(kReplacement);
+        *d++ = kReplacement;
         ++i;
         continue;
       }
@@ -119,15 +127,16 @@ class TUTF8Encoding final : public TEncoding {
       }
       i = j;
       if (!complete) {
-        out.push_back(kReplacement);
+        *d++ = kReplacement;
       } else if (cp >= 0x10000) {
         cp -= 0x10000;
-        out.push_back(Char(0xD800 + (cp >> 10)));
-        out.push_back(Char(0xDC00 + (cp & 0x3FF)));
+        *d++ = Char(0xD800 + (cp >> 10));
+        *d++ = Char(0xDC00 + (cp & 0x3FF));
       } else {
-        out.push_back(Char(cp));
+        *d++ = Char(cp);
       }
     }
+    out.resize(std::size_t(d - base));
   }
 
  private:
@@ -251,20 +260,12 @@ class TCodePageEncoding final : public TEncoding {
     ucnv_setFallback(c.get(), false);  // "?" rather than a look-alike
     check(err);
     const UChar* src = reinterpret_cast<const UChar*>(s);
-    const UChar* srcEnd = src + n;
-    std::size_t at = out.size();
-    out.resize(at + std::max<std::size_t>(n * std::size_t(fMaxCharSize), 16));
-    for (;;) {
-      char* dst = reinterpret_cast<char*>(out.data()) + at;
-      char* dstEnd = reinterpret_cast<char*>(out.data()) + out.size();
-      err = U_ZERO_ERROR;
-      ucnv_fromUnicode(c.get(), &dst, dstEnd, &src, srcEnd, nullptr, true, &err);
-      at = std::size_t(dst - reinterpret_cast<char*>(out.data()));
-      if (err != U_BUFFER_OVERFLOW_ERROR) break;
-      out.resize(out.size() * 2);
-    }
-    check(err);
-    out.resize(at);
+    const UChar* const srcEnd = src + n;
+    convertInto(out, n * std::size_t(fMaxCharSize), [&](Byte*& dst, Byte* end, UErrorCode& e) {
+      char* d = reinterpret_cast<char*>(dst);
+      ucnv_fromUnicode(c.get(), &d, reinterpret_cast<char*>(end), &src, srcEnd, nullptr, true, &e);
+      dst = reinterpret_cast<Byte*>(d);
+    });
   }
 
   void Decode(const Byte* p, std::size_t n, UnicodeString& out) const override {
@@ -273,20 +274,12 @@ class TCodePageEncoding final : public TEncoding {
     ucnv_setToUCallBack(c.get(), toUnicodeReplacement, nullptr, nullptr, nullptr, &err);
     check(err);
     const char* src = reinterpret_cast<const char*>(p);
-    const char* srcEnd = src + n;
-    std::size_t at = out.size();
-    out.resize(at + std::max<std::size_t>(n, 16));
-    for (;;) {
-      UChar* dst = reinterpret_cast<UChar*>(out.data()) + at;
-      UChar* dstEnd = reinterpret_cast<UChar*>(out.data()) + out.size();
-      err = U_ZERO_ERROR;
-      ucnv_toUnicode(c.get(), &dst, dstEnd, &src, srcEnd, nullptr, true, &err);
-      at = std::size_t(dst - reinterpret_cast<UChar*>(out.data()));
-      if (err != U_BUFFER_OVERFLOW_ERROR) break;
-      out.resize(out.size() * 2);
-    }
-    check(err);
-    out.resize(at);
+    const char* const srcEnd = src + n;
+    convertInto(out, n, [&](Char*& dst, Char* end, UErrorCode& e) {
+      UChar* d = reinterpret_cast<UChar*>(dst);
+      ucnv_toUnicode(c.get(), &d, reinterpret_cast<UChar*>(end), &src, srcEnd, nullptr, true, &e);
+      dst = reinterpret_cast<Char*>(d);
+    });
   }
 
  private:
@@ -297,6 +290,26 @@ class TCodePageEncoding final : public TEncoding {
   }
   static void check(UErrorCode err) {
     if (U_FAILURE(err)) throw EEncodingError("Text conversion failed");
+  }
+
+  // Runs one ICU conversion (which advances dst) into the room after Out's end, giving it more
+  // room until the whole input fits.
+  template <class Out, class Convert>
+  static void convertInto(Out& out, std::size_t room, Convert convert) {
+    using Unit = typename Out::value_type;
+    std::size_t at = out.size();
+    out.resize(at + std::max<std::size_t>(room, 16));
+    UErrorCode err;
+    for (;;) {
+      Unit* dst = out.data() + at;
+      err = U_ZERO_ERROR;
+      convert(dst, out.data() + out.size(), err);
+      at = std::size_t(dst - out.data());
+      if (err != U_BUFFER_OVERFLOW_ERROR) break;
+      out.resize(out.size() * 2);
+    }
+    check(err);
+    out.resize(at);
   }
 
   std::string fIcuName;
@@ -340,6 +353,7 @@ class EncodingRegistry {
 
   TEncoding* byCodePage(Integer codePage) {
     switch (codePage) {
+      case 0: return TEncoding::Default();  // "the system's code page"
       case kCodePageUtf8: return TEncoding::UTF8();
       case kCodePageUtf16LE: return TEncoding::Unicode();
       case kCodePageUtf16BE: return TEncoding::BigEndianUnicode();
@@ -366,12 +380,13 @@ class EncodingRegistry {
 
   TEncoding* byName(const UnicodeString& name) {
     std::string n = StringToUtf8(name);
-    ConverterPtr c = openConverter(n);
-    if (n.empty() || !c) throw EEncodingError("No converter for the encoding \"" + n + "\"");
+    ConverterPtr c = n.empty() ? nullptr : openConverter(n);  // "" would open the locale's
+    if (!c) throw EEncodingError("No converter for the encoding \"" + n + "\"");
     UErrorCode err = U_ZERO_ERROR;
     std::string canonical = ucnv_getName(c.get(), &err);
     if (canonical == "UTF-8") return TEncoding::UTF8();
-    if (canonical == "UTF-16LE") return TEncoding::Unicode();
+    // Plain "UTF-16" means little endian here, as the files this library meets are.
+    if (canonical == "UTF-16LE" || canonical == "UTF-16") return TEncoding::Unicode();
     if (canonical == "UTF-16BE") return TEncoding::BigEndianUnicode();
     if (canonical == "US-ASCII") return TEncoding::ASCII();
     std::lock_guard<std::mutex> lock(fMutex);

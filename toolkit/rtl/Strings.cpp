@@ -457,11 +457,11 @@ void TStringList::InsertItem(Integer Index, const UnicodeString& S, TObject* AOb
 
 Integer TStringList::addItem(const UnicodeString& S, TObject* AObject) {
   Integer index = GetCount();
-  if (fSorted) {
-    if (Find(S, index)) {
-      if (fDuplicates == dupIgnore) return index;
-      if (fDuplicates == dupError) throw EListError(SDuplicateString);
-    }
+  if (fSorted && Find(S, index)) {
+    if (fDuplicates == dupIgnore) return index;
+    if (fDuplicates == dupError) throw EListError(SDuplicateString);
+    // After its equals, so that equal strings stay in the order they came, as Sort keeps them.
+    while (index < GetCount() && CompareStrings(fItems[std::size_t(index)].fString, S) == 0) ++index;
   }
   InsertItem(index, S, AObject);
   return index;

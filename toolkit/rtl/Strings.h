@@ -194,8 +194,9 @@ inline constexpr const char* SSortedListError = "Operation not allowed on sorted
 inline constexpr const char* SDuplicateString = "String list does not allow duplicates";
 
 // A string list held in memory. When Sorted, strings are kept in CompareStrings order, Add
-// finds their place and Find searches in logarithmic time; Insert, Put, Exchange and Move then
-// raise EListError. With OwnsObjects the list deletes the objects of the strings it deletes
+// finds their place (Duplicates says what an equal string does: dupIgnore returns the index of
+// the one there, dupAccept goes after its equals, dupError raises EListError) and Find searches
+// in logarithmic time; Insert, Put, Exchange and Move then raise EListError. With OwnsObjects the list deletes the objects of the strings it deletes
 // (PutObject only replaces the reference, so an object can be taken out of the list).
 class TStringList : public TStrings {
  public:

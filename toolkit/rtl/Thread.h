@@ -84,7 +84,8 @@ class TThread : public TObject {
   // Queues Method for the main thread without waiting (dropped if this thread is destroyed first).
   void Queue(std::function<void()> Method);
 
-  // Called on the main thread, through Synchronize, after Execute has returned.
+  // Called on the main thread, through Synchronize, after Execute has returned (not while the
+  // application terminates).
   std::function<void(TObject* Sender)> OnTerminate;
 
  protected:
