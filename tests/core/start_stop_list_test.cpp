@@ -216,8 +216,8 @@ void ExpectSameEntries(const TStartStopKeyList& A, const TStartStopKeyList& B) {
 }
 
 void FillVaried(TStartStopKeyList& L) {
-  L.AddStartStopKey(u"//", u"", {}, ksItalic, 3, 0, NoColour, NoColour, true);
-  L.AddStartStopKey(u"<=", u"=>", woWholeWordsOnly, TKeywordStyles::fromInt(0x21), -9, -32768,
+  L.AddStartStopKey(u"//", u"", {}, vfsItalic, 3, 0, NoColour, NoColour, true);
+  L.AddStartStopKey(u"<=", u"=>", woWholeWordsOnly, TVexaFontStyles::fromInt(0x21), -9, -32768,
                     MaxInt, MinInt, false);
   L.AddStartStopKey(u"<=", u"|\u0001", woWholeWordsOnly, {}, 70000, 32767, 0, -1, false);
   L.GetPointer(1)->Scope = 40000;
