@@ -191,7 +191,12 @@ void TStartStopKeyList::ReadData(TReader* Reader) {
       packed = Reader->ReadInteger();
       extended = true;
     }
-    pStartStopInfo e = GetPointer(add(startKey, stopKey, a, endAtPar));
+    pStartStopInfo e;
+    try {
+      e = GetPointer(add(startKey, stopKey, a, endAtPar));
+    } catch (const EStartStopKeyError& error) {
+      throw EReadError(error.Message());  // to the reader, overlong keys are bad data
+    }
     if (extended) {
       e->Scope = scope;
       e->Priority = priority;

@@ -145,12 +145,13 @@ TEST(StartStopListTest, OverlongKeysAreRefused) {
   EXPECT_EQ(L.getCount(), 1);
   EXPECT_EQ(L.getLongestStartKey(), MaxSectionKeyLength);
 
-  // The same from ini text and from form data: the entries before stay.
+  // The same from ini text, and as a read error from form data; the entries before stay.
   TStringList ini;
   ini.Add(u"a|b=0,0,1,0,0,0,0,");
   ini.Add(tooLong + u"|=0,0,1,0,0,0,0,");
   EXPECT_THROW(L.LoadFromIniStrings(&ini), EStartStopKeyError);
-  EXPECT_EQ(L.getCount(), 1);
+  ASSERT_EQ(L.getCount(), 1);
+  EXPECT_EQ(At(L, 0).StartKeyStr, u"a");
   TRawProperty raw(u"Keys", [&](TWriter* W) {
     W->WriteListBegin();
     W->WriteString(u"");
@@ -160,7 +161,7 @@ TEST(StartStopListTest, OverlongKeysAreRefused) {
     W->WriteListEnd();
   });
   auto stream = testdata::Store(&raw);
-  EXPECT_THROW(testdata::Load(*stream, &L), EStartStopKeyError);
+  EXPECT_THROW(testdata::Load(*stream, &L), EReadError);
   EXPECT_EQ(L.getCount(), 0);
 }
 
