@@ -211,7 +211,7 @@ bool TParagraphLoader::refill(Integer& j) {
   const Integer capacity = Integer(m + want);
   if (fFirstPar == fList.getCount()) {
     // No paragraph points into this buffer: grow it, in place when the allocator can.
-    std::memmove(fBuf, fBuf + fParStart, std::size_t(m) * sizeof(Char));
+    if (fParStart > 0) std::memmove(fBuf, fBuf + fParStart, std::size_t(m) * sizeof(Char));
     fBuf = fList.fBufferList[fRecord].Buf = vpStrRealloc(fBuf, capacity + 1);
     fCapacity = capacity;
   } else {
@@ -261,17 +261,17 @@ Integer TParagraphLoader::endParagraph(Integer Stop, bool BreakFollows) {
   par.ParText = text;
   par.StartOffset = fList.fTextLen;
   par.StartLine = fList.getCount();
-  SetParLength(par, len);
-  if (!fStartStyle.empty()) {
+  if (len <= MaxCompactParLength && fStartStyle.empty()) {
+    par.ParLength = Word(len);  // the common case: compact, one line 0..len
+  } else {
+    SetParLength(par, len);
     LineInfo line;
     line.Stop = line.JustifyStart = len;
     line.StartAttrib = fStartStyle;
     SetFirstLine(par, line);
-  } else if (HasExtra(par)) {
-    par.ParExtra->FirstLine.Stop = par.ParExtra->FirstLine.JustifyStart = len;
   }
   try {
-    fList.Add(par);
+    *fList.appendPar() = par;
   } catch (...) {
     ReleaseParagraph(par);
     throw;
@@ -338,9 +338,16 @@ class TBlockWriter {
 
   void Chars(PCWideChar Text, Integer Count) {
     const std::size_t n = std::size_t(Count);
-    if (!fAscii && std::endian::native == std::endian::little && n * 2 >= fBlock.size()) {
-      Flush();
-      fStream->WriteBuffer(Text, Int64(n) * 2);
+    if (!fAscii && std::endian::native == std::endian::little) {
+      // The characters are already the stream form: copy them, or write a large run at once.
+      const std::size_t bytes = n * 2;
+      if (fUsed + bytes > fBlock.size()) Flush();
+      if (bytes >= fBlock.size()) {
+        fStream->WriteBuffer(Text, Int64(bytes));
+      } else {
+        std::memcpy(fBlock.data() + fUsed, Text, bytes);
+        fUsed += bytes;
+      }
       return;
     }
     const std::size_t width = fAscii ? 1 : 2;
@@ -425,8 +432,8 @@ void TParagraphsList::SaveToStream(TStream* Stream, bool Ascii, bool StripCodes,
   TBlockWriter out(Stream, Ascii);
   UnicodeString scratch;
   Int64 lastReport = OnProgress ? nowMs() : 0;
-  for (Integer i = 0; i < fCount; ++i) {
-    const ParInfo& par = *static_cast<const ParInfo*>(ElementAt(i));
+  Integer i = 0;
+  walkFrom(0, [&](const ParInfo& par) {
     Integer len = GetParLength(par);
     PCWideChar text = par.ParText;
     if (strip && len > 0) text = dropCancellingPairs(text, len, scratch);
@@ -443,7 +450,8 @@ void TParagraphsList::SaveToStream(TStream* Stream, bool Ascii, bool StripCodes,
         lastReport = now;
       }
     }
-  }
+    ++i;
+  });
   out.Flush();
   fSavePosition = fCount;
   if (OnProgress) OnProgress(this);
