@@ -1,5 +1,7 @@
 // Text store: load and save throughput next to a memcpy of the same bytes, and the memory a
-// loaded paragraph costs.
+// loaded paragraph costs. x_memcpy divides by a memcpy into memory already in use;
+// x_fresh_memcpy by one into newly allocated memory, whose page faults a load pays as well
+// (GLIBC_TUNABLES=glibc.malloc.hugetlb=1 shows the load with far fewer of them).
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 

@@ -138,11 +138,6 @@ void TParagraphLoader::Run() {
   fStartPos = fStream->getPosition();
   const Int64 bytes = std::max<Int64>(0, fStream->getSize() - fStartPos);
   fUnread = fAscii ? bytes : bytes / 2;
-  if (fList.getCount() > 0) {
-    // Appending to a text: the new paragraphs follow a break after its last one.
-    if (Int64(fList.fTextLen) + 2 > MaxInt) throw ETextTooLong();
-    fList.fTextLen += 2;
-  }
   if (fOnProgress) fDeadline = nowMs() + fInterval;
 
   newBuffer(Integer(std::min<Int64>(LoadBufferSize, fUnread)));
@@ -294,7 +289,7 @@ void TParagraphLoader::Finish(bool Interrupted) {
     // The text read so far ends with a break: close it with an empty paragraph, so that the
     // list keeps at least one paragraph and its length matches its paragraphs.
     ParInfo par;
-    par.StartOffset = fList.getCount() > 0 ? fList.fTextLen : 0;
+    par.StartOffset = fList.fTextLen;
     par.StartLine = fList.getCount();
     try {
       fList.Add(par);

@@ -226,11 +226,9 @@ TEST(LoadTest, AFailureAfterSomeParagraphsKeepsThemAndStaysConsistent) {
 }
 
 TEST(LoadTest, TextTooLongStopsBeforePositionsWrap) {
+  // Positions start from the list's text length: start the load just short of the limit.
   TParagraphsList list;
-  vptest::InitEmpty(list);
-  // Pretend the list already holds almost the longest text; the load appends after it.
   list.fTextLen = MaxInt - 12;
-  list.fTrueLineCount = list.fVisibleLineCount = 1;
   const std::string bytes = vptest::WideBytes(u"0123456789\r\nmore");
   TReadOnlyMemoryStream stream(bytes.data(), bytes.size());
   auto lineBreak = TvpsLineBreak(NoBreak);
@@ -240,9 +238,12 @@ TEST(LoadTest, TextTooLongStopsBeforePositionsWrap) {
   } catch (const ETextTooLong& e) {
     EXPECT_STREQ(e.what(), "Text too long");
   }
-  EXPECT_GE(list.fTextLen, 0);
-  EXPECT_EQ(list.getCount(), 2);
-  EXPECT_EQ(list.getParPointers(1)->StartOffset, MaxInt - 10);
+  // The paragraph that fits is kept, then the text is closed where it stopped.
+  ASSERT_EQ(list.getCount(), 2);
+  EXPECT_EQ(list.getParPointers(0)->StartOffset, MaxInt - 12);
+  EXPECT_EQ(list.getParPointers(1)->StartOffset, MaxInt);
+  EXPECT_EQ(list.fTextLen, MaxInt);
+  EXPECT_EQ(list.fTrueLineCount, 2);
 }
 
 TEST(LoadTest, ProgressIsReportedEverySixteenParagraphsAndAtTheDeadline) {
