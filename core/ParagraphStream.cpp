@@ -1,7 +1,6 @@
 // Loading paragraphs from a byte stream into shared buffers, and saving them back.
 #include <algorithm>
 #include <bit>
-#include <chrono>
 #include <cstdint>
 #include <cstring>
 
@@ -10,6 +9,7 @@
 #include "core/StyleCodes.h"
 #include "core/TextUtils.h"
 #include "core/VPErrors.h"
+#include "toolkit/rtl/Clock.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -25,10 +25,8 @@ constexpr std::size_t StagingBytes = 65536;
 constexpr Char CR = 13;
 constexpr Char LF = 10;
 
-Int64 nowMs() {
-  using namespace std::chrono;
-  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
-}
+// The toolkit's clock, so that tests can drive progress reports with a manual one.
+Int64 nowMs() { return Int64(GetTickCount64()); }
 
 // First character at or after p that is 25 or below (a break, a NUL, a style code or another
 // control character). The buffer holds such a character at its end, so the scan needs no bound.
