@@ -8,11 +8,11 @@ namespace tk {
 namespace {
 std::atomic<Integer> gScreenPPI{96};
 
-// Round half away from zero of N / D (D > 0), saturated.
-Integer mulDivRound(Int64 N, Int64 D) {
+// Round half away from zero of N / D (D > 0).
+Int64 divRound(Int64 N, Int64 D) {
   if (D <= 0) return 0;
-  Int64 q = (std::llabs(N) * 2 + D) / (2 * D);
-  return ClampToInteger(N < 0 ? -q : q);
+  const Int64 q = (std::llabs(N) * 2 + D) / (2 * D);
+  return N < 0 ? -q : q;
 }
 }  // namespace
 
@@ -27,11 +27,11 @@ void SetScreenPixelsPerInch(Integer PPI) {
 }
 
 Integer FontSizeToHeight(Integer Points, Integer PixelsPerInch) {
-  return -mulDivRound(Int64(Points) * PixelsPerInch, 72);
+  return ClampToInteger(-divRound(Int64(Points) * PixelsPerInch, 72));
 }
 
 Integer FontHeightToSize(Integer Height, Integer PixelsPerInch) {
-  return -mulDivRound(Int64(Height) * 72, PixelsPerInch);
+  return ClampToInteger(-divRound(Int64(Height) * 72, PixelsPerInch));
 }
 
 TFont::TFont() : fColor(DefFontData().Color), fPixelsPerInch(ScreenPixelsPerInch()) {
