@@ -27,7 +27,9 @@ void TManualClock::setNow(UInt64 Ms) {
   }
 }
 
-IClock* SetClock(IClock* Clock) { return gClock.exchange(Clock != nullptr ? Clock : &gSystemClock); }
+IClock* SetClock(IClock* Clock) {
+  return gClock.exchange(Clock != nullptr ? Clock : &gSystemClock);
+}
 
 IClock& GetClock() { return *gClock.load(); }
 

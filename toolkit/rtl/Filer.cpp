@@ -203,41 +203,84 @@ void TReader::DefinePersistent(const UnicodeString& Name, TPersistent* Object) {
   Object->DefineProperties(this);
 }
 
+TReader::TReader(TStream* Stream, Integer BufSize)
+    : TFiler(Stream), fBuffer(std::size_t(std::max<Integer>(BufSize, 16))) {}
+
+TReader::~TReader() {
+  try {
+    FlushBuffer();
+  } catch (...) {  // a destructor cannot report; callers that must know call FlushBuffer
+  }
+}
+
+void TReader::FlushBuffer() {
+  if (fBufPos < fBufEnd) fStream->Seek(-Int64(fBufEnd - fBufPos), soCurrent);
+  fBufPos = fBufEnd = 0;
+}
+
+Int64 TReader::getPosition() { return fStream->getPosition() - Int64(fBufEnd - fBufPos); }
+
+bool TReader::fill() {
+  fBufPos = 0;
+  fBufEnd = std::size_t(fStream->Read(fBuffer.data(), Int64(fBuffer.size())));
+  return fBufEnd > 0;
+}
+
+void TReader::read(void* Buffer, Int64 Count) {
+  auto* out = static_cast<Byte*>(Buffer);
+  while (Count > 0) {
+    if (fBufPos == fBufEnd) {
+      if (Count >= Int64(fBuffer.size())) {  // large blocks go straight to the caller
+        fStream->ReadBuffer(out, Count);
+        return;
+      }
+      if (!fill()) throw EReadError(SReadError);
+    }
+    std::size_t n = std::min<std::size_t>(fBufEnd - fBufPos, std::size_t(Count));
+    std::copy_n(fBuffer.data() + fBufPos, n, out);
+    fBufPos += n;
+    out += n;
+    Count -= Int64(n);
+  }
+}
+
 Byte TReader::readByte() {
   Byte b;
-  fStream->ReadBuffer(&b, 1);
+  read(&b, 1);
   return b;
 }
 
 Byte TReader::peekByte() {
-  Byte b = readByte();
-  fStream->Seek(-1, soCurrent);
-  return b;
+  if (fBufPos == fBufEnd && !fill()) throw EReadError(SReadError);
+  return fBuffer[fBufPos];
 }
 
 UInt64 TReader::readLE(int Bytes) {
   Byte buf[8];
-  fStream->ReadBuffer(buf, Bytes);
+  read(buf, Bytes);
   UInt64 v = 0;
   for (int i = Bytes - 1; i >= 0; --i) v = (v << 8) | buf[i];
   return v;
 }
 
 void TReader::requireRemaining(Int64 Count) {
-  Int64 remaining = fStream->getSize() - fStream->getPosition();
+  if (fStreamEnd < 0) fStreamEnd = fStream->getSize();
+  Int64 remaining = Int64(fBufEnd - fBufPos) + (fStreamEnd - fStream->getPosition());
   if (Count < 0 || Count > remaining) throw EReadError(SReadError);
 }
 
 std::string TReader::readBytes(Int64 Count) {
   requireRemaining(Count);
   std::string bytes(std::size_t(Count), '\0');
-  fStream->ReadBuffer(bytes.data(), Count);
+  read(bytes.data(), Count);
   return bytes;
 }
 
 void TReader::skipBytes(Int64 Count) {
   requireRemaining(Count);
-  fStream->Seek(Count, soCurrent);
+  std::size_t inBuffer = std::min<std::size_t>(fBufEnd - fBufPos, std::size_t(Count));
+  fBufPos += inBuffer;
+  if (Int64 rest = Count - Int64(inBuffer); rest > 0) fStream->Seek(rest, soCurrent);
 }
 
 UnicodeString TReader::readNarrow(Int64 Count) {
@@ -264,9 +307,9 @@ TValueType TReader::ReadValue() {
 }
 
 TValueType TReader::NextValue() {
-  TValueType t = ReadValue();
-  fStream->Seek(-1, soCurrent);
-  return t;
+  Byte b = peekByte();
+  if (b > vaDouble) RaiseFormat();
+  return TValueType(b);
 }
 
 bool TReader::EndOfList() { return peekByte() == vaNull; }
@@ -328,7 +371,7 @@ std::vector<Byte> TReader::ReadBinary() {
   Int64 count = Int64(readLE(4));
   requireRemaining(count);
   std::vector<Byte> bytes(static_cast<std::size_t>(count));
-  fStream->ReadBuffer(bytes.data(), count);
+  read(bytes.data(), count);
   return bytes;
 }
 

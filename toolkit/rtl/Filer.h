@@ -113,9 +113,12 @@ class TWriter : public TFiler {
   void writeLE(UInt64 Value, int Bytes);
 };
 
+// Reads through a buffer of its own (peeks cost no seek); the bytes it has taken from the stream
+// but not used go back with FlushBuffer, which the destructor also does.
 class TReader : public TFiler {
  public:
-  explicit TReader(TStream* Stream) : TFiler(Stream) {}
+  explicit TReader(TStream* Stream, Integer BufSize = 4096);
+  ~TReader() override;
 
   void DefineProperty(const UnicodeString& Name, TReaderProc ReadData, TWriterProc WriteData,
                       bool HasData) override;
@@ -134,7 +137,7 @@ class TReader : public TFiler {
   Integer ReadInteger();
   Int64 ReadInt64();
   bool ReadBoolean();
-  // Any string form and identifiers.
+  // Any string form and identifiers; the 8-bit forms of older writers byte by byte (Latin-1).
   UnicodeString ReadString();
   // An identifier; the False, True, nil and Null tags read as those words.
   UnicodeString ReadIdent();
@@ -143,12 +146,19 @@ class TReader : public TFiler {
   // Skips one value of any kind, lists and collections included.
   void SkipValue();
 
+  // Puts the stream at the end of what was read, for whoever reads it next.
+  void FlushBuffer();
+  // The position of the next value in the stream.
+  Int64 getPosition();
+
   // Reads name/value pairs up to the end of the list, handing each to the matching defined
   // property of Object and skipping the values of names it does not define.
   void ReadProperties(TPersistent* Object);
 
  private:
   void CheckValue(TValueType Expected);
+  void read(void* Buffer, Int64 Count);
+  bool fill();
   Byte readByte();
   Byte peekByte();
   UInt64 readLE(int Bytes);
@@ -161,6 +171,10 @@ class TReader : public TFiler {
   UnicodeString readWide(Int64 Count);
   void skipScalar(TValueType Type);
 
+  std::vector<Byte> fBuffer;
+  std::size_t fBufPos = 0;
+  std::size_t fBufEnd = 0;
+  Int64 fStreamEnd = -1;    // the stream's size, taken when first needed
   UnicodeString fPropName;  // name being dispatched by ReadProperties
   bool fPropFound = false;
 };

@@ -84,7 +84,8 @@ class TThread : public TObject {
   // Queues Method for the main thread without waiting (dropped if this thread is destroyed first).
   void Queue(std::function<void()> Method);
 
-  // Called on the main thread, through Synchronize, after Execute has returned.
+  // Called on the main thread, through Synchronize, after Execute has returned (not while the
+  // application terminates).
   std::function<void(TObject* Sender)> OnTerminate;
 
  protected:
@@ -94,14 +95,18 @@ class TThread : public TObject {
 
  private:
   void run();
-  void finish();
+  void waitFinished();
+  void join();
+  std::function<void()> queueFree();
 
   std::thread fThread;
   std::thread::id fThreadID;
   bool fStarted = false;
   std::atomic<bool> fTerminated{false};
   std::atomic<bool> fFinished{false};
-  bool fFreeOnTerminate = false;  // guarded by the main queue's lock
+  bool fFreeOnTerminate = false;  // these two are guarded by the main queue's lock
+  bool fFreeQueued = false;
+  std::mutex fJoinMutex;
   std::atomic<Integer> fReturnValue{0};
   std::exception_ptr fFatalException;
 };
