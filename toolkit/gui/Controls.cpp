@@ -279,6 +279,9 @@ void TControl::Dispatch(TMessage& Message) {
     case WM_RBUTTONUP:
     case WM_MBUTTONUP: {
       TMouseButton b = Message.Msg == WM_LBUTTONUP ? mbLeft : Message.Msg == WM_RBUTTONUP ? mbRight : mbMiddle;
+      // The window system's handling of a right release is the context menu; it comes first.
+      if (b == mbRight) DefaultHandler(Message);
+      if (!life.Alive()) return;
       if (fControlStyle.contains(csCaptureMouse)) setMouseCapture(false);
       if (!life.Alive()) return;
       if (b == mbLeft) {
@@ -333,9 +336,11 @@ void TControl::Dispatch(TMessage& Message) {
     }
     case WM_CANCELMODE:
     case WM_CAPTURECHANGED:
-      // The capture went elsewhere (another window took it): the press is over for us.
-      fControlState -= TControlState{csLButtonDown, csClicked};
-      if (gCaptureControl == this) gCaptureControl = nullptr;
+      // Another window took the capture (a release of our own names none): the press is over.
+      if (Message.Msg == WM_CANCELMODE || Message.LParam != 0) {
+        fControlState -= TControlState{csLButtonDown, csClicked};
+        if (gCaptureControl == this) gCaptureControl = nullptr;
+      }
       DefaultHandler(Message);
       return;
     case CM_MOUSEENTER:

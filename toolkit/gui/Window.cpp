@@ -561,6 +561,12 @@ LRESULT DefWindowProc(HWND Window, TMessage& Message) {
       }
       return 0;
     }
+    case WM_RBUTTONUP: {
+      // A right click asks for the context menu, at the release point on the screen.
+      TPoint p = {GetXParam(Message.LParam), GetYParam(Message.LParam)};
+      ClientToScreen(Window, p);
+      return SendMessage(Window, WM_CONTEXTMENU, WPARAM(Window), MakeLParam(p.X, p.Y));
+    }
     case WM_CONTEXTMENU:
     case WM_MOUSEWHEEL:
     case WM_MOUSEHWHEEL:
