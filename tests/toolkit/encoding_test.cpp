@@ -27,6 +27,8 @@ TEST(EncodingTest, StandardInstancesAreSharedAndDescribeThemselves) {
   EXPECT_EQ(TEncoding::GetEncoding(65001), TEncoding::UTF8());
   EXPECT_EQ(TEncoding::GetEncoding(1200), TEncoding::Unicode());
   EXPECT_EQ(TEncoding::GetEncoding(u"utf-16be"), TEncoding::BigEndianUnicode());
+  EXPECT_EQ(TEncoding::GetEncoding(u"UTF-16"), TEncoding::Unicode());
+  EXPECT_EQ(TEncoding::GetEncoding(0), TEncoding::Default());
 }
 
 struct EncodeCase {
