@@ -264,6 +264,7 @@ class TCanvas : public TPersistent {
   TFontEngine* fRealizedEngine = nullptr;
   Integer fRealizedPPI = 0;
   Integer fRealizedRevision = 0;
+  std::vector<Integer> fAdvances;  // scratch for measuring and drawing runs
   Integer fPatternPhase = 0;  // dash phase carried from one LineTo to the next
   bool fSelecting = false;
 };

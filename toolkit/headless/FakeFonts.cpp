@@ -126,13 +126,10 @@ TFakeFontEngine::TFakeFontEngine() { Reset(); }
 
 void TFakeFontEngine::changed() {
   fCache.clear();
-  ++fRevision;
+  fRevision.fetch_add(1, std::memory_order_acq_rel);
 }
 
-Integer TFakeFontEngine::Revision() const {
-  std::lock_guard<std::mutex> lock(fLock);
-  return fRevision;
-}
+Integer TFakeFontEngine::Revision() const { return fRevision.load(std::memory_order_acquire); }
 
 void TFakeFontEngine::Reset() {
   std::lock_guard<std::mutex> lock(fLock);
