@@ -236,6 +236,8 @@ class TCanvas : public TPersistent {
   void penChanged();
   void brushChanged();
   void applyClip();
+  // The clip as a region, made from the device area the first time it is narrowed.
+  TRegion& narrowableClip();
   bool ensureFont();
   TRect deviceBounds() const;
   void attach(TDrawingDevice* Device);

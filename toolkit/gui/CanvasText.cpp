@@ -222,9 +222,7 @@ Int64 TCanvas::outputText(Integer X, Integer Y, Cardinal Options, const TRect* R
   TRegion savedClip = fState.Clip;
   const bool savedClipped = fState.Clipped;
   if (clipped) {
-    if (!fState.Clipped) fState.Clip = TRegion(deviceBounds());
-    fState.Clipped = true;
-    fState.Clip.Intersect(NormalizeRect(*Rect));
+    narrowableClip().Intersect(NormalizeRect(*Rect));
     applyClip();
   }
 

@@ -125,7 +125,7 @@ TFakeFace TFakeFace::ProportionalFace(const UnicodeString& Name) {
 TFakeFontEngine::TFakeFontEngine() { Reset(); }
 
 void TFakeFontEngine::changed() {
-  fCache.clear();
+  fCache.Clear();
   fRevision.fetch_add(1, std::memory_order_acq_rel);
 }
 
@@ -214,14 +214,10 @@ std::vector<UnicodeString> TFakeFontEngine::FaceNames() const {
 
 TRealizedFontPtr TFakeFontEngine::Realize(const TFontData& Data, Integer PixelsPerInch) {
   std::lock_guard<std::mutex> lock(fLock);
-  const TFontCacheKey key{PixelsPerInch, Data};
-  auto it = fCache.find(key);
-  if (it != fCache.end()) return it->second;
-  if (fCache.size() >= 512) fCache.clear();
-  auto font = std::make_shared<TFakeRealizedFont>(Data, std::max<Integer>(1, PixelsPerInch),
-                                                  Resolve(Data.Name, Data.Pitch));
-  fCache.emplace(key, font);
-  return font;
+  return fCache.Get(Data, PixelsPerInch, [&] {
+    return std::make_shared<TFakeRealizedFont>(Data, std::max<Integer>(1, PixelsPerInch),
+                                               Resolve(Data.Name, Data.Pitch));
+  });
 }
 
 TFakeFontEngine& FakeFonts() {

@@ -67,7 +67,7 @@ class TFakeFontEngine : public TFontEngine {
   UnicodeString fDefaultFixed;
   void changed();
   std::atomic<Integer> fRevision{0};
-  std::map<TFontCacheKey, TRealizedFontPtr> fCache;
+  TRealizedFontCache fCache{512};
 };
 
 // The engine the headless backend measures with.
