@@ -246,6 +246,9 @@ TEST_F(GraphicsRaster, HugeAndNegativeCoordinatesClipQuickly) {
   canvas.InvertRect(Rect(-5, -5, 0, 0));
   canvas.getPen()->setWidth(MaxInt);
   canvas.LineTo(0, 0);
+  canvas.LineTo(0, 5);
+  canvas.LineTo(MaxInt, 5);
+  canvas.Rectangle(-3, -3, 3, 3);
   canvas.ExcludeClipRect(MinInt, MinInt, MaxInt, MaxInt);
   canvas.FillRect(Rect(0, 0, 10, 10));
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
