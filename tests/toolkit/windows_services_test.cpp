@@ -270,6 +270,7 @@ TEST_F(WindowsServices, ExceptionsFromDeliveredMessagesGoToTheApplication) {
   headless::Click(p, 5, 5);  // without a handler: an error box
   ASSERT_FALSE(headless::HeadlessDialogs()->getShown().empty());
   EXPECT_EQ(headless::HeadlessDialogs()->getShown().back().Type, mtError);
+  p->Perform(WM_LBUTTONDOWN, MK_LBUTTON, MakeLParam(5, 5));
   EXPECT_THROW(p->Perform(WM_LBUTTONUP, 0, MakeLParam(5, 5)), EInvalidOperation);  // Perform passes it on
 }
 
