@@ -168,7 +168,8 @@ TEST_F(QtWindows, TheAdapterPutsAControlIntoAQtLayout) {
   EXPECT_TRUE(adapter->isAncestorOf(w));
   embedded.Messages.clear();
   embedded.SetFocus();
-  QCoreApplication::sendEvent(w, new QKeyEvent(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, "x"));
+  QKeyEvent key(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, "x");
+  QCoreApplication::sendEvent(w, &key);
   EXPECT_EQ(embedded.Of(WM_CHAR).size(), 1u);
   delete adapter;
   EXPECT_FALSE(embedded.HandleAllocated());
