@@ -14,6 +14,10 @@
 #include "core/ParagraphsList.h"
 #include "core/LinesList.h"
 #include "core/StoreIntegrity.h"
+#include "core/UpperCaseMode.h"
+#include "core/KeywordInfo.h"
+#include "core/KeywordList.h"
+#include "core/StartStopKeyList.h"
 
 namespace vp {
 using namespace tk;

@@ -229,7 +229,8 @@ void TCanvas::stroke(TPoint From, TPoint To) {
   if (dev == nullptr) return;
 
   TStroke s;
-  s.Width = std::max<Integer>(1, pen.Width);
+  // A pen wider than any device covers it all; bounding it keeps the arithmetic small.
+  s.Width = std::clamp<Integer>(pen.Width, 1, 65536);
   // Styled pens are cosmetic: wider ones draw solid.
   s.Style = s.Width > 1 ? psSolid : pen.Style;
   const TRect b = deviceBounds();
@@ -437,24 +438,24 @@ void TCanvas::restoreObjects() {
   fRealized.reset();
 }
 
-Integer TCanvas::ExcludeClipRect(Integer Left, Integer Top, Integer Right, Integer Bottom) {
-  if (getHandle() == nullptr) return RGN_ERROR;
+TRegion& TCanvas::narrowableClip() {
   if (!fState.Clipped) {
     fState.Clip = TRegion(deviceBounds());
     fState.Clipped = true;
   }
-  fState.Clip.Exclude(NormalizeRect({Left, Top, Right, Bottom}));
+  return fState.Clip;
+}
+
+Integer TCanvas::ExcludeClipRect(Integer Left, Integer Top, Integer Right, Integer Bottom) {
+  if (getHandle() == nullptr) return RGN_ERROR;
+  narrowableClip().Exclude(NormalizeRect({Left, Top, Right, Bottom}));
   applyClip();
   return fState.Clip.Kind();
 }
 
 Integer TCanvas::IntersectClipRect(Integer Left, Integer Top, Integer Right, Integer Bottom) {
   if (getHandle() == nullptr) return RGN_ERROR;
-  if (!fState.Clipped) {
-    fState.Clip = TRegion(deviceBounds());
-    fState.Clipped = true;
-  }
-  fState.Clip.Intersect(NormalizeRect({Left, Top, Right, Bottom}));
+  narrowableClip().Intersect(NormalizeRect({Left, Top, Right, Bottom}));
   applyClip();
   return fState.Clip.Kind();
 }

@@ -177,6 +177,7 @@ TWindow::TWindow(HWND Handle, const TCreateParams& Params, TWinControl* Control)
       fEnabled((Params.Style & WS_DISABLED) == 0) {
   fVBar.Visible = (fStyle & WS_VSCROLL) != 0;
   fHBar.Visible = (fStyle & WS_HSCROLL) != 0;
+  fLastClient = ClientRect();
 }
 
 TWindow::~TWindow() = default;
@@ -309,19 +310,14 @@ void TWindow::ScrollBarsChanged() {
     fPeer->ScrollBarsChanged();
     fPeer->GeometryChanged();
   }
-  // The bars' thickness came or went: find the client area before the change.
-  TRect now = ClientRect();
-  TRect before = now;
-  if (fBackBuffer) {
-    TDeviceCaps caps = fBackBuffer->GetCaps();
-    before = Rect(0, 0, caps.Width, caps.Height);
-  }
-  if (before.Width() != now.Width() || before.Height() != now.Height()) clientChanged(before);
+  // The bars' thickness came or went.
+  clientChanged(fLastClient);
 }
 
 void TWindow::clientChanged(TRect OldClient) {
   TRect client = ClientRect();
   if (client.Width() == OldClient.Width() && client.Height() == OldClient.Height()) return;
+  fLastClient = client;
   fUpdate.Intersect(client);
   if (fBackBuffer) ensureBackBuffer();
   if (fClassStyle & (CS_HREDRAW | CS_VREDRAW)) {
@@ -931,10 +927,8 @@ void trackMouseWindow(HWND Now) {
 
 void MouseInput(HWND Target, Cardinal Msg, TPoint ClientPos, TShiftState Shift) {
   auto& m = wm();
-  TWindow* t = FindWindowObject(Target);
-  if (t == nullptr) return;
-  TPoint origin = t->ClientOrigin();
-  TPoint screen{ClampToInteger(Int64(origin.X) + ClientPos.X), ClampToInteger(Int64(origin.Y) + ClientPos.Y)};
+  TPoint screen = ClientPos;
+  if (!ClientToScreen(Target, screen)) return;
   m.mouseScreen = screen;
   mirrorModifiers(Shift);
   if (Word key = buttonKey(Msg)) SetKeyDown(key, !isButtonUp(Msg));
@@ -975,10 +969,8 @@ void MouseInput(HWND Target, Cardinal Msg, TPoint ClientPos, TShiftState Shift) 
 
 void WheelInput(HWND Target, Integer Delta, TPoint ClientPos, TShiftState Shift, bool Horizontal) {
   auto& m = wm();
-  TWindow* t = FindWindowObject(Target);
-  if (t == nullptr) return;
-  TPoint origin = t->ClientOrigin();
-  TPoint screen{ClampToInteger(Int64(origin.X) + ClientPos.X), ClampToInteger(Int64(origin.Y) + ClientPos.Y)};
+  TPoint screen = ClientPos;
+  if (!ClientToScreen(Target, screen)) return;
   m.mouseScreen = screen;
   mirrorModifiers(Shift);
   HWND dest = GetCapture() != 0 ? GetCapture() : Target;

@@ -167,6 +167,7 @@ class TWindow {
   std::vector<std::unique_ptr<TViewDevice>> fDevices;  // handed out by BeginPaint and GetDC
   TScrollBarState fVBar;
   TScrollBarState fHBar;
+  TRect fLastClient;  // the client area the window last reported (WM_SIZE)
   HCURSOR fCursor = 0;
   TCompositionState fComposition;
   std::unique_ptr<IWindowPeer> fPeer;
