@@ -105,7 +105,7 @@ class TCanvas : public TPersistent {
   TDrawingDevice* getHandle();
   // Attaches a device the caller keeps alive (nullptr detaches). The canvas state (font, pen,
   // brush, alignment, clip, ...) carries over, as it does for a device context that gets a new
-  // surface; the clip is dropped when the device changes size.
+  // surface (a device intersects the clip with its own area).
   void setHandle(TDrawingDevice* Device);
   // Attaches a device the canvas owns from now on.
   void AdoptHandle(std::unique_ptr<TDrawingDevice> Device);
@@ -204,6 +204,9 @@ class TCanvas : public TPersistent {
   // --- Copying -------------------------------------------------------------------------------
   bool BitBlt(Integer X, Integer Y, Integer Width, Integer Height, TCanvas* Source, Integer SX,
               Integer SY, Cardinal Rop);
+  // Copies like SRCCOPY, leaving the destination alone where the source has TransparentColor.
+  bool TransparentBlt(Integer X, Integer Y, Integer Width, Integer Height, TCanvas* Source,
+                      Integer SX, Integer SY, TColor TransparentColor);
   // Copies SourceRect of Source onto Dest (same size; the smaller extent is used) with
   // CopyMode.
   void CopyRect(const TRect& Dest, TCanvas* Source, const TRect& SourceRect);
@@ -235,14 +238,20 @@ class TCanvas : public TPersistent {
   void applyClip();
   bool ensureFont();
   TRect deviceBounds() const;
+  void attach(TDrawingDevice* Device);
   void fillArea(const TRect& R, const TFill& Fill, TRop2 Rop);
-  void stroke(TPoint From, TPoint To, bool Continue);
-  void drawRun(TPoint Origin, const Char* Text, Integer Count, const Integer* Advances,
-               Integer Width);
+  void fillColor(Int64 Left, Int64 Top, Int64 Right, Int64 Bottom, TColor Color);
+  void stroke(TPoint From, TPoint To);
+  void drawRun(Int64 X, Int64 Baseline, const Char* Text, Integer Count, const Integer* Advances);
   void computeAdvances(const Char* Text, Integer Count, const Integer* Dx, Integer* Out,
                        bool Consume);
+  // Draws a run as ExtTextOut does and returns its width.
+  Int64 outputText(Integer X, Integer Y, Cardinal Options, const TRect* Rect, const Char* Text,
+                   Integer Count, const Integer* Dx);
+  void restoreObjects();
+  bool blit(Integer X, Integer Y, Integer Width, Integer Height, TCanvas* Source, Integer SX,
+            Integer SY, TRop2 Rop, TColor TransparentRgb);
   TFill brushFill() const;
-  TColor resolve(TColor C) const;
 
   TFont fFont;
   TPen fPen;
@@ -254,6 +263,7 @@ class TCanvas : public TPersistent {
   TRealizedFontPtr fRealized;
   TFontEngine* fRealizedEngine = nullptr;
   Integer fRealizedPPI = 0;
+  Integer fRealizedRevision = 0;
   Integer fPatternPhase = 0;  // dash phase carried from one LineTo to the next
   bool fSelecting = false;
 };

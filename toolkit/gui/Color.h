@@ -123,6 +123,8 @@ void ResetSysColors();
 // A system colour becomes its current RGB value; every other value is returned unchanged
 // (so clNone stays clNone).
 TColor ColorToRGB(TColor C);
+// The 0x00BBGGRR value a device draws for a colour (system colours resolved, top byte cleared).
+inline TColor ResolveRgb(TColor C) { return ColorToRGB(C) & 0xFFFFFF; }
 
 // The identifier of a named colour ("clWindow", "clSkyBlue") for form files, and back.
 bool ColorToIdent(TColor C, std::string& Ident);

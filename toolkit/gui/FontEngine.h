@@ -70,6 +70,16 @@ class TFontEngine {
   virtual ~TFontEngine() = default;
   // Never fails: an unknown face falls back to the engine's default face.
   virtual TRealizedFontPtr Realize(const TFontData& Data, Integer PixelsPerInch) = 0;
+  // Changes whenever fonts realized earlier no longer hold (faces reconfigured); canvases
+  // realize their font again then.
+  virtual Integer Revision() const { return 0; }
+};
+
+// A cache key for realized fonts.
+struct TFontCacheKey {
+  Integer PixelsPerInch = 0;
+  TFontData Data;
+  bool operator<(const TFontCacheKey& Other) const;
 };
 
 // The pixel size of the em a description asks for at a resolution: -Height for a negative

@@ -1,6 +1,7 @@
 // TGraphic: the base of pictures that can draw themselves on a canvas.
 #pragma once
 
+#include "toolkit/gui/Color.h"
 #include "toolkit/gui/GraphicsTypes.h"
 #include "toolkit/rtl/Stream.h"
 

@@ -41,6 +41,7 @@ class TFakeFontEngine : public TFontEngine {
   TFakeFontEngine();
 
   TRealizedFontPtr Realize(const TFontData& Data, Integer PixelsPerInch) override;
+  Integer Revision() const override;
 
   // Adds or replaces a face (names compare without case).
   void RegisterFace(const TFakeFace& Face);
@@ -63,8 +64,9 @@ class TFakeFontEngine : public TFontEngine {
   std::vector<TFakeFace> fFaces;
   UnicodeString fDefault;
   UnicodeString fDefaultFixed;
-  Integer fGeneration = 0;  // bumps on every change, so realized fonts are not reused stale
-  std::map<std::pair<std::pair<Integer, Integer>, TFontData>, TRealizedFontPtr> fCache;
+  void changed();
+  Integer fRevision = 0;
+  std::map<TFontCacheKey, TRealizedFontPtr> fCache;
 };
 
 // The engine the headless backend measures with.
