@@ -8,6 +8,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "toolkit/gui/Brush.h"
 #include "toolkit/gui/FontEngine.h"
@@ -51,6 +52,10 @@ struct TFill {
   TColor BackRgb = clWhite;
   bool OpaqueBack = false;
 };
+
+// The rectangles an axis-aligned stroke covers (one per lit dash), the same for every backend;
+// false for a slanted stroke, which each backend rasterizes itself.
+bool AxisStrokeRects(const TStroke& Stroke, std::vector<TRect>& Rects);
 
 class TDrawingDevice {
  public:

@@ -62,35 +62,7 @@ void thinStroke(TFramebuffer& Fb, const TRegion* Clip, const TStroke& S, Cardina
 }
 
 void wideStroke(TFramebuffer& Fb, const TRegion* Clip, const TStroke& S, Cardinal Src, TRop2 Rop) {
-  const Integer w = S.Width, before = w / 2;
-  if (S.From.Y == S.To.Y || S.From.X == S.To.X) {
-    // Axis-aligned: a rectangle whose far end stops short of To.
-    // [From, To) along the stroke, whichever way it runs.
-    auto span = [](Integer From, Integer To, Integer& Lo, Integer& Hi) {
-      if (From < To) {
-        Lo = From;
-        Hi = To;
-      } else {
-        Lo = To + 1;
-        Hi = From + 1;
-      }
-    };
-    TRect r;
-    if (S.From.Y == S.To.Y) {
-      span(S.From.X, S.To.X, r.Left, r.Right);
-      r.Top = S.From.Y - before;
-      r.Bottom = r.Top + w;
-    } else {
-      span(S.From.Y, S.To.Y, r.Top, r.Bottom);
-      r.Left = S.From.X - before;
-      r.Right = r.Left + w;
-    }
-    forEachVisible(Fb, Clip, r, [&](const TRect& part) {
-      for (Integer y = part.Top; y < part.Bottom; ++y)
-        for (Integer x = part.Left; x < part.Right; ++x) combine(Fb.Row(y)[x], Src, Rop);
-    });
-    return;
-  }
+  const Integer w = S.Width;
   // Slanted: the quadrilateral around the segment, filled by pixel centres.
   const double x0 = S.From.X + 0.5, y0 = S.From.Y + 0.5, x1 = S.To.X + 0.5, y1 = S.To.Y + 0.5;
   const double len = std::hypot(x1 - x0, y1 - y0);
@@ -136,8 +108,19 @@ void RasterFillRect(TFramebuffer& Fb, const TRegion* Clip, const TRect& R, const
 
 void RasterStroke(TFramebuffer& Fb, const TRegion* Clip, const TStroke& S, TColor Rgb, TRop2 Rop) {
   if (S.From == S.To) return;
-  if (S.Width <= 1) thinStroke(Fb, Clip, S, PixelOf(Rgb), Rop);
-  else wideStroke(Fb, Clip, S, PixelOf(Rgb), Rop);
+  std::vector<TRect> rects;
+  if (AxisStrokeRects(S, rects)) {
+    for (const TRect& r : rects) {
+      forEachVisible(Fb, Clip, r, [&](const TRect& part) {
+        for (Integer y = part.Top; y < part.Bottom; ++y)
+          for (Integer x = part.Left; x < part.Right; ++x) combine(Fb.Row(y)[x], PixelOf(Rgb), Rop);
+      });
+    }
+  } else if (S.Width <= 1) {
+    thinStroke(Fb, Clip, S, PixelOf(Rgb), Rop);
+  } else {
+    wideStroke(Fb, Clip, S, PixelOf(Rgb), Rop);
+  }
 }
 
 void RasterBlit(TFramebuffer& Fb, const TRegion* Clip, TPoint Dest, const TRasterImage& Src,

@@ -50,7 +50,7 @@ class TQtFontEngine : public TFontEngine {
 
  private:
   std::mutex fLock;
-  std::map<std::pair<Integer, TFontData>, TRealizedFontPtr> fCache;
+  std::map<TFontCacheKey, TRealizedFontPtr> fCache;
 };
 
 TQtFontEngine& QtFonts();
