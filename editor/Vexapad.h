@@ -263,6 +263,8 @@ class TVexapad : public TCustomControl {
   // Picture changes: the derived fixed-background flag, then a repaint.
   void BackgroundChange();
   void RecomputeFixedBackground();
+  // The line height a font change gives while the height is automatic.
+  Integer AutoLineHeight() const;
   // Runs when the update lock is released; the modification pipeline's entry.
   void EndModifications();
 

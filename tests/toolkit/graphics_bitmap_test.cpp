@@ -259,3 +259,34 @@ TEST_F(GraphicsBitmap, DamagedFilesAreRefusedAndLeaveThePictureAlone) {
 
 }  // namespace
 }  // namespace tk
+
+namespace tk {
+namespace {
+
+TEST_F(GraphicsBitmap, ImageListsCutStripsAndDrawByIndex) {
+  // A strip of three 4x4 icons: a blue square on white, then red, then green.
+  TBitmap strip(12, 4);
+  const TColor colours[] = {clBlue, clRed, clGreen};
+  for (Integer i = 0; i < 3; ++i) {
+    strip.getCanvas()->getBrush()->setColor(colours[i]);
+    strip.getCanvas()->FillRect(Rect(i * 4 + 1, 1, i * 4 + 3, 3));
+  }
+  TImageList icons;
+  icons.setWidth(4);
+  icons.setHeight(4);
+  EXPECT_EQ(icons.AddMasked(&strip, clWhite), 0);
+  ASSERT_EQ(icons.getCount(), 3);
+  canvas.getBrush()->setColor(clYellow);
+  canvas.FillRect(Rect(0, 0, 20, 20));
+  icons.Draw(&canvas, 10, 10, 1);
+  EXPECT_EQ(Pixel(10, 10), clYellow);  // white stays transparent
+  EXPECT_EQ(Pixel(11, 11), clRed);
+  EXPECT_EQ(Count(clRed), 4);
+  EXPECT_THROW(icons.Draw(&canvas, 0, 0, 3), EListError);
+  EXPECT_THROW(icons.Draw(&canvas, 0, 0, -1), EListError);
+  icons.setWidth(5);  // a new size empties the list
+  EXPECT_EQ(icons.getCount(), 0);
+}
+
+}  // namespace
+}  // namespace tk

@@ -437,24 +437,24 @@ void TCanvas::restoreObjects() {
   fRealized.reset();
 }
 
-Integer TCanvas::ExcludeClipRect(Integer Left, Integer Top, Integer Right, Integer Bottom) {
-  if (getHandle() == nullptr) return RGN_ERROR;
+TRegion& TCanvas::narrowableClip() {
   if (!fState.Clipped) {
     fState.Clip = TRegion(deviceBounds());
     fState.Clipped = true;
   }
-  fState.Clip.Exclude(NormalizeRect({Left, Top, Right, Bottom}));
+  return fState.Clip;
+}
+
+Integer TCanvas::ExcludeClipRect(Integer Left, Integer Top, Integer Right, Integer Bottom) {
+  if (getHandle() == nullptr) return RGN_ERROR;
+  narrowableClip().Exclude(NormalizeRect({Left, Top, Right, Bottom}));
   applyClip();
   return fState.Clip.Kind();
 }
 
 Integer TCanvas::IntersectClipRect(Integer Left, Integer Top, Integer Right, Integer Bottom) {
   if (getHandle() == nullptr) return RGN_ERROR;
-  if (!fState.Clipped) {
-    fState.Clip = TRegion(deviceBounds());
-    fState.Clipped = true;
-  }
-  fState.Clip.Intersect(NormalizeRect({Left, Top, Right, Bottom}));
+  narrowableClip().Intersect(NormalizeRect({Left, Top, Right, Bottom}));
   applyClip();
   return fState.Clip.Kind();
 }

@@ -236,6 +236,8 @@ class TCanvas : public TPersistent {
   void penChanged();
   void brushChanged();
   void applyClip();
+  // The clip as a region, made from the device area the first time it is narrowed.
+  TRegion& narrowableClip();
   bool ensureFont();
   TRect deviceBounds() const;
   void attach(TDrawingDevice* Device);
@@ -264,6 +266,7 @@ class TCanvas : public TPersistent {
   TFontEngine* fRealizedEngine = nullptr;
   Integer fRealizedPPI = 0;
   Integer fRealizedRevision = 0;
+  std::vector<Integer> fAdvances;  // scratch for measuring and drawing runs
   Integer fPatternPhase = 0;  // dash phase carried from one LineTo to the next
   bool fSelecting = false;
 };

@@ -17,6 +17,7 @@ Int64 sum(const std::vector<Integer>& v) {
   return s;
 }
 
+
 }  // namespace
 
 bool TCanvas::ensureFont() {
@@ -91,9 +92,9 @@ bool TCanvas::GetCharAdvances(const Char* Text, Integer Count, Integer* Advances
 bool TCanvas::GetTextExtentPoint32(const Char* Text, Integer Count, TSize& Size) {
   Size = {};
   if (Count < 0 || (Count > 0 && Text == nullptr) || !ensureFont()) return false;
-  std::vector<Integer> adv(static_cast<std::size_t>(Count));
-  computeAdvances(Text, Count, nullptr, adv.data(), false);
-  Size = {ClampToInteger(sum(adv)), fRealized->Metrics().tmHeight};
+  fAdvances.resize(static_cast<std::size_t>(Count));
+  computeAdvances(Text, Count, nullptr, fAdvances.data(), false);
+  Size = {ClampToInteger(sum(fAdvances)), fRealized->Metrics().tmHeight};
   return true;
 }
 
@@ -202,9 +203,9 @@ void TCanvas::drawRun(Int64 X, Int64 Baseline, const Char* Text, Integer Count,
 
 Int64 TCanvas::outputText(Integer X, Integer Y, Cardinal Options, const TRect* Rect,
                           const Char* Text, Integer Count, const Integer* Dx) {
-  std::vector<Integer> adv(static_cast<std::size_t>(Count));
-  computeAdvances(Text, Count, Dx, adv.data(), true);
-  const Int64 width = sum(adv);
+  fAdvances.resize(static_cast<std::size_t>(Count));
+  computeAdvances(Text, Count, Dx, fAdvances.data(), true);
+  const Int64 width = sum(fAdvances);
   const TTextMetric& m = fRealized->Metrics();
 
   const bool updateCP = (fState.TextAlign & TA_UPDATECP) != 0;
@@ -221,15 +222,13 @@ Int64 TCanvas::outputText(Integer X, Integer Y, Cardinal Options, const TRect* R
   TRegion savedClip = fState.Clip;
   const bool savedClipped = fState.Clipped;
   if (clipped) {
-    if (!fState.Clipped) fState.Clip = TRegion(deviceBounds());
-    fState.Clipped = true;
-    fState.Clip.Intersect(NormalizeRect(*Rect));
+    narrowableClip().Intersect(NormalizeRect(*Rect));
     applyClip();
   }
 
   if (fState.BkMode == OPAQUE)
     fillColor(left, baseline - m.tmAscent, left + width, baseline + m.tmDescent, fState.BkColor);
-  drawRun(left, baseline, Text, Count, adv.data());
+  drawRun(left, baseline, Text, Count, fAdvances.data());
   if (!IsNoColor(fState.TextColor) && width > 0) {
     if (fState.Font.Style.contains(fsUnderline)) {
       const Int64 y = baseline + fRealized->UnderlinePosition();

@@ -3,7 +3,9 @@
 // drawn advance from these answers, so measuring and drawing agree by construction.
 #pragma once
 
+#include <map>
 #include <memory>
+#include <mutex>
 
 #include "toolkit/gui/Font.h"
 
@@ -80,6 +82,34 @@ struct TFontCacheKey {
   Integer PixelsPerInch = 0;
   TFontData Data;
   bool operator<(const TFontCacheKey& Other) const;
+};
+
+// Realized fonts kept by description and resolution, so that switching fonts per run stays
+// cheap. Bounded: when full it starts afresh (fonts in use live on in their holders).
+class TRealizedFontCache {
+ public:
+  explicit TRealizedFontCache(std::size_t Capacity = 256) : fCapacity(Capacity) {}
+
+  template <class Make>
+  TRealizedFontPtr Get(const TFontData& Data, Integer PixelsPerInch, Make&& MakeFont) {
+    std::lock_guard<std::mutex> lock(fLock);
+    const TFontCacheKey key{PixelsPerInch, Data};
+    auto it = fFonts.find(key);
+    if (it != fFonts.end()) return it->second;
+    if (fFonts.size() >= fCapacity) fFonts.clear();
+    TRealizedFontPtr font = MakeFont();
+    fFonts.emplace(key, font);
+    return font;
+  }
+  void Clear() {
+    std::lock_guard<std::mutex> lock(fLock);
+    fFonts.clear();
+  }
+
+ private:
+  std::mutex fLock;
+  std::size_t fCapacity;
+  std::map<TFontCacheKey, TRealizedFontPtr> fFonts;
 };
 
 // The pixel size of the em a description asks for at a resolution: -Height for a negative

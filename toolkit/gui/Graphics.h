@@ -16,5 +16,6 @@
 #include "toolkit/gui/Graphic.h"
 #include "toolkit/gui/Bitmap.h"
 #include "toolkit/gui/Picture.h"
+#include "toolkit/gui/ImageList.h"
 #include "toolkit/gui/ImageCodecs.h"
 #include "toolkit/gui/GraphicsBackend.h"

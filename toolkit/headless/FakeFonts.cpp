@@ -125,14 +125,11 @@ TFakeFace TFakeFace::ProportionalFace(const UnicodeString& Name) {
 TFakeFontEngine::TFakeFontEngine() { Reset(); }
 
 void TFakeFontEngine::changed() {
-  fCache.clear();
-  ++fRevision;
+  fCache.Clear();
+  fRevision.fetch_add(1, std::memory_order_acq_rel);
 }
 
-Integer TFakeFontEngine::Revision() const {
-  std::lock_guard<std::mutex> lock(fLock);
-  return fRevision;
-}
+Integer TFakeFontEngine::Revision() const { return fRevision.load(std::memory_order_acquire); }
 
 void TFakeFontEngine::Reset() {
   std::lock_guard<std::mutex> lock(fLock);
@@ -217,14 +214,10 @@ std::vector<UnicodeString> TFakeFontEngine::FaceNames() const {
 
 TRealizedFontPtr TFakeFontEngine::Realize(const TFontData& Data, Integer PixelsPerInch) {
   std::lock_guard<std::mutex> lock(fLock);
-  const TFontCacheKey key{PixelsPerInch, Data};
-  auto it = fCache.find(key);
-  if (it != fCache.end()) return it->second;
-  if (fCache.size() >= 512) fCache.clear();
-  auto font = std::make_shared<TFakeRealizedFont>(Data, std::max<Integer>(1, PixelsPerInch),
-                                                  Resolve(Data.Name, Data.Pitch));
-  fCache.emplace(key, font);
-  return font;
+  return fCache.Get(Data, PixelsPerInch, [&] {
+    return std::make_shared<TFakeRealizedFont>(Data, std::max<Integer>(1, PixelsPerInch),
+                                               Resolve(Data.Name, Data.Pitch));
+  });
 }
 
 TFakeFontEngine& FakeFonts() {

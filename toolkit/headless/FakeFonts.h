@@ -6,6 +6,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <map>
 #include <mutex>
 #include <utility>
@@ -65,8 +66,8 @@ class TFakeFontEngine : public TFontEngine {
   UnicodeString fDefault;
   UnicodeString fDefaultFixed;
   void changed();
-  Integer fRevision = 0;
-  std::map<TFontCacheKey, TRealizedFontPtr> fCache;
+  std::atomic<Integer> fRevision{0};
+  TRealizedFontCache fCache{512};
 };
 
 // The engine the headless backend measures with.

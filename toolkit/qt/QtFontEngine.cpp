@@ -95,14 +95,8 @@ Integer TQtRealizedFont::CharWidth(char32_t CodePoint) const {
 }
 
 TRealizedFontPtr TQtFontEngine::Realize(const TFontData& Data, Integer PixelsPerInch) {
-  std::lock_guard<std::mutex> lock(fLock);
-  const TFontCacheKey key{PixelsPerInch, Data};
-  auto it = fCache.find(key);
-  if (it != fCache.end()) return it->second;
-  if (fCache.size() >= 256) fCache.clear();
-  auto font = std::make_shared<TQtRealizedFont>(Data, PixelsPerInch);
-  fCache.emplace(key, font);
-  return font;
+  return fCache.Get(Data, PixelsPerInch,
+                    [&] { return std::make_shared<TQtRealizedFont>(Data, PixelsPerInch); });
 }
 
 TQtFontEngine& QtFonts() {

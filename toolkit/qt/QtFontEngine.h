@@ -49,8 +49,7 @@ class TQtFontEngine : public TFontEngine {
   TRealizedFontPtr Realize(const TFontData& Data, Integer PixelsPerInch) override;
 
  private:
-  std::mutex fLock;
-  std::map<TFontCacheKey, TRealizedFontPtr> fCache;
+  TRealizedFontCache fCache;
 };
 
 TQtFontEngine& QtFonts();
