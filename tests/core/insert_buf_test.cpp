@@ -474,7 +474,7 @@ std::multimap<Integer, Integer> CodesOf(const TParagraphsList& List) {
 
 TEST_F(InsertBufTest, RandomEditsMatchAStringModel) {
   const char16_t alphabet[] = {u'a', u'b', u' ', u'\t', 13, 10, 1, 2, 21};
-  for (unsigned seed = 1; seed <= 12; ++seed) {
+  for (unsigned seed = 1; seed <= 20; ++seed) {
     SCOPED_TRACE(seed);
     std::mt19937 rng(seed);
     auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
