@@ -4,7 +4,9 @@
 
 #include <random>
 
+#include "core/InsertBuf.h"
 #include "support/BlockTestSupport.h"
+#include "support/ControlFixture.h"
 #include "support/StoreTestSupport.h"
 
 using namespace vp;
@@ -246,6 +248,167 @@ TEST_F(CollapsibleBlocksTest, RandomOperationsKeepTheStoreConsistent) {
     CollapseExpandAllBlocks(list, true, false);
     EXPECT_EQ(HiddenMap(list), std::string(30, '.'));
   }
+}
+
+// --- Dynamic sections and the editor's operations ---------------------------------------------
+
+// Six paragraphs "p0".."p5" (four positions each) on an editor without word wrap.
+class CollapsibleSectionsTest : public ControlFixture {
+ protected:
+  void SetUp() override {
+    ControlFixture::SetUp();
+    Memo->setWordWrap(false);
+    LoadText(u"p0\r\np1\r\np2\r\np3\r\np4\r\np5");
+    Nav = NewNav();
+  }
+  static DynInfoRec Code(Integer Offset, Integer Level, bool Opens) {
+    DynInfoRec d = MakeCode(Offset);
+    if (Level == 0) d.DynStyle = 0;  // back to plain text
+    d.CollpsLevel = ShortInt(Level);
+    if (Opens) d.CollpsState = dInfoCollpsStates{vpdCollapsible};
+    return d;
+  }
+  // The attribute carried into each of paragraphs From..To.
+  void Carry(Integer From, Integer To, const DynInfoRec& Attr) {
+    for (Integer i = From; i <= To; ++i) SetStartDynAttrib(Par(i), const_cast<DynInfoRec*>(&Attr), true);
+  }
+  // A section of level 1 opening at offset 1 of paragraph From and ending at EndOffset of
+  // paragraph To.
+  void Section(Integer From, Integer To, Integer EndOffset = 1) {
+    const DynInfoRec open = Code(1, 1, true);
+    AddCode(From, open);
+    Carry(From + 1, To, open);
+    AddCode(To, Code(EndOffset, 0, false));
+  }
+  bool Collapse(Integer Pos, bool Outer = false) {
+    Nav->setPos(Pos);
+    return Nav->Collapse(Outer);
+  }
+  bool Expand(Integer Pos, bool Outer = false) {
+    Nav->setPos(Pos);
+    return Nav->Expand(Outer);
+  }
+  void Check() { ASSERT_NO_THROW(Memo->CheckIntegrity()); }
+
+  TVexaNavigator* Nav = nullptr;
+};
+
+TEST_F(CollapsibleSectionsTest, CollapseHidesTheSectionsParagraphsAndExpandShowsThem) {
+  Section(1, 4);
+  const auto lines = StartLines(Pars());
+  Memo->setWordWrap(true);
+  EXPECT_FALSE(Collapse(6));
+  EXPECT_EQ(HiddenMap(Pars()), "......");
+  Memo->setWordWrap(false);
+
+  EXPECT_TRUE(Collapse(6));
+  EXPECT_EQ(HiddenMap(Pars()), "..hhh.");
+  EXPECT_EQ(Pars().fVisibleLineCount, 3);
+  EXPECT_TRUE(Par(1).ParExtra->DynCodes[0].CollpsState.contains(vpdCollapsed));
+  EXPECT_TRUE(GetStartDynAttrib(Par(3))->CollpsState.contains(vpdCollapsed));
+  Integer s, e, b;
+  Nav->setPos(4);
+  EXPECT_TRUE(Nav->GetCollapseLevels(s, e, b));
+  Check();
+  // Collapsing a collapsed section again is refused; only the outer form accepts it.
+  EXPECT_FALSE(Collapse(6));
+
+  EXPECT_FALSE(Expand(2));  // outside the section
+  EXPECT_TRUE(Expand(6));
+  EXPECT_EQ(HiddenMap(Pars()), "......");
+  EXPECT_EQ(StartLines(Pars()), lines);
+  EXPECT_FALSE(GetStartDynAttrib(Par(3))->CollpsState.contains(vpdCollapsed));
+  Check();
+}
+
+TEST_F(CollapsibleSectionsTest, ASectionEndingAtAParagraphStartLeavesThatParagraphShown) {
+  Section(1, 4, 0);
+  EXPECT_TRUE(Collapse(6));
+  EXPECT_EQ(HiddenMap(Pars()), "..hh..");
+  Check();
+  EXPECT_TRUE(Expand(6));
+  EXPECT_EQ(HiddenMap(Pars()), "......");
+}
+
+TEST_F(CollapsibleSectionsTest, ACollapsedNestedSectionStaysHiddenUntilItselfExpanded) {
+  // Outer section p1..p5, inner section p2..p3 at level 2.
+  const DynInfoRec outer = Code(1, 1, true);
+  const DynInfoRec inner = Code(1, 2, true);
+  const DynInfoRec back = Code(1, 1, false);
+  AddCode(1, outer);
+  Carry(2, 2, outer);
+  AddCode(2, inner);
+  Carry(3, 3, inner);
+  AddCode(3, back);
+  Carry(4, 5, back);
+  AddCode(5, Code(1, 0, false));
+
+  EXPECT_TRUE(Collapse(10));   // inner, from p2
+  EXPECT_EQ(HiddenMap(Pars()), "...h..");
+  EXPECT_TRUE(Collapse(6));    // outer, from p1
+  EXPECT_EQ(HiddenMap(Pars()), "..hhhh");
+  EXPECT_TRUE(Expand(6));
+  EXPECT_EQ(HiddenMap(Pars()), "...h..");
+  Check();
+  EXPECT_TRUE(Collapse(6));
+  // From inside the inner section every collapsed section around the position opens.
+  Nav->setPos(12);
+  EXPECT_TRUE(Nav->ExpandAllLevels());
+  EXPECT_EQ(HiddenMap(Pars()), "......");
+  Check();
+}
+
+TEST_F(CollapsibleSectionsTest, EditingInsideACollapsedSectionExpandsItFirst) {
+  Section(1, 4);
+  ASSERT_TRUE(Collapse(6));
+  TVexaNavigator* end = NewNav(14);
+  Nav->setPos(13);
+  Integer lengthChange, linesChange;
+  bool removed;
+  Memo->BeginUpdate();
+  InsertBuf(Pars(), u"x", *Nav, *end, false, false, lengthChange, linesChange, removed);
+  Memo->EndUpdate();
+  EXPECT_EQ(HiddenMap(Pars()), "......");
+  EXPECT_EQ(ParString(Pars(), 3), u"px");
+  Check();
+}
+
+TEST_F(CollapsibleSectionsTest, CollapseAllAndExpandAllCoverBlocksAndSections) {
+  Section(1, 2);
+  Memo->MakeCollapsibleBlock(3, 5);
+  Memo->CollapseAll(true, true, false);
+  EXPECT_EQ(HiddenMap(Pars()), "....hh");
+  Memo->CollapseAll(true, false, true);
+  EXPECT_EQ(HiddenMap(Pars()), "..h.hh");
+  Check();
+  Memo->ExpandAll(true, false, true);
+  EXPECT_EQ(HiddenMap(Pars()), "....hh");
+  Memo->ExpandAll(true, true, true);
+  EXPECT_EQ(HiddenMap(Pars()), "......");
+  Check();
+}
+
+TEST_F(CollapsibleSectionsTest, TheCaretChoosesBetweenItsBlockAndItsSection) {
+  Section(1, 2);
+  Memo->MakeCollapsibleBlock(3, 5);
+  Memo->getSelStartNav()->setPos(14);  // p3, in the static block
+  EXPECT_TRUE(Memo->CollapseSel());
+  EXPECT_EQ(HiddenMap(Pars()), "....hh");
+  EXPECT_EQ(Memo->GetBlocksStates(4), std::vector<bool>{true});
+  EXPECT_TRUE(Memo->ExpandSel());
+  Memo->getSelStartNav()->setPos(6);   // p1, in the section
+  EXPECT_TRUE(Memo->CollapseSel());
+  EXPECT_EQ(HiddenMap(Pars()), "..h...");
+  EXPECT_TRUE(Memo->ExpandSel());
+  Memo->getSelStartNav()->setPos(14);
+  Memo->RemoveSelCollapsible();
+  EXPECT_EQ(LevelMap(Pars()), "000000");
+  Memo->getSelStartNav()->setPos(2);
+  Memo->getSelStopNav()->setPos(10);
+  Memo->MakeSelCollapsible();
+  EXPECT_EQ(LevelMap(Pars()), "111000");
+  EXPECT_EQ(Memo->getLockedCount(), 0);
+  Check();
 }
 
 }  // namespace
