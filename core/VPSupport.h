@@ -3,6 +3,18 @@
 
 #include "toolkit/Toolkit.h"
 
+#include "core/VPErrors.h"
+#include "core/StyleCodes.h"
+#include "core/TextUtils.h"
+#include "core/DynInfo.h"
+#include "core/ParagraphRecords.h"
+#include "core/ParagraphAccess.h"
+#include "core/BlockStates.h"
+#include "core/DynArray2.h"
+#include "core/ParagraphsList.h"
+#include "core/LinesList.h"
+#include "core/StoreIntegrity.h"
+
 namespace vp {
 using namespace tk;
 

@@ -2,6 +2,8 @@
 // stored in form files.
 #pragma once
 
+#include <functional>
+
 #include "toolkit/rtl/Types.h"
 
 namespace tk {
@@ -15,6 +17,9 @@ class TObject {
   TObject& operator=(const TObject&) = delete;
   virtual ~TObject() = default;
 };
+
+// The common event: "something happened to Sender".
+using TNotifyEvent = std::function<void(TObject* Sender)>;
 
 class TPersistent : public TObject {
  public:

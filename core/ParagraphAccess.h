@@ -1,0 +1,54 @@
+// Reading and writing the optional parts of a paragraph. Getters work on the compact and the
+// extended form alike; setters extend a paragraph only when the value does not fit the compact
+// form, and a paragraph never returns to the compact form.
+#pragma once
+
+#include "core/ParagraphRecords.h"
+
+namespace vp {
+
+class TParagraphsList;
+
+// Longest paragraph the 16-bit length of the compact form holds.
+inline constexpr Integer MaxCompactParLength = 65534;
+
+Integer GetParLength(const ParInfo& Par);
+void SetParLength(ParInfo& Par, Integer Len);
+
+// Gives the paragraph its extra record, filled from the compact fields.
+void SetParExtras(ParInfo& Par);
+// Frees what the paragraph owns (own text, extra record, its reference to the carried-in
+// attribute) and leaves it an empty compact record with its offsets and states kept.
+void ReleaseParagraph(ParInfo& Par);
+
+// Gives paragraph ParNb of List (or Par, when not null) a copy of its characters of its own.
+// Every operation that changes characters calls it first.
+void MakeOwnTextBuffer(TParagraphsList* List, Integer ParNb, ParInfo* Par);
+
+Integer GetDynCount(const ParInfo& Par);
+void SetDynCount(ParInfo& Par, Integer N);
+TDynInfoArray GetDynArray(const ParInfo& Par);
+void SetParDyns(ParInfo& Par, const TDynInfoArray& Codes);
+
+DynInfoRec* GetStartDynAttrib(const ParInfo& Par);
+// Dyn null means the empty attribute. With MakeCopy the paragraph gets a private copy of Dyn;
+// otherwise it shares Dyn and counts one reference to it.
+void SetStartDynAttrib(ParInfo& Par, DynInfoRec* Dyn, bool MakeCopy);
+
+Integer GetLineCount(const ParInfo& Par);
+LineInfo GetFirstLine(const ParInfo& Par);
+void SetFirstLine(ParInfo& Par, const LineInfo& Line);
+// The single line of a compact paragraph, as the extended form would hold it.
+LineInfo CompactFirstLine(const ParInfo& Par);
+
+TVexaFontStyles GetStartAttrib(const ParInfo& Par);
+void SetStartAttrib(ParInfo& Par, TVexaFontStyles Styles);
+
+TColor vpsGetParBackgnd(const ParInfo& Par);
+TColor vpsGetParForegnd(const ParInfo& Par);
+void vpsSetParBackgnd(ParInfo& Par, TColor C);
+void vpsSetParForegnd(ParInfo& Par, TColor C);
+
+inline bool HasExtra(const ParInfo& Par) { return Par.ParState.contains(vppHasExtra); }
+
+}  // namespace vp

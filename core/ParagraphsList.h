@@ -1,0 +1,86 @@
+// The paragraph store: the whole text of one editor as paragraph records in a chunked array,
+// with the bookkeeping the formatter, the highlighters and the modification pipeline share.
+#pragma once
+
+#include <vector>
+
+#include "core/DynArray2.h"
+#include "core/ParagraphRecords.h"
+#include "toolkit/rtl/Stream.h"
+
+namespace vp {
+
+// Paragraph breaks met on load and written on save (same order as the editor's line breaks).
+enum TvpsLineBreak : Byte { psbCRLF, psbLFCR, psbCR, psbLF };
+
+class TParagraphsList : public TDynArray2 {
+ public:
+  static constexpr Integer ParsPerChunk = ChunkBytes / Integer(sizeof(ParInfo));
+
+  // Empty: the owner adds the first paragraph (or loads a text).
+  TParagraphsList();
+  // Releases everything the paragraphs own, as CleanUp does.
+  ~TParagraphsList() override;
+
+  ParInfo getItems(Integer i) const { return *getParPointers(i); }
+  void setItems(Integer i, const ParInfo& Par) { *getParPointers(i) = Par; }
+  // Stays valid while the list does not shrink below i.
+  ParInfo* getParPointers(Integer i) const { return static_cast<ParInfo*>(GetPointer(i)); }
+  using TDynArray2::Add;
+  Integer Add(const ParInfo& Par) { return TDynArray2::Add(&Par); }
+
+  bool getStaticFormat() const { return fStaticFormat; }
+  void setStaticFormat(bool Value) { fStaticFormat = Value; }
+
+  // Widens the modified range to paragraphs StartPar..StopPar, from line StartLine of StartPar.
+  void ExtendMods(Integer StartPar, Integer StartLine, Integer StopPar);
+  // Every paragraph needs formatting again.
+  void MarkUnformatted();
+  // Add a change to StartOffset and/or StartLine of paragraphs FromPar to the last.
+  void UpdateOffsets(Integer FromPar, Integer OffChange);
+  void UpdateLines(Integer FromPar, Integer Change);
+  void UpdateOffsetsLines(Integer FromPar, Integer OffChange, Integer LineChange);
+  // Releases everything the paragraphs own and empties the list, one chunk kept.
+  void CleanUp();
+
+  // Appends the paragraphs read from Stream's position to its end; the list must be empty.
+  // Ascii: one byte per character, else UTF-16LE. A NUL becomes NullReplacement, or ends the
+  // text when that is NUL. LineBreak receives the kind of the last break met.
+  void LoadFromStream(TStream* Stream, bool Ascii, Char NullReplacement,
+                      bool DiscardTrailingSpaces, TvpsLineBreak& LineBreak,
+                      const TNotifyEvent& OnProgress, Integer Interval);
+  // Writes every paragraph, LineBreak between them. StripCodes drops cancelling style-code
+  // pairs when StaticFormat is on.
+  void SaveToStream(TStream* Stream, bool Ascii, bool StripCodes, bool DiscardTrailingSpaces,
+                    TvpsLineBreak LineBreak, const TNotifyEvent& OnProgress, Integer Interval);
+
+  // Shared load buffers, for inspection; the store owns them.
+  const std::vector<TBufferRecord>& getBufferList() const { return fBufferList; }
+
+ private:
+  friend class TParagraphLoader;
+
+  template <class Step>
+  void walkFrom(Integer FromPar, Step step);
+
+  std::vector<TBufferRecord> fBufferList;
+  bool fStaticFormat = false;
+
+ public:
+  bool fModified = false;
+  Integer fTextLen = 0;
+  Integer fTrueLineCount = 0;
+  Integer fVisibleLineCount = 0;
+  Integer fModStartLine = 0;
+  Integer fModStartPar = 0;
+  Integer fModStopPar = 0;
+  Integer fModLinesOffset = 0;
+  Integer fLastStartStopParsed = -1;
+  Integer fUpdateStartPar = 0;
+  Integer fUpdateStopPar = -1;
+  bool fNoCompleteFormat = false;
+  Int64 fLoadPosition = 0;  // stream position at the last load progress report
+  Integer fSavePosition = 0;
+};
+
+}  // namespace vp

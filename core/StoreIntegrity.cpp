@@ -1,0 +1,79 @@
+#include "core/StoreIntegrity.h"
+
+#include <string>
+
+#include "core/BlockStates.h"
+#include "core/LinesList.h"
+#include "core/ParagraphAccess.h"
+#include "core/VPErrors.h"
+#include "core/VPSupport.h"
+
+namespace vp {
+
+namespace {
+
+[[noreturn]] void fail(const char* Check, Integer ParNb) {
+  throw EIntegrityError(std::string(Check) + VexapadVersion, ParNb);
+}
+
+void checkRecord(const ParInfo& Par, Integer ParNb) {
+  const Integer len = GetParLength(Par);
+  if (len < 0 || (!HasExtra(Par) && len > MaxCompactParLength) || (!Par.ParText && len > 0) ||
+      (Par.ParText && Par.ParText[len] != 0))
+    fail(SIntegrityText, ParNb);
+  if (!HasExtra(Par)) {
+    if (GetParBlockLevel(Par) >= 2) fail(SIntegrityExtra, ParNb);
+    return;
+  }
+  const ParExtraInfo& e = *Par.ParExtra;
+  if (!e.StartDynAttrib) fail(SIntegrityExtra, ParNb);
+  Integer previous = 0;
+  for (const DynInfoRec& code : e.DynCodes) {
+    if (code.DynOffset < 0 || code.DynOffset > len) fail(SIntegrityCodeOffset, ParNb);
+    if (code.DynOffset < previous) fail(SIntegrityCodeOrder, ParNb);
+    previous = code.DynOffset;
+  }
+}
+
+}  // namespace
+
+void CheckStoreIntegrity(const TParagraphsList& List, Integer CharCount, Integer LineCount,
+                         bool CheckRecords) {
+  const Integer count = List.getCount();
+  if (CheckRecords && count == 0) fail(SIntegrityNoParagraph, -1);
+  Integer expectedLine = 0;
+  Int64 expectedOffset = 0;
+  Integer expectedLevel = 0;
+  Int64 totalLines = 0;
+  TLinesList lines;
+  for (Integer i = 0; i < count; ++i) {
+    ParInfo& par = *List.getParPointers(i);
+    if (par.StartLine != expectedLine) fail(SIntegrityStartLine, i);
+    if (par.StartOffset != expectedOffset) fail(SIntegrityStartOffset, i);
+    if (vpsGetParBlockStartLevel(par) != expectedLevel) fail(SIntegrityBlockLevel, i);
+    lines.LLPar = &par;
+    const Integer lineCount = lines.getCount();
+    Integer stop = 0;
+    for (Integer k = 0; k < lineCount; ++k) {
+      const LineInfo& line = *lines.getLinePointers(k);
+      if (line.Start != stop) fail(SIntegrityLineStart, i);
+      stop = line.Stop;
+    }
+    const Integer len = GetParLength(par);
+    if (len != stop) fail(SIntegrityParLength, i);
+    if (CheckRecords) checkRecord(par, i);
+    totalLines += lineCount;
+    if (!par.ParState.contains(vppHidden)) expectedLine += lineCount;
+    expectedOffset += Int64(len) + 2;
+    expectedLevel = vpsGetParBlockEndLevel(par);
+  }
+  if (expectedOffset != Int64(CharCount) + 2) fail(SIntegrityTextLength, -1);
+  if (expectedLine != List.fVisibleLineCount) fail(SIntegrityVisibleLines, -1);
+  if (totalLines != LineCount) fail(SIntegrityLineCount, -1);
+}
+
+void CheckStoreIntegrity(const TParagraphsList& List, bool CheckRecords) {
+  CheckStoreIntegrity(List, List.fTextLen, List.fTrueLineCount, CheckRecords);
+}
+
+}  // namespace vp

@@ -1,0 +1,302 @@
+// Paragraph records and their accessors: which values keep a paragraph compact, and the
+// sharing rules of attribute codes and carried-in attributes.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+
+#include "support/StoreTestSupport.h"
+
+using namespace vp;
+
+namespace {
+
+// A paragraph record that frees what it owns, as the store would.
+struct OwnedPar : ParInfo {
+  ~OwnedPar() { ReleaseParagraph(*this); }
+};
+
+TEST(ParagraphRecordsTest, LayoutAndSets) {
+  EXPECT_EQ(sizeof(ParInfo), 32u);
+  EXPECT_EQ(TParagraphsList::ParsPerChunk, 32768 / Integer(sizeof(ParInfo)));
+  EXPECT_EQ(int(vppHasExtra), 0);
+  EXPECT_EQ(TParStates(vppHidden).toInt(), 0x80);
+  EXPECT_EQ(TBlockStates(vpbStartBlock).toInt(), 0x80);
+  EXPECT_EQ(dInfoCollpsStates(vpdCollapsed).toInt(), 2);
+  const ParInfo empty;
+  EXPECT_EQ(empty.ParText, nullptr);
+  EXPECT_EQ(empty.ParExtra, nullptr);
+  EXPECT_EQ(empty.ParLength, 0);
+  EXPECT_EQ(empty.ParState.toInt() | empty.BlockState.toInt() | empty.StartOffset | empty.StartLine, 0);
+}
+
+struct CompactCase {
+  const char* what;
+  std::function<void(ParInfo&)> apply;
+  bool extended;
+};
+
+TEST(ParagraphAccessTest, SettersExtendOnlyWhenTheCompactFormCannotHoldTheValue) {
+  LineInfo justified;
+  justified.Stop = 10;
+  justified.JustifyStart = 3;
+  LineInfo styled;
+  styled.Stop = styled.JustifyStart = 10;
+  styled.StartAttrib = TVexaFontStyles(vfsBold);
+  LineInfo wide;
+  wide.Stop = wide.JustifyStart = 10;
+  wide.LineWidth = 65536;
+  LineInfo shortStop;
+  shortStop.Stop = shortStop.JustifyStart = 9;
+  LineInfo plain;
+  plain.Stop = plain.JustifyStart = 10;
+  plain.LineWidth = 65535;
+  DynInfoRec noAttribute;
+  noAttribute.DynStyle = DynContentBit;
+
+  const CompactCase cases[] = {
+      {"length 65534", [](ParInfo& p) { SetParLength(p, 65534); }, false},
+      {"length 65535", [](ParInfo& p) { SetParLength(p, 65535); }, true},
+      {"empty start style", [](ParInfo& p) { SetStartAttrib(p, {}); }, false},
+      {"bold start style", [](ParInfo& p) { SetStartAttrib(p, vfsBold); }, true},
+      {"background -1", [](ParInfo& p) { vpsSetParBackgnd(p, -1); }, false},
+      {"background none", [](ParInfo& p) { vpsSetParBackgnd(p, 0x1FFFFFFF); }, false},
+      {"background red", [](ParInfo& p) { vpsSetParBackgnd(p, 0xFF); }, true},
+      {"foreground none", [](ParInfo& p) { vpsSetParForegnd(p, -1); }, false},
+      {"foreground black", [](ParInfo& p) { vpsSetParForegnd(p, 0); }, true},
+      {"no codes", [](ParInfo& p) { SetDynCount(p, 0); }, false},
+      {"one code", [](ParInfo& p) { SetDynCount(p, 1); }, true},
+      {"empty code array", [](ParInfo& p) { SetParDyns(p, TDynInfoArray()); }, false},
+      {"carried-in plain code",
+       [&](ParInfo& p) { SetStartDynAttrib(p, &noAttribute, true); }, false},
+      {"carried-in null", [](ParInfo& p) { SetStartDynAttrib(p, nullptr, false); }, false},
+      {"first line plain", [&](ParInfo& p) { SetFirstLine(p, plain); }, false},
+      {"first line justified", [&](ParInfo& p) { SetFirstLine(p, justified); }, true},
+      {"first line styled", [&](ParInfo& p) { SetFirstLine(p, styled); }, true},
+      {"first line wider than 16 bits", [&](ParInfo& p) { SetFirstLine(p, wide); }, true},
+      {"first line short of the end", [&](ParInfo& p) { SetFirstLine(p, shortStop); }, true},
+  };
+  for (const auto& c : cases) {
+    OwnedPar par;
+    SetParLength(par, 10);
+    c.apply(par);
+    EXPECT_EQ(HasExtra(par), c.extended) << c.what;
+  }
+}
+
+TEST(ParagraphAccessTest, ExtraRecordStartsFromTheCompactFields) {
+  OwnedPar par;
+  SetParLength(par, 7);
+  LineInfo line;
+  line.Stop = line.JustifyStart = 7;
+  line.LineWidth = 123;
+  SetFirstLine(par, line);
+  par.BlockState = TBlockStates{vpbLevel1, vpbStartBlock, vpbEndBlock};
+  ASSERT_FALSE(HasExtra(par));
+  EXPECT_EQ(GetFirstLine(par).TotalWidth, 123);
+
+  SetParExtras(par);
+  ASSERT_TRUE(HasExtra(par));
+  const ParExtraInfo& e = *par.ParExtra;
+  EXPECT_EQ(e.ParLength, 7);
+  EXPECT_EQ(e.Foregnd, -1);
+  EXPECT_EQ(e.Backgnd, -1);
+  EXPECT_EQ(e.FirstLine.Stop, 7);
+  EXPECT_EQ(e.FirstLine.JustifyStart, 7);
+  EXPECT_EQ(e.FirstLine.LineWidth, 123);
+  EXPECT_EQ(e.FirstLine.TotalWidth, 123);
+  EXPECT_TRUE(IsEmptyDynAttrib(e.StartDynAttrib));
+  EXPECT_EQ(e.StartBlockCount, 1);
+  EXPECT_EQ(e.StopBlockCount, 1);
+  EXPECT_EQ(GetParLength(par), 7);
+  EXPECT_EQ(GetLineCount(par), 1);
+  EXPECT_EQ(vpsGetParBackgnd(par), -1);
+
+  SetParLength(par, 3);  // stays extended from now on
+  EXPECT_TRUE(HasExtra(par));
+  EXPECT_EQ(GetParLength(par), 3);
+}
+
+TEST(ParagraphAccessTest, OwnTextBufferCopiesTheCharactersOnce) {
+  TParagraphsList list;
+  vptest::Load(list, u"hello\r\n");
+  ParInfo* par = list.getParPointers(0);
+  const PWideChar shared = par->ParText;
+  MakeOwnTextBuffer(&list, 0, nullptr);
+  EXPECT_TRUE(par->ParState.contains(vppOwnTextBuffer));
+  EXPECT_NE(par->ParText, shared);
+  EXPECT_EQ(vptest::ParString(*par), u"hello");
+  EXPECT_EQ(par->ParText[5], 0);
+  EXPECT_EQ(vpStrBufSize(par->ParText), 6);
+  const PWideChar own = par->ParText;
+  MakeOwnTextBuffer(&list, 0, par);
+  EXPECT_EQ(par->ParText, own) << "a paragraph's own buffer is never replaced";
+
+  ParInfo* empty = list.getParPointers(1);
+  MakeOwnTextBuffer(nullptr, 1, empty);
+  EXPECT_EQ(empty->ParText, nullptr);
+  EXPECT_TRUE(empty->ParState.contains(vppOwnTextBuffer));
+}
+
+TEST(CarriedInAttributeTest, SharedRecordIsFreedExactlyOnce) {
+  DynInfoRec look;
+  look.DynStyle = DynStartBit | 1;
+  look.Foregnd = 0xFF;
+  DynInfoRec* shared = NewSharedDynAttrib(look);
+  EXPECT_EQ(shared->DynOffset, 0);
+  {
+    OwnedPar a, b;
+    SetStartDynAttrib(a, shared, false);
+    SetStartDynAttrib(b, shared, false);
+    EXPECT_TRUE(HasExtra(a));
+    EXPECT_EQ(GetStartDynAttrib(a), shared);
+    EXPECT_EQ(shared->DynOffset, 2);
+
+    // Giving a paragraph the record it already holds keeps it alive.
+    SetStartDynAttrib(a, shared, false);
+    EXPECT_EQ(shared->DynOffset, 2);
+    EXPECT_EQ(GetStartDynAttrib(a)->Foregnd, 0xFF);
+
+    SetStartDynAttrib(a, nullptr, false);
+    EXPECT_TRUE(IsEmptyDynAttrib(GetStartDynAttrib(a)));
+    EXPECT_EQ(shared->DynOffset, 1);
+  }  // b releases the last reference; ASan reports a double free or a leak
+}
+
+TEST(CarriedInAttributeTest, CopyBelongsToOneParagraph) {
+  DynInfoRec look;
+  look.DynStyle = DynStartBit;
+  look.Context = 42;
+  look.DynOffset = 17;
+  OwnedPar par;
+  SetStartDynAttrib(par, &look, true);
+  DynInfoRec* copy = GetStartDynAttrib(par);
+  EXPECT_NE(copy, &look);
+  EXPECT_EQ(copy->DynOffset, 1);
+  EXPECT_EQ(copy->Context, 42);
+  SetStartDynAttrib(par, copy, true);  // a copy of its own record: the old one goes
+  EXPECT_EQ(GetStartDynAttrib(par)->Context, 42);
+  EXPECT_EQ(look.DynOffset, 17);
+
+  RemoveRef(nullptr);
+  RemoveRef(EmptyDynAttrib());
+  EXPECT_EQ(EmptyDynAttrib()->DynOffset, 0);
+}
+
+TEST(DynInfoTest, DerivedValues) {
+  DynInfoRec d;
+  d.Level = 3;
+  d.Context = 9;
+  d.CollpsLevel = 2;
+  struct Case { Byte style; Integer level, context, collapse; };
+  for (const Case c : {Case{0x00, -1, 0, 0}, Case{0x40, -1, 0, 0}, Case{0x80, -1, 9, 2},
+                       Case{0xC0, 3, 9, 2}, Case{0xFF, 3, 9, 2}}) {
+    d.DynStyle = c.style;
+    EXPECT_EQ(DynToLevel(d), c.level) << int(c.style);
+    EXPECT_EQ(DynToContext(d), c.context) << int(c.style);
+    EXPECT_EQ(DynToCollapseLevel(d), c.collapse) << int(c.style);
+  }
+  SetKlen(d, 0x00050003);
+  EXPECT_EQ(d.StartKlen, 3);
+  EXPECT_EQ(d.StopKLen, 5);
+  EXPECT_EQ(GetKlen(d), 0x00050003u);
+}
+
+TEST(DynInfoTest, PackedFormIsFieldsInOrderLittleEndian) {
+  DynInfoRec d;
+  d.DynOffset = 0x01020304;
+  d.DynStyle = 0xC5;
+  d.Level = -1;
+  d.CollpsLevel = 2;
+  d.CollpsState = dInfoCollpsStates{vpdCollapsible, vpdCollapsed};
+  d.Backgnd = 0x1FFFFFFF;
+  d.Foregnd = -1;
+  d.Context = 1024;
+  d.Cursor = -21;
+  for (int k = 0; k < DynKeyLevels; ++k) d.KeyIndex[k] = SmallInt(k - 32768 + 5);
+  d.StartKlen = 0x0A0B;
+  d.StopKLen = 0x0C0D;
+
+  Byte bytes[DynInfoRecPackedSize + 1];
+  bytes[DynInfoRecPackedSize] = 0xEE;
+  WriteDynInfoRec(d, bytes);
+  EXPECT_EQ(bytes[DynInfoRecPackedSize], 0xEE) << "exactly 58 bytes";
+  const Byte head[] = {0x04, 0x03, 0x02, 0x01, 0xC5, 0xFF, 0x02, 0x03,
+                       0xFF, 0xFF, 0xFF, 0x1F, 0xFF, 0xFF, 0xFF, 0xFF,
+                       0x00, 0x04, 0x00, 0x00, 0xEB, 0xFF, 0x05, 0x80};
+  EXPECT_EQ(std::memcmp(bytes, head, sizeof head), 0);
+  EXPECT_EQ(bytes[54], 0x0B);
+  EXPECT_EQ(bytes[57], 0x0C);
+
+  const DynInfoRec back = ReadDynInfoRec(bytes);
+  EXPECT_EQ(std::memcmp(&back, &d, sizeof d), 0);
+}
+
+TEST(DynInfoArrayTest, CopiesShareUntilResized) {
+  TDynInfoArray a;
+  a.SetLength(2);
+  a[1].Context = 7;
+  TDynInfoArray b = a;
+  EXPECT_TRUE(b.SharesWith(a));
+  b[0].Context = 5;
+  EXPECT_EQ(a[0].Context, 5) << "an element write is seen by every sharer";
+
+  b.SetLength(3);
+  EXPECT_FALSE(b.SharesWith(a));
+  b[1].Context = 8;
+  EXPECT_EQ(a[1].Context, 7);
+  EXPECT_EQ(b[0].Context, 5);
+  EXPECT_EQ(b[2].Context, 0) << "new codes are zeroed";
+  EXPECT_EQ(a.Length(), 2);
+
+  OwnedPar p, q;
+  SetParDyns(p, a);
+  SetParDyns(q, GetDynArray(p));
+  EXPECT_TRUE(GetDynArray(q).SharesWith(a));
+  SetDynCount(q, 1);
+  EXPECT_EQ(GetDynCount(q), 1);
+  EXPECT_EQ(GetDynCount(p), 2);
+  SetDynCount(q, -4);
+  EXPECT_EQ(GetDynCount(q), 0);
+}
+
+TEST(LinesListTest, ViewsCompactAndExtendedParagraphs) {
+  OwnedPar par;
+  SetParLength(par, 12);
+  TLinesList lines;
+  lines.LLPar = &par;
+  EXPECT_EQ(lines.getCount(), 1);
+  EXPECT_EQ(lines.getItems(0).Stop, 12);
+  lines.getLinePointers(0)->LineWidth = 99;  // scratch: not kept
+  EXPECT_EQ(lines.getItems(0).LineWidth, 0);
+  LineInfo first = lines.getItems(0);
+  first.LineWidth = 40;
+  lines.setItems(0, first);
+  EXPECT_FALSE(HasExtra(par));
+  EXPECT_EQ(lines.getItems(0).LineWidth, 40);
+
+  lines.setCount(1);
+  EXPECT_FALSE(HasExtra(par));
+  lines.setCount(0);
+  EXPECT_EQ(lines.getCount(), 1);
+
+  first.Stop = 5;
+  lines.setItems(0, first);
+  LineInfo second;
+  second.Start = 5;
+  second.Stop = 12;
+  EXPECT_EQ(lines.Add(second), 1);
+  EXPECT_TRUE(HasExtra(par));
+  EXPECT_EQ(lines.getCount(), 2);
+  EXPECT_EQ(lines.getItems(0).Stop, 5);
+  EXPECT_EQ(lines.getLinePointers(1)->Start, 5);
+  lines.setCount(4);
+  EXPECT_EQ(lines.getItems(3).Stop, 0);
+
+  for (Integer bad : {-1, 4})
+    EXPECT_THROW(lines.getItems(bad), EListError) << bad;
+  EXPECT_THROW(lines.setItems(4, second), EListError);
+  EXPECT_EQ(lines.getCount(), 4);
+}
+
+}  // namespace

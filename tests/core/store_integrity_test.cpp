@@ -1,0 +1,114 @@
+// The integrity checker: each check fires on the fault it names, with its message and the
+// version text, and a consistent store passes.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "support/StoreTestSupport.h"
+
+using namespace vp;
+
+namespace {
+
+// Three paragraphs "ab", "cd", "ef"; paragraph 1 has two display lines, paragraphs 0 and 1
+// form a static block.
+void MakeStore(TParagraphsList& list) {
+  vptest::Load(list, u"ab\r\ncd\r\nef");
+  ParInfo& p0 = *list.getParPointers(0);
+  ParInfo& p1 = *list.getParPointers(1);
+  p0.BlockState = TBlockStates{vpbLevel1, vpbStartBlock};
+  p1.BlockState = TBlockStates{vpbLevel1, vpbEndBlock};
+  TLinesList lines;
+  lines.LLPar = &p1;
+  LineInfo first = lines.getItems(0);
+  first.Stop = 1;
+  lines.setItems(0, first);
+  LineInfo second;
+  second.Start = 1;
+  second.Stop = 2;
+  lines.Add(second);
+  list.getParPointers(2)->StartLine = 3;
+  list.fTrueLineCount = list.fVisibleLineCount = 4;
+}
+
+struct Fault {
+  const char* message;
+  Integer parNb;
+  std::function<void(TParagraphsList&)> apply;
+};
+
+TEST(StoreIntegrityTest, EachCheckReportsItsFault) {
+  auto par = [](TParagraphsList& l, Integer i) -> ParInfo& { return *l.getParPointers(i); };
+  const Fault faults[] = {
+      {"Error 1", 2, [&](TParagraphsList& l) { par(l, 2).StartLine = 2; }},
+      {"Error 2 in ", 1, [&](TParagraphsList& l) { par(l, 1).StartOffset = 5; }},
+      {"Error 7 in ", 1, [&](TParagraphsList& l) { par(l, 1).BlockState.include(vpbStartBlock); }},
+      {"Error 3 in ", 1, [&](TParagraphsList& l) { par(l, 1).ParExtra->Lines[0].Start = 0; }},
+      {"Error 4 in ", 1, [&](TParagraphsList& l) { par(l, 1).ParExtra->Lines[0].Stop = 3; }},
+      {"Error 5 in ", -1, [](TParagraphsList& l) { l.fTextLen = 9; }},
+      {"Error 6 in ", -1, [](TParagraphsList& l) { l.fVisibleLineCount = 3; }},
+      {"Error 6.01 in ", -1, [](TParagraphsList& l) { l.fTrueLineCount = 5; }},
+      {"No paragraph in ", -1, [](TParagraphsList& l) { l.CleanUp(); }},
+      {"Paragraph text without terminator in ", 2,
+       [&](TParagraphsList& l) { par(l, 2).ParText[2] = u'!'; }},
+      {"Paragraph text without terminator in ", 2,
+       [&](TParagraphsList& l) { par(l, 2).ParText = nullptr; }},
+      {"Attribute code outside its paragraph in ", 2,
+       [&](TParagraphsList& l) {
+         SetDynCount(par(l, 2), 1);
+         par(l, 2).ParExtra->DynCodes[0].DynOffset = 3;
+       }},
+      {"Attribute codes out of order in ", 0,
+       [&](TParagraphsList& l) {
+         SetDynCount(par(l, 0), 3);
+         TDynInfoArray codes = GetDynArray(par(l, 0));
+         codes[0].DynOffset = 1;
+         codes[1].DynOffset = 1;
+         codes[2].DynOffset = 0;
+       }},
+      {"Paragraph without its extra record in ", 2,
+       [&](TParagraphsList& l) {
+         par(l, 1).BlockState = TBlockStates{vpbLevel1};
+         par(l, 2).BlockState = TBlockStates{vpbLevel2, vpbStartBlock};
+       }},
+  };
+  {
+    TParagraphsList list;
+    MakeStore(list);
+    ASSERT_NO_THROW(CheckStoreIntegrity(list));
+  }
+  for (const Fault& f : faults) {
+    TParagraphsList list;
+    MakeStore(list);
+    f.apply(list);
+    try {
+      CheckStoreIntegrity(list);
+      ADD_FAILURE() << "no error for " << f.message;
+    } catch (const EIntegrityError& e) {
+      EXPECT_EQ(e.Message(), std::string(f.message) + VexapadVersion);
+      EXPECT_EQ(e.ParNb, f.parNb) << f.message;
+    }
+  }
+}
+
+TEST(StoreIntegrityTest, HiddenParagraphsAddNoVisibleLines) {
+  TParagraphsList list;
+  MakeStore(list);
+  list.getParPointers(1)->ParState.include(vppHidden);
+  list.getParPointers(2)->StartLine = 1;
+  list.fVisibleLineCount = 2;
+  EXPECT_NO_THROW(CheckStoreIntegrity(list));
+  EXPECT_THROW(CheckStoreIntegrity(list, list.fTextLen, 3), EIntegrityError)
+      << "the total still counts the hidden lines";
+}
+
+TEST(StoreIntegrityTest, ChecksOnlyWhatTheEditorChecksWithoutRecordChecks) {
+  TParagraphsList list;
+  MakeStore(list);
+  list.getParPointers(2)->ParText[2] = u'!';
+  EXPECT_NO_THROW(CheckStoreIntegrity(list, false));
+  EXPECT_THROW(CheckStoreIntegrity(list, true), EIntegrityError);
+}
+
+}  // namespace
