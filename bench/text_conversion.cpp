@@ -38,28 +38,21 @@ void BM_MemcpyBaseline(benchmark::State& state) {
 }
 BENCHMARK(BM_MemcpyBaseline);
 
-void BM_UpperCaseUnicode(benchmark::State& state) {
+// Copy, then upper-case in place: compare with the baseline's copy alone.
+void UpperCase(benchmark::State& state, void (*upper)(Char*, std::size_t)) {
   const UnicodeString& src = Corpus();
   UnicodeString dst(src.size(), u'\0');
   for (auto _ : state) {
     std::memcpy(dst.data(), src.data(), src.size() * sizeof(Char));
-    UpperCaseUnicodeBuff(dst.data(), dst.size());
+    upper(dst.data(), dst.size());
     benchmark::DoNotOptimize(dst.data());
   }
   state.SetBytesProcessed(Int64(state.iterations()) * Int64(src.size() * sizeof(Char)));
 }
-BENCHMARK(BM_UpperCaseUnicode);
 
-void BM_UpperCaseAscii(benchmark::State& state) {
-  const UnicodeString& src = Corpus();
-  UnicodeString dst(src.size(), u'\0');
-  for (auto _ : state) {
-    std::memcpy(dst.data(), src.data(), src.size() * sizeof(Char));
-    UpperCaseAsciiBuff(dst.data(), dst.size());
-    benchmark::DoNotOptimize(dst.data());
-  }
-  state.SetBytesProcessed(Int64(state.iterations()) * Int64(src.size() * sizeof(Char)));
-}
+void BM_UpperCaseUnicode(benchmark::State& state) { UpperCase(state, UpperCaseUnicodeBuff); }
+void BM_UpperCaseAscii(benchmark::State& state) { UpperCase(state, UpperCaseAsciiBuff); }
+BENCHMARK(BM_UpperCaseUnicode);
 BENCHMARK(BM_UpperCaseAscii);
 
 void Decode(benchmark::State& state, TEncoding* e) {

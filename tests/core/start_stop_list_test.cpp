@@ -145,12 +145,13 @@ TEST(StartStopListTest, OverlongKeysAreRefused) {
   EXPECT_EQ(L.getCount(), 1);
   EXPECT_EQ(L.getLongestStartKey(), MaxSectionKeyLength);
 
-  // The same from ini text and from form data: the entries before stay.
+  // The same from ini text, and as a read error from form data; the entries before stay.
   TStringList ini;
   ini.Add(u"a|b=0,0,1,0,0,0,0,");
   ini.Add(tooLong + u"|=0,0,1,0,0,0,0,");
   EXPECT_THROW(L.LoadFromIniStrings(&ini), EStartStopKeyError);
-  EXPECT_EQ(L.getCount(), 1);
+  ASSERT_EQ(L.getCount(), 1);
+  EXPECT_EQ(At(L, 0).StartKeyStr, u"a");
   TRawProperty raw(u"Keys", [&](TWriter* W) {
     W->WriteListBegin();
     W->WriteString(u"");
@@ -160,7 +161,7 @@ TEST(StartStopListTest, OverlongKeysAreRefused) {
     W->WriteListEnd();
   });
   auto stream = testdata::Store(&raw);
-  EXPECT_THROW(testdata::Load(*stream, &L), EStartStopKeyError);
+  EXPECT_THROW(testdata::Load(*stream, &L), EReadError);
   EXPECT_EQ(L.getCount(), 0);
 }
 
@@ -205,12 +206,7 @@ void ExpectSameEntries(const TStartStopKeyList& A, const TStartStopKeyList& B) {
     EXPECT_EQ(a.StopKeyStr, b.StopKeyStr) << i;
     EXPECT_EQ(a.StartKey, b.StartKey) << i;
     EXPECT_EQ(a.StopKey, b.StopKey) << i;
-    EXPECT_EQ(a.Attributes.Options, b.Attributes.Options) << i;
-    EXPECT_EQ(a.Attributes.Style, b.Attributes.Style) << i;
-    EXPECT_EQ(a.Attributes.ContextNumber, b.Attributes.ContextNumber) << i;
-    EXPECT_EQ(a.Attributes.Cursor, b.Attributes.Cursor) << i;
-    EXPECT_EQ(a.Attributes.Backgnd, b.Attributes.Backgnd) << i;
-    EXPECT_EQ(a.Attributes.Foregnd, b.Attributes.Foregnd) << i;
+    EXPECT_EQ(a.Attributes, b.Attributes) << i;
     EXPECT_EQ(a.ssOptions, b.ssOptions) << i;
     EXPECT_EQ(a.Scope, b.Scope) << i;
     EXPECT_EQ(a.Priority, b.Priority) << i;
@@ -221,8 +217,8 @@ void ExpectSameEntries(const TStartStopKeyList& A, const TStartStopKeyList& B) {
 }
 
 void FillVaried(TStartStopKeyList& L) {
-  L.AddStartStopKey(u"//", u"", {}, ksItalic, 3, 0, NoColour, NoColour, true);
-  L.AddStartStopKey(u"<=", u"=>", woWholeWordsOnly, TKeywordStyles::fromInt(0x21), -9, -32768,
+  L.AddStartStopKey(u"//", u"", {}, vfsItalic, 3, 0, NoColour, NoColour, true);
+  L.AddStartStopKey(u"<=", u"=>", woWholeWordsOnly, TVexaFontStyles::fromInt(0x21), -9, -32768,
                     MaxInt, MinInt, false);
   L.AddStartStopKey(u"<=", u"|\u0001", woWholeWordsOnly, {}, 70000, 32767, 0, -1, false);
   L.GetPointer(1)->Scope = 40000;
@@ -389,8 +385,7 @@ TEST(StartStopListIniTest, RoundTripAndSaveForms) {
   for (Integer i = 0; i < 3; ++i) {
     EXPECT_EQ(At(back, i).StartKeyStr, At(L, i).StartKeyStr);
     EXPECT_EQ(At(back, i).StopKeyStr, At(L, i).StopKeyStr);
-    EXPECT_EQ(At(back, i).Attributes.Cursor, At(L, i).Attributes.Cursor);
-    EXPECT_EQ(At(back, i).Attributes.Foregnd, At(L, i).Attributes.Foregnd);
+    EXPECT_EQ(At(back, i).Attributes, At(L, i).Attributes);
   }
   EXPECT_EQ(At(back, 1).ssOptions, TssOptions{});  // the base reads bit 0 only
 

@@ -27,6 +27,8 @@ TEST(EncodingTest, StandardInstancesAreSharedAndDescribeThemselves) {
   EXPECT_EQ(TEncoding::GetEncoding(65001), TEncoding::UTF8());
   EXPECT_EQ(TEncoding::GetEncoding(1200), TEncoding::Unicode());
   EXPECT_EQ(TEncoding::GetEncoding(u"utf-16be"), TEncoding::BigEndianUnicode());
+  EXPECT_EQ(TEncoding::GetEncoding(u"UTF-16"), TEncoding::Unicode());
+  EXPECT_EQ(TEncoding::GetEncoding(0), TEncoding::Default());
 }
 
 struct EncodeCase {
@@ -157,7 +159,7 @@ TEST(EncodingTest, CodePageConversionFromSeveralThreads) {
   TEncoding* cp1252 = TEncoding::GetEncoding(1252);
   const UnicodeString text(5000, u'\u00e9');
   std::vector<std::thread> threads;
-  std::vector<bool> ok(4, false);
+  std::vector<int> ok(4, 0);  // one int each: vector<bool> packs bits that threads would share
   for (int t = 0; t < 4; ++t) {
     threads.emplace_back([&, t] {
       bool good = true;
@@ -166,7 +168,7 @@ TEST(EncodingTest, CodePageConversionFromSeveralThreads) {
     });
   }
   for (auto& th : threads) th.join();
-  for (bool b : ok) EXPECT_TRUE(b);
+  for (int b : ok) EXPECT_TRUE(b);
 }
 
 }  // namespace

@@ -260,20 +260,12 @@ class TCodePageEncoding final : public TEncoding {
     ucnv_setFallback(c.get(), false);  // "?" rather than a look-alike
     check(err);
     const UChar* src = reinterpret_cast<const UChar*>(s);
-    const UChar* srcEnd = src + n;
-    std::size_t at = out.size();
-    out.resize(at + std::max<std::size_t>(n * std::size_t(fMaxCharSize), 16));
-    for (;;) {
-      char* dst = reinterpret_cast<char*>(out.data()) + at;
-      char* dstEnd = reinterpret_cast<char*>(out.data()) + out.size();
-      err = U_ZERO_ERROR;
-      ucnv_fromUnicode(c.get(), &dst, dstEnd, &src, srcEnd, nullptr, true, &err);
-      at = std::size_t(dst - reinterpret_cast<char*>(out.data()));
-      if (err != U_BUFFER_OVERFLOW_ERROR) break;
-      out.resize(out.size() * 2);
-    }
-    check(err);
-    out.resize(at);
+    const UChar* const srcEnd = src + n;
+    convertInto(out, n * std::size_t(fMaxCharSize), [&](Byte*& dst, Byte* end, UErrorCode& e) {
+      char* d = reinterpret_cast<char*>(dst);
+      ucnv_fromUnicode(c.get(), &d, reinterpret_cast<char*>(end), &src, srcEnd, nullptr, true, &e);
+      dst = reinterpret_cast<Byte*>(d);
+    });
   }
 
   void Decode(const Byte* p, std::size_t n, UnicodeString& out) const override {
@@ -282,20 +274,12 @@ class TCodePageEncoding final : public TEncoding {
     ucnv_setToUCallBack(c.get(), toUnicodeReplacement, nullptr, nullptr, nullptr, &err);
     check(err);
     const char* src = reinterpret_cast<const char*>(p);
-    const char* srcEnd = src + n;
-    std::size_t at = out.size();
-    out.resize(at + std::max<std::size_t>(n, 16));
-    for (;;) {
-      UChar* dst = reinterpret_cast<UChar*>(out.data()) + at;
-      UChar* dstEnd = reinterpret_cast<UChar*>(out.data()) + out.size();
-      err = U_ZERO_ERROR;
-      ucnv_toUnicode(c.get(), &dst, dstEnd, &src, srcEnd, nullptr, true, &err);
-      at = std::size_t(dst - reinterpret_cast<UChar*>(out.data()));
-      if (err != U_BUFFER_OVERFLOW_ERROR) break;
-      out.resize(out.size() * 2);
-    }
-    check(err);
-    out.resize(at);
+    const char* const srcEnd = src + n;
+    convertInto(out, n, [&](Char*& dst, Char* end, UErrorCode& e) {
+      UChar* d = reinterpret_cast<UChar*>(dst);
+      ucnv_toUnicode(c.get(), &d, reinterpret_cast<UChar*>(end), &src, srcEnd, nullptr, true, &e);
+      dst = reinterpret_cast<Char*>(d);
+    });
   }
 
  private:
@@ -306,6 +290,26 @@ class TCodePageEncoding final : public TEncoding {
   }
   static void check(UErrorCode err) {
     if (U_FAILURE(err)) throw EEncodingError("Text conversion failed");
+  }
+
+  // Runs one ICU conversion (which advances dst) into the room after Out's end, giving it more
+  // room until the whole input fits.
+  template <class Out, class Convert>
+  static void convertInto(Out& out, std::size_t room, Convert convert) {
+    using Unit = typename Out::value_type;
+    std::size_t at = out.size();
+    out.resize(at + std::max<std::size_t>(room, 16));
+    UErrorCode err;
+    for (;;) {
+      Unit* dst = out.data() + at;
+      err = U_ZERO_ERROR;
+      convert(dst, out.data() + out.size(), err);
+      at = std::size_t(dst - out.data());
+      if (err != U_BUFFER_OVERFLOW_ERROR) break;
+      out.resize(out.size() * 2);
+    }
+    check(err);
+    out.resize(at);
   }
 
   std::string fIcuName;
@@ -349,6 +353,7 @@ class EncodingRegistry {
 
   TEncoding* byCodePage(Integer codePage) {
     switch (codePage) {
+      case 0: return TEncoding::Default();  // "the system's code page"
       case kCodePageUtf8: return TEncoding::UTF8();
       case kCodePageUtf16LE: return TEncoding::Unicode();
       case kCodePageUtf16BE: return TEncoding::BigEndianUnicode();
@@ -375,12 +380,13 @@ class EncodingRegistry {
 
   TEncoding* byName(const UnicodeString& name) {
     std::string n = StringToUtf8(name);
-    ConverterPtr c = openConverter(n);
-    if (n.empty() || !c) throw EEncodingError("No converter for the encoding \"" + n + "\"");
+    ConverterPtr c = n.empty() ? nullptr : openConverter(n);  // "" would open the locale's
+    if (!c) throw EEncodingError("No converter for the encoding \"" + n + "\"");
     UErrorCode err = U_ZERO_ERROR;
     std::string canonical = ucnv_getName(c.get(), &err);
     if (canonical == "UTF-8") return TEncoding::UTF8();
-    if (canonical == "UTF-16LE") return TEncoding::Unicode();
+    // Plain "UTF-16" means little endian here, as the files this library meets are.
+    if (canonical == "UTF-16LE" || canonical == "UTF-16") return TEncoding::Unicode();
     if (canonical == "UTF-16BE") return TEncoding::BigEndianUnicode();
     if (canonical == "US-ASCII") return TEncoding::ASCII();
     std::lock_guard<std::mutex> lock(fMutex);

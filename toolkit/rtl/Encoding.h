@@ -37,8 +37,9 @@ class TEncoding {
   // UTF-16 big endian, mark FE FF.
   static TEncoding* BigEndianUnicode();
 
-  // The encoding of a code page: 65001 UTF-8 (with mark), 1200/1201 UTF-16 LE/BE, 20127 ASCII,
-  // anything else through the system's converters (1252, 1250, 437, 932, ...). Raises
+  // The encoding of a code page: 0 the system's (Default), 65001 UTF-8 (with mark), 1200/1201
+  // UTF-16 LE/BE, 20127 ASCII, anything else through the system's converters (1252, 1250, 437,
+  // 932, ...). Raises
   // EEncodingError for a code page that no converter knows.
   static TEncoding* GetEncoding(Integer CodePage);
   // The same by name ("windows-1252", "ISO-8859-15", "UTF-8", ...).

@@ -1,0 +1,178 @@
+// The Qt graphics backend: real faces, measured widths against drawn advances, runs against
+// whole lines, raster modes through QPainter.
+#include <gtest/gtest.h>
+
+#include "toolkit/gui/Graphics.h"
+#include "toolkit/headless/HeadlessBackend.h"
+#include "toolkit/qt/QtGraphics.h"
+#include "toolkit/qt/QtPainterDevice.h"
+
+namespace tk {
+namespace {
+
+class QtGraphics : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    qt::InstallQtGraphics();
+    bitmap = std::make_unique<TBitmap>(400, 40);
+    canvas = bitmap->getCanvas();
+    canvas->getFont()->setName(u"Arial");
+    canvas->getFont()->setHeight(-15);
+  }
+  void TearDown() override {
+    bitmap.reset();
+    SetGraphicsBackend(nullptr);
+  }
+  Integer CountNot(TColor C) {
+    const TRasterImage img = bitmap->GetImage();
+    Integer n = 0;
+    for (TPixel p : img.Pixels()) n += ColorOfPixel(p) != C;
+    return n;
+  }
+  Integer Advance(const UnicodeString& S) {
+    const TPoint before = canvas->getPenPos();
+    canvas->ExtTextOut(0, 0, 0, nullptr, S.data(), Integer(S.size()));
+    return canvas->getPenPos().X - before.X;
+  }
+
+  std::unique_ptr<TBitmap> bitmap;
+  TCanvas* canvas = nullptr;
+};
+
+TEST_F(QtGraphics, ArialResolvesToAMetricCompatibleFace) {
+  EXPECT_STREQ(GraphicsBackend().Name(), "qt");
+  EXPECT_EQ(canvas->RealizedFont()->FaceName(), u"Liberation Sans");
+  canvas->getFont()->setName(u"Courier New");
+  EXPECT_EQ(canvas->RealizedFont()->FaceName(), u"Liberation Mono");
+  TTextMetric tm;
+  ASSERT_TRUE(canvas->GetTextMetrics(tm));
+  EXPECT_EQ(tm.tmPitchAndFamily & 1, 0);
+  // Liberation Mono's advance is 0.6 em: 9 pixels at 15.
+  EXPECT_EQ(canvas->TextWidth(u"iiii"), 4 * canvas->TextWidth(u"W"));
+  // An unknown name still gives a face and sane metrics.
+  canvas->getFont()->setName(u"No Such Face Anywhere");
+  EXPECT_FALSE(canvas->RealizedFont()->FaceName().empty());
+  ASSERT_TRUE(canvas->GetTextMetrics(tm));
+  EXPECT_GT(tm.tmHeight, 10);
+  EXPECT_GE(tm.tmMaxCharWidth, 1);
+  EXPECT_EQ(tm.tmAscent + tm.tmDescent, tm.tmHeight);
+}
+
+TEST_F(QtGraphics, MeasuredWidthsEqualDrawnAdvances) {
+  canvas->SetTextAlign(TA_BASELINE | TA_UPDATECP);
+  canvas->getBrush()->setStyle(bsClear);
+  const UnicodeString samples[] = {u"AVAWAY To.", u"The quick brown fox jumps", u"  ",
+                                   u"\u00e9t\u00e9 na\u00efve", u"e\u0301\u0302", u"\u4e2d\u6587"};
+  for (const char16_t* face : {u"Arial", u"Courier New", u"DejaVu Sans"}) {
+    for (TFontStyles style : {TFontStyles{}, TFontStyles{fsBold}, TFontStyles{fsItalic}}) {
+      canvas->getFont()->setName(face);
+      canvas->getFont()->setStyle(style);
+      for (const UnicodeString& s : samples) {
+        canvas->MoveTo(5, 30);
+        EXPECT_EQ(Advance(s), canvas->TextWidth(s)) << StringToUtf8(s);
+      }
+    }
+  }
+  EXPECT_GT(CountNot(clWhite), 100);  // text was really drawn
+}
+
+TEST_F(QtGraphics, ALineDrawnInRunsEqualsTheLineDrawnWhole) {
+  canvas->SetTextAlign(TA_BASELINE | TA_UPDATECP);
+  // Runs go over a line background already there, as the painter draws them.
+  canvas->getBrush()->setColor(clWhite);
+  canvas->SetBkMode(TRANSPARENT);
+  const UnicodeString line = u"Typing in a long paragraph, WAVE AV To.";
+  canvas->MoveTo(3, 28);
+  Advance(line);
+  const TRasterImage whole = bitmap->GetImage();
+  canvas->FillRect(Rect(0, 0, 400, 40));
+  canvas->MoveTo(3, 28);
+  for (std::size_t at = 0; at < line.size(); at += 5) Advance(line.substr(at, 5));
+  EXPECT_TRUE(whole == bitmap->GetImage());
+  // Justified: the remainder spreads the same way whichever pieces the line is drawn in.
+  canvas->SetTextJustification(11, 7);
+  canvas->MoveTo(3, 28);
+  canvas->FillRect(Rect(0, 0, 400, 40));
+  const Integer total = Advance(line);
+  EXPECT_EQ(total, canvas->TextWidth(line));  // measuring includes the pending extra
+  const TRasterImage justified = bitmap->GetImage();
+  canvas->SetTextJustification(11, 7);
+  canvas->FillRect(Rect(0, 0, 400, 40));
+  canvas->MoveTo(3, 28);
+  Integer pieces = 0;
+  for (std::size_t at = 0; at < line.size(); at += 7) pieces += Advance(line.substr(at, 7));
+  EXPECT_EQ(pieces, total);
+  EXPECT_TRUE(justified == bitmap->GetImage());
+}
+
+TEST_F(QtGraphics, RasterModesMatchTheirDefinitions) {
+  const TColor D = 0x0055AA33, P = TColor(0x00CC00AA);
+  struct Case {
+    Integer Rop2;
+    Cardinal Expected;
+  } cases[] = {{R2_COPYPEN, Cardinal(P)}, {R2_XORPEN, Cardinal(P ^ D)}, {R2_MASKPEN, Cardinal(P & D)},
+               {R2_NOT, ~Cardinal(D) & 0xFFFFFF}, {R2_MERGEPEN, Cardinal(P | D)},
+               {R2_NOTCOPYPEN, ~Cardinal(P) & 0xFFFFFF}, {R2_BLACK, 0}, {R2_NOP, Cardinal(D)},
+               {R2_NOTXORPEN, ~Cardinal(P ^ D) & 0xFFFFFF}};
+  for (const Case& c : cases) {
+    canvas->getBrush()->setColor(D);
+    canvas->FillRect(Rect(0, 0, 400, 40));
+    canvas->getPen()->setColor(P);
+    canvas->SetROP2(c.Rop2);
+    canvas->MoveTo(0, 5);
+    canvas->LineTo(20, 5);
+    EXPECT_EQ(Cardinal(canvas->getPixels(10, 5)), c.Expected) << c.Rop2;
+    EXPECT_EQ(canvas->getPixels(20, 5), D) << c.Rop2;  // the end point is not drawn
+    EXPECT_EQ(canvas->getPixels(10, 6), D) << c.Rop2;
+  }
+  // Xor twice gives back the picture, mask-mode bars of width 7 included.
+  canvas->SetROP2(R2_COPYPEN);
+  canvas->TextOut(2, 2, u"background");
+  const TRasterImage before = bitmap->GetImage();
+  canvas->getPen()->setWidth(7);
+  canvas->SetROP2(R2_XORPEN);
+  for (int pass = 0; pass < 2; ++pass) {
+    canvas->MoveTo(3, 0);
+    canvas->LineTo(3, 40);
+    canvas->MoveTo(10, 2);
+    canvas->LineTo(60, 30);
+    canvas->InvertRect(Rect(100, 5, 150, 30));
+  }
+  EXPECT_TRUE(before == bitmap->GetImage());
+}
+
+TEST_F(QtGraphics, ClippingDashesAndCopiesAcrossBackends) {
+  canvas->getBrush()->setColor(clRed);
+  canvas->ExcludeClipRect(10, 10, 20, 20);
+  canvas->FillRect(Rect(0, 0, 400, 40));
+  EXPECT_EQ(CountNot(clRed), 100);
+  canvas->SelectClipRect(nullptr);
+
+  canvas->getPen()->setStyle(psDot);
+  canvas->getPen()->setColor(clBlack);
+  canvas->MoveTo(0, 30);
+  canvas->LineTo(12, 30);
+  for (Integer x = 0; x < 12; ++x)
+    EXPECT_EQ(canvas->getPixels(x, 30) == clBlack, x % 6 < 3) << x;
+
+  // A bitmap made by the headless backend copies onto a Qt one, and back.
+  SetGraphicsBackend(&headless::HeadlessGraphics());
+  TBitmap h(8, 8);
+  h.getCanvas()->getBrush()->setColor(clBlue);
+  h.getCanvas()->FillRect(Rect(0, 0, 8, 8));
+  qt::InstallQtGraphics();
+  canvas->Draw(100, 10, &h);
+  EXPECT_EQ(canvas->getPixels(107, 17), clBlue);
+  h.getCanvas()->BitBlt(0, 0, 4, 4, canvas, 0, 0, SRCCOPY);
+  EXPECT_EQ(h.getCanvas()->getPixels(1, 1), clRed);
+
+  // Bad input stays harmless here too.
+  canvas->MoveTo(MinInt, MinInt);
+  canvas->LineTo(MaxInt, MaxInt);
+  canvas->FillRect(Rect(MinInt, MinInt, MaxInt, MaxInt));
+  canvas->TextOut(MaxInt - 3, MinInt, UnicodeString(100000, u'x'));
+  EXPECT_EQ(canvas->TextWidth(UnicodeString(1000, u'x')), 1000 * canvas->TextWidth(u"x"));
+}
+
+}  // namespace
+}  // namespace tk

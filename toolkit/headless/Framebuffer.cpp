@@ -1,0 +1,159 @@
+#include "toolkit/headless/Framebuffer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "toolkit/gui/ImageCodecs.h"
+
+namespace tk::headless {
+
+namespace {
+
+inline void combine(TPixel& Dst, Cardinal Src, TRop2 Rop) {
+  Dst = (Rop.Apply(Src, Dst) & 0xFFFFFFu) | 0xFF000000u;
+}
+
+// Calls Fn(rect) for each part of R inside the framebuffer and the clip.
+template <class Fn>
+void forEachVisible(const TFramebuffer& Fb, const TRegion* Clip, const TRect& R, Fn&& F) {
+  TRect inside;
+  if (!IntersectRect(inside, R, Fb.Bounds())) return;
+  if (Clip == nullptr) {
+    F(inside);
+    return;
+  }
+  for (const TRect& c : Clip->Rects()) {
+    TRect part;
+    if (IntersectRect(part, inside, c)) F(part);
+  }
+}
+
+inline bool visible(const TFramebuffer& Fb, const TRegion* Clip, Integer X, Integer Y) {
+  return X >= 0 && Y >= 0 && X < Fb.Width() && Y < Fb.Height() &&
+         (Clip == nullptr || Clip->Contains({X, Y}));
+}
+
+// floor(A / B) for B > 0.
+inline Int64 floorDiv(Int64 A, Int64 B) { return A >= 0 ? A / B : -((-A + B - 1) / B); }
+
+bool dashOn(const TDashPattern& P, Integer Index) {
+  if (P.Count == 0) return true;
+  Integer i = Index % P.Period();
+  for (Integer k = 0; k < P.Count; ++k) {
+    if (i < P.Lengths[k]) return k % 2 == 0;
+    i -= P.Lengths[k];
+  }
+  return true;
+}
+
+void thinStroke(TFramebuffer& Fb, const TRegion* Clip, const TStroke& S, Cardinal Src, TRop2 Rop) {
+  const Int64 dx = Int64(S.To.X) - S.From.X, dy = Int64(S.To.Y) - S.From.Y;
+  const Int64 n = std::max(std::llabs(dx), std::llabs(dy));
+  const TDashPattern dash = DashPatternOf(S.Style);
+  for (Int64 i = 0; i < n; ++i) {
+    // Each pixel from the exact line, so a cut stroke keeps the pixels of the whole one.
+    const Int64 x = S.From.X + floorDiv(2 * i * dx + n, 2 * n);
+    const Int64 y = S.From.Y + floorDiv(2 * i * dy + n, 2 * n);
+    if (!dashOn(dash, Integer((S.PatternOffset + i) % dash.Period()))) continue;
+    if (!visible(Fb, Clip, Integer(x), Integer(y))) continue;
+    combine(Fb.Row(Integer(y))[x], Src, Rop);
+  }
+}
+
+void wideStroke(TFramebuffer& Fb, const TRegion* Clip, const TStroke& S, Cardinal Src, TRop2 Rop) {
+  const Integer w = S.Width;
+  // Slanted: the quadrilateral around the segment, filled by pixel centres.
+  const double x0 = S.From.X + 0.5, y0 = S.From.Y + 0.5, x1 = S.To.X + 0.5, y1 = S.To.Y + 0.5;
+  const double len = std::hypot(x1 - x0, y1 - y0);
+  const double nx = -(y1 - y0) / len * w / 2, ny = (x1 - x0) / len * w / 2;
+  const double px[4] = {x0 + nx, x1 + nx, x1 - nx, x0 - nx};
+  const double py[4] = {y0 + ny, y1 + ny, y1 - ny, y0 - ny};
+  const double minY = *std::min_element(py, py + 4), maxY = *std::max_element(py, py + 4);
+  const Integer yFrom = std::max<Integer>(0, Integer(std::floor(minY)));
+  const Integer yTo = std::min<Integer>(Fb.Height() - 1, Integer(std::ceil(maxY)));
+  for (Integer y = yFrom; y <= yTo; ++y) {
+    const double cy = y + 0.5;
+    double lo = 1e18, hi = -1e18;
+    for (int e = 0; e < 4; ++e) {
+      const double ax = px[e], ay = py[e], bx = px[(e + 1) % 4], by = py[(e + 1) % 4];
+      if ((cy < std::min(ay, by)) || (cy >= std::max(ay, by)) || ay == by) continue;
+      const double x = ax + (cy - ay) * (bx - ax) / (by - ay);
+      lo = std::min(lo, x);
+      hi = std::max(hi, x);
+    }
+    if (lo > hi) continue;
+    const Integer xFrom = std::max<Integer>(0, Integer(std::ceil(lo - 0.5)));
+    const Integer xTo = std::min<Integer>(Fb.Width(), Integer(std::ceil(hi - 0.5)));
+    for (Integer x = xFrom; x < xTo; ++x)
+      if (visible(Fb, Clip, x, y)) combine(Fb.Row(y)[x], Src, Rop);
+  }
+}
+
+}  // namespace
+
+void RasterFillRect(TFramebuffer& Fb, const TRegion* Clip, const TRect& R, const TFill& Fill,
+                    TRop2 Rop) {
+  const Cardinal src = PixelOf(Fill.Rgb), back = PixelOf(Fill.BackRgb);
+  forEachVisible(Fb, Clip, R, [&](const TRect& part) {
+    for (Integer y = part.Top; y < part.Bottom; ++y) {
+      TPixel* row = Fb.Row(y);
+      for (Integer x = part.Left; x < part.Right; ++x) {
+        if (HatchCovers(Fill.Style, x, y)) combine(row[x], src, Rop);
+        else if (Fill.OpaqueBack) combine(row[x], back, Rop);
+      }
+    }
+  });
+}
+
+void RasterStroke(TFramebuffer& Fb, const TRegion* Clip, const TStroke& S, TColor Rgb, TRop2 Rop) {
+  if (S.From == S.To) return;
+  std::vector<TRect> rects;
+  if (AxisStrokeRects(S, rects)) {
+    for (const TRect& r : rects) {
+      forEachVisible(Fb, Clip, r, [&](const TRect& part) {
+        for (Integer y = part.Top; y < part.Bottom; ++y)
+          for (Integer x = part.Left; x < part.Right; ++x) combine(Fb.Row(y)[x], PixelOf(Rgb), Rop);
+      });
+    }
+  } else if (S.Width <= 1) {
+    thinStroke(Fb, Clip, S, PixelOf(Rgb), Rop);
+  } else {
+    wideStroke(Fb, Clip, S, PixelOf(Rgb), Rop);
+  }
+}
+
+void RasterBlit(TFramebuffer& Fb, const TRegion* Clip, TPoint Dest, const TRasterImage& Src,
+                const TRect& SrcRect, TRop2 Rop, TColor TransparentRgb) {
+  TRect from;
+  if (!IntersectRect(from, SrcRect, Src.Bounds())) return;
+  const Int64 offX = Int64(Dest.X) - SrcRect.Left, offY = Int64(Dest.Y) - SrcRect.Top;
+  const TRect to{ClampToInteger(from.Left + offX), ClampToInteger(from.Top + offY),
+                 ClampToInteger(from.Right + offX), ClampToInteger(from.Bottom + offY)};
+  // Overlapping copies within one framebuffer read from a snapshot.
+  TRasterImage snapshot;
+  const TRasterImage* source = &Src;
+  if (&Src == &Fb) {
+    snapshot = Src.Crop(from);
+    source = &snapshot;
+  }
+  const Int64 baseX = &Src == &Fb ? -Int64(from.Left) : 0, baseY = &Src == &Fb ? -Int64(from.Top) : 0;
+  const bool keyed = TransparentRgb != -1;
+  forEachVisible(Fb, Clip, to, [&](const TRect& part) {
+    for (Integer y = part.Top; y < part.Bottom; ++y) {
+      const TPixel* s = source->Row(Integer(y - offY + baseY));
+      TPixel* d = Fb.Row(y);
+      for (Integer x = part.Left; x < part.Right; ++x) {
+        const TPixel p = s[x - offX + baseX];
+        if (keyed && ColorOfPixel(p) == TransparentRgb) continue;
+        combine(d[x], p, Rop);
+      }
+    }
+  });
+}
+
+void SaveFramebufferToPng(const TFramebuffer& Fb, const UnicodeString& FileName) {
+  SaveImageToPng(Fb, FileName);
+}
+
+}  // namespace tk::headless
