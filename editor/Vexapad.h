@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/CharSet.h"
+#include "core/FormatThread.h"
 #include "core/DynInfo.h"
 #include "core/KeywordList.h"
 #include "core/LinesList.h"
@@ -233,6 +234,48 @@ class TVexapad : public TCustomControl {
   // Entry i is the collapsed state of level i + 1 of the paragraph.
   std::vector<bool> GetBlocksStates(Integer ParNumber);
   // === End of collapsible blocks ============================================================
+
+  // === Formatting driver (defined with the formatting driver) ===============================
+  // Formats for a foreign canvas (a printer, a measuring bitmap) at Width pixels, or with no
+  // canvas for the editor's own again; the font metrics are recomputed and everything is
+  // reformatted.
+  void FormatText(TCanvas* Canvas, Integer Width);
+  // The lines of every paragraph are obsolete (font, width, wrapping or tabs changed).
+  void Reformat();
+  // Formats paragraphs StartPar..StopPar now. Without All only paragraphs still waiting are
+  // formatted; with Progress, OnProgress reports at most every ProgressInterval ms.
+  void FormatNow(Integer StartPar, Integer StopPar, bool Progress, bool All);
+  // For operations that need the lines of paragraph ParNb: formats what waits up to it.
+  void FormatUpToPar(Integer ParNb);
+  // The paragraph holding visible line Line, once the paragraphs up to it are formatted (line
+  // numbers shift while they are). Line is clamped to the text.
+  Integer FormatUpToLine(Integer Line);
+  // Progress: the load or save position while one runs, else the first paragraph waiting.
+  Integer getFormatCompleted() const;
+  // Ends the background thread and waits until it has ended.
+  void Finalize();
+  // The background thread, while there is one.
+  TvpFormatThread* getFormatThread() const { return fFormatThread.get(); }
+  // One background slice: formats waiting paragraphs for about 25 ms (WM_USER + 1).
+  void VPUpdateBkg(TMessage& Message);
+  void Dispatch(TMessage& Message) override;
+
+ private:
+  bool WaitingRangeEmpty() const;
+  // Makes the background thread when the mode, the window and design state call for one.
+  void CreateFormatThread();
+  // Signals the background thread (made if missing) when paragraphs wait in background mode.
+  void ResumeBackgroundFormatting();
+  // Keeps the line shown at the top on the same text after lines above it changed.
+  void KeepTopLine();
+  // What the scroll bars and the caret do after formatting moved lines. True when the view
+  // was repainted anew (formatting was then started over).
+  bool ShowFormattedLines(bool VerticalRange, bool VerticalPos, bool Horizontal, bool Caret);
+
+  std::unique_ptr<TvpFormatThread, TvpFormatThread::TReleaser> fFormatThread;
+
+ public:
+  // === End of formatting driver =============================================================
 
   // --- Events --------------------------------------------------------------------------------
   TNotifyEvent OnChange;

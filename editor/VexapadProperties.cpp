@@ -57,8 +57,6 @@ void TVexapad::setOptions(TVexapadOptions Value) {
   RecomputeFixedBackground();
 }
 
-void TVexapad::setUpdateMode(TvpUpdateMode Value) { fUpdateMode = Value; }
-
 void TVexapad::setUpperCaseType(TvpUpperCase Value) {
   fUpperCaseType = Value;
   fKeywords->setUpperCaseType(Value);

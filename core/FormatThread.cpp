@@ -1,0 +1,46 @@
+#include "core/FormatThread.h"
+
+#include "editor/Vexapad.h"
+#include "toolkit/gui/Window.h"
+
+namespace vp {
+
+TvpFormatThread::TvpFormatThread(TVexapad* AMemo)
+    : fMemo(AMemo), fFormatEvent(std::make_shared<TEvent>(false, false)) {
+  Start();
+}
+
+TvpFormatThread::~TvpFormatThread() {
+  // The base waits for a thread still running: wake it first, since it waits without limit.
+  if (getStarted() && !getFinished()) Terminate();
+}
+
+void TvpFormatThread::Execute() {
+  // A copy of our own: the event stays alive until the loop has left it.
+  const std::shared_ptr<TEvent> event = fFormatEvent;
+  TWaitResult result;
+  do {
+    result = event->WaitFor(INFINITE);
+    if (result == wrSignaled && !getTerminated()) Synchronize([this] { UpdateChunck(); });
+  } while (!getTerminated() && result == wrSignaled);
+}
+
+void TvpFormatThread::TerminatedSet() { fFormatEvent->SetEvent(); }
+
+void TvpFormatThread::UpdateChunck() {
+  if (fMemo != nullptr && fMemo->HandleAllocated()) SendMessage(fMemo->getHandle(), VP_UPDATEBKG);
+}
+
+void TvpFormatThread::PutToEnd(bool Final) {
+  fMemo = nullptr;
+  const bool wait = Final || ApplicationTerminating();
+  if (!wait) setFreeOnTerminate(true);
+  Terminate();
+  fFormatEvent->SetEvent();
+  if (wait) {
+    WaitFor();
+    delete this;
+  }
+}
+
+}  // namespace vp

@@ -1,0 +1,725 @@
+#include "core/Formatter.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "core/ParagraphAccess.h"
+#include "core/ParagraphsList.h"
+#include "editor/Vexapad.h"
+
+namespace vp {
+
+namespace {
+
+constexpr Char TabChar = 9;
+constexpr Char SpaceChar = 32;
+// Highlight never changes widths, so it never makes the formatter choose a font.
+constexpr Integer HighlightBit = 1 << vfsHighlight;
+// Characters of a word measured in one piece before the formatter checks whether the word
+// alone is wider than the line.
+constexpr Integer FirstPiece = 64;
+
+bool IsHighSurrogate(Char C) { return C >= 0xD800 && C <= 0xDBFF; }
+bool IsLowSurrogate(Char C) { return C >= 0xDC00 && C <= 0xDFFF; }
+
+Int64 MeasureRun(TCanvas* DC, const Char* Text, Integer Len, Integer Chunk) {
+  Chunk = std::max<Integer>(Chunk, 1);  // a chunk of 0 would never advance
+  Int64 width = 0;
+  TSize size;
+  while (Len > 0) {
+    Integer n = std::min(Len, Chunk);
+    // Never split a surrogate pair between two pieces.
+    if (n < Len && n > 1 && IsHighSurrogate(Text[n - 1]) && IsLowSurrogate(Text[n])) --n;
+    if (DC->GetTextExtentPoint32(Text, n, size)) width += size.cx;
+    Text += n;
+    Len -= n;
+  }
+  return width;
+}
+
+// The font the formatter last chose and what it chose it for. Formatting runs on the main
+// thread only; consecutive paragraphs carry the font over when everything still matches.
+struct TChosenFont {
+  const TVexapad* Memo = nullptr;
+  TCanvas* Canvas = nullptr;
+  TDrawingDevice* Device = nullptr;
+  Integer Style = -1;
+  TFontData MainFont;
+  TFontData AltFont;
+  TFontData CanvasFont;
+  Integer RunningSpaceWidth = 1;
+  Integer SpaceKern = 0;
+};
+TChosenFont gChosen;
+
+LineInfo& OldLine(ParInfo& Par, Integer Index) {
+  ParExtraInfo& e = *Par.ParExtra;
+  return Index == 0 ? e.FirstLine : e.Lines[std::size_t(Index - 1)];
+}
+
+bool SameLine(const LineInfo& A, const LineInfo& B) {
+  return A.Start == B.Start && A.Stop == B.Stop && A.LineWidth == B.LineWidth &&
+         A.TotalWidth == B.TotalWidth && A.Spaces == B.Spaces &&
+         A.JustifyStart == B.JustifyStart && A.StartAttrib == B.StartAttrib &&
+         A.StartDynNb == B.StartDynNb;
+}
+
+// Replaces lines First..StopOld of Par by New.
+void StoreLines(ParInfo& Par, Integer First, Integer StopOld, const std::vector<LineInfo>& New) {
+  const Integer oldCount = GetLineCount(Par);
+  const Integer n = Integer(New.size());
+  if (!HasExtra(Par) && oldCount == 1 && First == 0 && n == 1) {
+    SetFirstLine(Par, New[0]);
+    return;
+  }
+  SetParExtras(Par);
+  ParExtraInfo& e = *Par.ParExtra;
+  std::size_t from = 0;
+  Integer line = First;
+  if (First == 0 && n > 0) {
+    e.FirstLine = New[0];
+    from = 1;
+    line = 1;
+  }
+  // Lines[j] is line j + 1: the old lines line..StopOld sit at [line - 1, StopOld).
+  const auto oldBegin = e.Lines.begin() + (line - 1);
+  const auto oldEnd = e.Lines.begin() + StopOld;
+  const std::size_t oldSpan = std::size_t(std::max<Integer>(0, StopOld - line + 1));
+  const std::size_t newSpan = New.size() - from;
+  const std::size_t common = std::min(oldSpan, newSpan);
+  std::copy(New.begin() + std::ptrdiff_t(from), New.begin() + std::ptrdiff_t(from + common),
+            oldBegin);
+  if (newSpan > oldSpan) {
+    e.Lines.insert(oldEnd, New.begin() + std::ptrdiff_t(from + common), New.end());
+  } else if (oldSpan > newSpan) {
+    e.Lines.erase(oldBegin + std::ptrdiff_t(common), oldEnd);
+  }
+}
+
+// Number of codes before Offset.
+Cardinal CodesBefore(const DynInfoRec* Codes, Integer Count, Integer Offset) {
+  const DynInfoRec* it = std::lower_bound(
+      Codes, Codes + Count, Offset,
+      [](const DynInfoRec& d, Integer off) { return d.DynOffset < off; });
+  return Cardinal(it - Codes);
+}
+
+// One call of ReformatParP: the settings it reads and the state of the scan.
+class TParFormatter {
+ public:
+  TParFormatter(TVexapad* Memo, TCanvas* Canvas, Integer Width, ParInfo& Par,
+                Integer& RunningSpaceWidth, Integer& SpaceKern)
+      : fMemo(Memo), fCanvas(Canvas), fPar(Par), fRsw(RunningSpaceWidth), fKern(SpaceKern) {
+    fText = Par.ParText;
+    fLen = GetParLength(Par);
+    if (fText == nullptr) fLen = 0;
+    if (HasExtra(Par)) {
+      fCodes = Par.ParExtra->DynCodes.data();
+      fCodeCount = Par.ParExtra->DynCodes.Length();
+    }
+    fCarried = GetStartDynAttrib(Par);
+    fStaticFormat = Memo->getStaticFormat();
+    fColumns = Memo->getColumnWrap() > 0;
+    fChunk = std::max<Integer>(Memo->getMaxOneShotChars(), 1);
+    fWWChars = Memo->getWordWrapChars();
+    fTrackWidest = !Memo->getWordWrap() || Memo->getColumnWrap() > 0;
+
+    const Int64 tabs = Memo->getTabStops();
+    if (tabs >= 1)
+      fTabWidth = fColumns ? tabs : tabs * Memo->getSpaceWidth();
+    else if (tabs < 0 && !fColumns)
+      fTabWidth = -tabs;
+
+    const bool leftAligned =
+        Memo->getAlignment() != taRightJustify && Memo->getAlignment() != taCenter;
+    Int64 w;
+    if (Par.ParState.contains(vppNoWrap))
+      w = MaxInt;
+    else if (!Memo->getWordWrap() && leftAligned)
+      w = Int64(MaxInt) - Memo->getRightMargin();
+    else if (Memo->getColumnWrap() != 0)
+      w = std::abs(Int64(Memo->getColumnWrap()));
+    else
+      w = Int64(Width) - Memo->getLeftMargin() - Memo->getRightMargin();
+    fWrap = std::clamp<Int64>(w, 1, MaxInt);
+  }
+
+  // Rebuilds from line StartLine; see ReformatParP.
+  void Run(bool SelectFont, Integer& StartLine, Integer& StopLine, bool Complete,
+           Integer& LinesChange, Integer& LineCount);
+
+ private:
+  struct TScanState {
+    Integer Pos = 0;
+    TVexaFontStyles Style;
+    Integer CodeIndex = 0;
+    const DynInfoRec* Dyn = nullptr;
+  };
+
+  Integer nextCodeOffset() const {
+    return fAt.CodeIndex < fCodeCount ? fCodes[fAt.CodeIndex].DynOffset : MaxInt;
+  }
+  // Every code at or before the position takes effect.
+  void applyCodes() {
+    bool any = false;
+    while (fAt.CodeIndex < fCodeCount && fCodes[fAt.CodeIndex].DynOffset <= fAt.Pos) {
+      fAt.Dyn = &fCodes[fAt.CodeIndex++];
+      any = true;
+    }
+    if (any) updateFont(false);
+  }
+  void restore(const TScanState& State) {
+    fAt = State;
+    updateFont(false);
+  }
+  void updateFont(bool Force);
+  void chooseFont(Integer Style);
+  Int64 nextTab(Int64 X) const {
+    if (fTabWidth <= 0) return X;
+    const Int64 k = X >= 0 ? X / fTabWidth : -((-X + fTabWidth - 1) / fTabWidth);
+    return (k + 1) * fTabWidth;
+  }
+  bool endsWord(Char C) const {
+    return !fWWChars.empty() && fWWChars.find(C) != UnicodeString::npos;
+  }
+  bool isCode(Char C) const { return fStaticFormat && IsStyleCode(C); }
+  // Width of the units From..From+Count, all in one font.
+  Int64 measure(Integer From, Integer Count) {
+    if (fColumns) return Count;
+    return MeasureRun(fCanvas, fText + From, Count, fChunk);
+  }
+  // Scans the word at the position. Returns its width, or stops early with Alone set once the
+  // word alone is known to be wider than the wrap width (the rest could only widen it).
+  Int64 scanWord(bool& Alone);
+  // Takes characters of the word at the position for as long as the width stays within the
+  // wrap width, at least one; returns the width taken.
+  Int64 breakWord(Integer WordEnd);
+  void noteWidest(Integer LineWidth) {
+    if (LineWidth > fMemo->fMaxLineWidth) {
+      fMemo->fMaxLineWidth = LineWidth;
+      if (fTrackWidest) fMemo->fMaxLineNumber = fPar.StartLine;
+    }
+  }
+  LineInfo makeLine(Integer Start, Integer Stop, Int64 LineWidth, Int64 TotalWidth,
+                    Integer Spaces, Integer JustifyStart, TVexaFontStyles StartAttrib) const {
+    LineInfo l;
+    l.Start = Start;
+    l.Stop = Stop;
+    l.LineWidth = ClampToInteger(LineWidth);
+    l.TotalWidth = ClampToInteger(TotalWidth);
+    l.Spaces = Spaces;
+    l.JustifyStart = JustifyStart;
+    l.StartAttrib = StartAttrib;
+    l.StartDynNb = CodesBefore(fCodes, fCodeCount, Start);
+    return l;
+  }
+
+  TVexapad* fMemo;
+  TCanvas* fCanvas;
+  ParInfo& fPar;
+  Integer& fRsw;
+  Integer& fKern;
+  const Char* fText = nullptr;
+  Integer fLen = 0;
+  const DynInfoRec* fCodes = nullptr;
+  Integer fCodeCount = 0;
+  const DynInfoRec* fCarried = nullptr;
+  bool fStaticFormat = false;
+  bool fColumns = false;
+  bool fTrackWidest = false;
+  Integer fChunk = 1;
+  UnicodeString fWWChars;
+  Int64 fTabWidth = 0;
+  Int64 fWrap = 1;
+  TScanState fAt;
+  Integer fFontStyle = -1;
+};
+
+void TParFormatter::updateFont(bool Force) {
+  if (fColumns) return;  // columns do not depend on fonts
+  const Integer style =
+      fMemo->AttrToExtFontStyles(fAt.Style, fAt.Dyn->DynStyle) & ~HighlightBit;
+  if (style == fFontStyle && !Force) return;
+  if (!Force && fFontStyle < 0) {
+    // The first choice of the call: keep the font the canvas holds when it is the one the
+    // last call chose for the same editor, style and fonts.
+    const TChosenFont& c = gChosen;
+    if (c.Memo == fMemo && c.Canvas == fCanvas && c.Style == style &&
+        c.Device == fCanvas->getHandle() && c.CanvasFont == fCanvas->getFont()->getData() &&
+        c.MainFont == fMemo->getFont()->getData() &&
+        c.AltFont == fMemo->getAltFont()->getData()) {
+      fFontStyle = style;
+      fRsw = c.RunningSpaceWidth;
+      fKern = c.SpaceKern;
+      return;
+    }
+  }
+  chooseFont(style);
+}
+
+void TParFormatter::chooseFont(Integer Style) {
+  fMemo->SetupFont(fCanvas->getFont(), Byte(Style));
+  fFontStyle = Style;
+  static const Char spaces[2] = {SpaceChar, SpaceChar};
+  TSize one, two;
+  if (fCanvas->GetTextExtentPoint32(spaces, 1, one) && fCanvas->GetTextExtentPoint32(spaces, 2, two)) {
+    fRsw = two.cx - one.cx;
+    fKern = 2 * one.cx - two.cx;
+  } else {
+    fRsw = 1;
+    fKern = 0;
+  }
+  TChosenFont& c = gChosen;
+  c.Memo = fMemo;
+  c.Canvas = fCanvas;
+  c.Device = fCanvas->getHandle();
+  c.Style = Style;
+  c.CanvasFont = fCanvas->getFont()->getData();
+  c.MainFont = fMemo->getFont()->getData();
+  c.AltFont = fMemo->getAltFont()->getData();
+  c.RunningSpaceWidth = fRsw;
+  c.SpaceKern = fKern;
+}
+
+Int64 TParFormatter::scanWord(bool& Alone) {
+  Alone = false;
+  Int64 width = 0;
+  while (fAt.Pos < fLen) {
+    if (fAt.Pos >= nextCodeOffset()) applyCodes();
+    Char c = fText[fAt.Pos];
+    if (c == TabChar || c == SpaceChar) break;
+    if (isCode(c)) {
+      XORStyleCode(fAt.Style, c);
+      updateFont(false);
+      ++fAt.Pos;
+      continue;
+    }
+    // A run of one font reaches a style code, a code offset, a blank or the word's end. A word
+    // far wider than the line must not be scanned to its end on every line it is broken over:
+    // it is taken in pieces that grow from a size holding ordinary words up to one chunk, and
+    // left as soon as it is known to be too wide on its own.
+    const Integer limit = std::min(fLen, nextCodeOffset());
+    Integer piece = std::min(fChunk, FirstPiece);
+    bool ends = false;
+    bool runDone = false;
+    while (!runDone) {
+      const Integer pieceEnd = Integer(std::min<Int64>(limit, Int64(fAt.Pos) + piece));
+      Integer end = fAt.Pos;
+      while (end < pieceEnd) {
+        c = fText[end];
+        if (c == TabChar || c == SpaceChar || isCode(c)) {
+          runDone = true;
+          break;
+        }
+        ++end;
+        if (endsWord(c)) {
+          ends = runDone = true;
+          break;
+        }
+      }
+      if (end >= limit) runDone = true;
+      if (!runDone && end - fAt.Pos > 1 && IsHighSurrogate(fText[end - 1])) --end;
+      width += measure(fAt.Pos, end - fAt.Pos);
+      fAt.Pos = end;
+      piece = Integer(std::min<Int64>(Int64(piece) * 2, fChunk));
+      // Later pieces only widen the word.
+      if (width - (fColumns ? 0 : fKern) > fWrap) {
+        Alone = true;
+        return width;
+      }
+    }
+    if (ends) break;
+  }
+  if (!fColumns) width -= fKern;
+  if (width > fWrap) Alone = true;
+  return width;
+}
+
+Int64 TParFormatter::breakWord(Integer WordEnd) {
+  Int64 width = 0;
+  Integer taken = 0;
+  TScanState before = fAt;
+  Int64 widthBefore = 0;
+  while (fAt.Pos < WordEnd && width <= fWrap) {
+    if (fAt.Pos >= nextCodeOffset()) applyCodes();
+    const Char c = fText[fAt.Pos];
+    if (isCode(c)) {
+      XORStyleCode(fAt.Style, c);
+      updateFont(false);
+      ++fAt.Pos;
+      continue;
+    }
+    before = fAt;
+    widthBefore = width;
+    Integer units = 1;
+    if (IsHighSurrogate(c) && fAt.Pos + 1 < WordEnd && IsLowSurrogate(fText[fAt.Pos + 1])) units = 2;
+    width += fColumns ? 1 : measure(fAt.Pos, units);
+    fAt.Pos += units;
+    ++taken;
+  }
+  // The character that took the width beyond the line goes to the next line, unless it is
+  // the only one.
+  if (width > fWrap && taken > 1) {
+    restore(before);
+    width = widthBefore;
+  }
+  return width;
+}
+
+void TParFormatter::Run(bool SelectFont, Integer& StartLine, Integer& StopLine, bool Complete,
+                        Integer& LinesChange, Integer& LineCount) {
+  const Integer oldCount = GetLineCount(fPar);
+  const LineInfo compactLine = HasExtra(fPar) ? LineInfo{} : CompactFirstLine(fPar);
+  auto oldLine = [&](Integer j) -> const LineInfo& {
+    return HasExtra(fPar) ? OldLine(fPar, j) : compactLine;
+  };
+
+  // The scan starts a line early: the first rebuilt line's words may now fit on the one before,
+  // and scanning that line again gives the lines a scan from the paragraph start would give.
+  Integer requested = std::clamp(StartLine, 0, oldCount - 1);
+  Integer first = std::max(requested - 1, 0);
+  {
+    // Lines that do not chain up to the paragraph's end are rebuilt from the start.
+    const LineInfo& l = oldLine(first);
+    if (oldLine(oldCount - 1).Stop != fLen || l.Start < 0 || l.Start > fLen ||
+        (first > 0 && oldLine(first - 1).Stop != l.Start)) {
+      first = 0;
+      requested = 0;
+      Complete = true;
+    }
+  }
+
+  const LineInfo& startLine = oldLine(first);
+  fAt.Pos = first == 0 ? 0 : startLine.Start;
+  fAt.Style = startLine.StartAttrib;
+  fAt.CodeIndex = Integer(CodesBefore(fCodes, fCodeCount, fAt.Pos));
+  fAt.Dyn = fAt.CodeIndex > 0 ? &fCodes[fAt.CodeIndex - 1] : fCarried;
+  fFontStyle = -1;
+  while (fAt.CodeIndex < fCodeCount && fCodes[fAt.CodeIndex].DynOffset <= fAt.Pos)
+    fAt.Dyn = &fCodes[fAt.CodeIndex++];
+  updateFont(SelectFont);
+
+  static thread_local std::vector<LineInfo> newLines;
+  newLines.clear();
+  // The line before the first rebuilt one, which may receive blanks moved back.
+  LineInfo prev = first > 0 ? oldLine(first - 1) : LineInfo{};
+  bool prevChanged = false;
+  auto previous = [&]() -> LineInfo& { return newLines.empty() ? prev : newLines.back(); };
+
+  Integer s = fAt.Pos;               // start of the line being built
+  TVexaFontStyles lineStyle = fAt.Style;
+  Int64 x = 0;
+  Integer justifyStart = s;
+  Integer spaces = 0;
+  Integer resumeAt = -1;             // old line the rest of the paragraph is kept from
+  Integer oldScan = first;           // old lines before it end before the new lines do
+  Integer candidate = -1;            // old line the next new line must equal to resume
+
+  // After a line ends at Stop: whether the old lines from there on are still valid.
+  auto inStep = [&](Integer Stop) {
+    while (oldScan < oldCount && oldLine(oldScan).Start < Stop) ++oldScan;
+    while (oldScan < oldCount - 1 && oldLine(oldScan).Start == Stop && oldLine(oldScan).Stop == Stop)
+      ++oldScan;
+    if (oldScan >= oldCount) return false;
+    const LineInfo& l = oldLine(oldScan);
+    return l.Start == Stop && l.Stop > Stop && oldLine(oldScan - 1).Stop == Stop &&
+           l.StartAttrib == lineStyle && l.StartDynNb == CodesBefore(fCodes, fCodeCount, Stop);
+  };
+  auto startLineAt = [&](Integer Pos) {
+    s = Pos;
+    lineStyle = fAt.Style;
+    justifyStart = Pos;
+    spaces = 0;
+  };
+
+  while (true) {
+    // Blanks and style codes before a word.
+    const Int64 x0 = x;
+    const Integer runStart = fAt.Pos;
+    Integer lastTab = -1;
+    Integer runSpaces = 0;
+    while (fAt.Pos < fLen) {
+      if (fAt.Pos >= nextCodeOffset()) applyCodes();
+      const Char c = fText[fAt.Pos];
+      if (isCode(c)) {
+        XORStyleCode(fAt.Style, c);
+        updateFont(false);
+      } else if (c == TabChar) {
+        x = nextTab(x);
+        justifyStart = fAt.Pos;
+        spaces = 0;
+        runSpaces = 0;
+        lastTab = fAt.Pos;
+      } else if (c == SpaceChar) {
+        x += fColumns ? 1 : fRsw;
+        ++spaces;
+        ++runSpaces;
+      } else {
+        break;
+      }
+      ++fAt.Pos;
+    }
+    // Blanks at the start of a later line belong to the end of the line before.
+    const Integer lineIndex = first + Integer(newLines.size());
+    if (lineIndex > 0 && fAt.Pos > runStart && (lastTab < 0 ? runStart == s : lastTab == s)) {
+      LineInfo& p = previous();
+      p.Stop = fAt.Pos;
+      p.TotalWidth = ClampToInteger(Int64(p.TotalWidth) + x);
+      if (newLines.empty()) prevChanged = true;
+      x = 0;
+      startLineAt(fAt.Pos);
+    }
+    if (fAt.Pos >= fLen) break;
+
+    // The word.
+    const Integer w = fAt.Pos;
+    const TScanState atWord = fAt;
+    const Int64 x1 = x;
+    bool alone = false;
+    const Int64 wordWidth = scanWord(alone);
+    const Integer wordEnd = fAt.Pos;
+    x += wordWidth;
+    if (x <= fWrap && !alone) continue;
+
+    if (w > s) {
+      // The line ends before the word.
+      newLines.push_back(makeLine(s, w, x0, x1, spaces - runSpaces, justifyStart, lineStyle));
+      noteWidest(newLines.back().LineWidth);
+      if (alone) {
+        restore(atWord);
+        startLineAt(w);
+        x = 0;
+      } else {
+        s = w;
+        lineStyle = atWord.Style;
+        justifyStart = w;
+        spaces = 0;
+        x = wordWidth;
+      }
+    } else {
+      // The word alone is wider than the line: it is broken between characters.
+      restore(atWord);
+      const Int64 width = breakWord(wordEnd);
+      newLines.push_back(makeLine(s, fAt.Pos, width, width, 0, fAt.Pos, lineStyle));
+      noteWidest(newLines.back().LineWidth);
+      startLineAt(fAt.Pos);
+      x = 0;
+    }
+    if (!Complete) {
+      // The old lines are kept from a line after the edited one once the line before it came
+      // out as it was, so that a line the edit shortened or lengthened is never kept.
+      const bool verified = candidate >= 0 && SameLine(newLines.back(), oldLine(candidate));
+      candidate = -1;
+      if (inStep(newLines.back().Stop)) {
+        if (verified) {
+          resumeAt = oldScan;
+          break;
+        }
+        if (oldScan > requested) candidate = oldScan;
+      }
+    }
+  }
+
+  Integer stopOld;
+  if (resumeAt >= 0) {
+    stopOld = resumeAt - 1;
+  } else {
+    stopOld = oldCount - 1;
+    if (fAt.Pos > s || (newLines.empty() && first == 0)) {
+      newLines.push_back(makeLine(s, fLen, x, x, 0, fLen, lineStyle));
+      noteWidest(newLines.back().LineWidth);
+    } else {
+      // The paragraph ends at the end of the line before: that line is its last one.
+      LineInfo& last = previous();
+      last.LineWidth = last.TotalWidth;
+      last.JustifyStart = last.Stop;
+      last.Spaces = 0;
+      if (newLines.empty()) prevChanged = true;
+      noteWidest(last.LineWidth);
+    }
+  }
+
+  Integer changedFrom = first;
+  if (prevChanged) {
+    changedFrom = first - 1;
+    newLines.insert(newLines.begin(), prev);
+    --first;
+  } else if (first < requested && !newLines.empty() && SameLine(newLines.front(), oldLine(first))) {
+    changedFrom = requested;
+  }
+
+  const Integer n = Integer(newLines.size());
+  const Integer delta = n - (stopOld - first + 1);
+  StoreLines(fPar, first, stopOld, newLines);
+  StopLine = first + n - 1;
+  LinesChange = delta;
+  LineCount = oldCount + delta;
+  StartLine = changedFrom;
+}
+
+}  // namespace
+
+void ReformatParP(TVexapad* Memo, TCanvas* Canvas, bool SelectFont, Integer Width, ParInfo* Par,
+                  Integer ParNb, Integer& StartLine, Integer& StopLine, bool Complete,
+                  Integer& Reserved, Integer& RunningSpaceWidth, Integer& SpaceKern,
+                  Integer& LinesChange, Integer& LineCount) {
+  (void)Reserved;
+  if (Par == nullptr) Par = Memo->getIParList()->getParPointers(ParNb);
+  ParInfo& par = *Par;
+  par.ParState += vppFormatted;
+  par.ParState += vppKeywDone;
+  LinesChange = 0;
+  if (Canvas == nullptr || Canvas->getHandle() == nullptr) {
+    // Nothing to measure with: the paragraph is one line.
+    const Integer count = GetLineCount(par);
+    if (HasExtra(par)) {
+      ParExtraInfo& e = *par.ParExtra;
+      const Integer len = e.ParLength;
+      e.FirstLine.Start = 0;
+      e.FirstLine.Stop = len;
+      e.FirstLine.LineWidth = e.FirstLine.TotalWidth = e.FirstLine.Spaces = 0;
+      e.FirstLine.JustifyStart = len;
+      e.FirstLine.StartDynNb = 0;
+      e.Lines.clear();
+      LinesChange = 1 - count;
+    }
+    StartLine = 0;
+    StopLine = 0;
+    LineCount = 1;
+    return;
+  }
+  TParFormatter formatter(Memo, Canvas, Width, par, RunningSpaceWidth, SpaceKern);
+  formatter.Run(SelectFont, StartLine, StopLine, Complete, LinesChange, LineCount);
+}
+
+// --- Columns -----------------------------------------------------------------------------------
+
+namespace {
+
+// Walks Par from offset 0 while the column after the character stays within MaxCol and the
+// offset is below MaxOffset; Col receives the column reached.
+Integer WalkColumns(const ParInfo& Par, Int64 MaxCol, Integer MaxOffset, Integer Tabs,
+                    bool SkipCodes, Int64& Col) {
+  const Integer len = Par.ParText != nullptr ? GetParLength(Par) : 0;
+  const Integer stop = std::clamp(MaxOffset, 0, len);
+  Col = 0;
+  Integer i = 0;
+  for (; i < stop; ++i) {
+    const Char c = Par.ParText[i];
+    Int64 next;
+    if (SkipCodes && IsStyleCode(c))
+      next = Col;
+    else if (c == TabChar && Tabs > 0)
+      next = (Col / Tabs + 1) * Tabs;
+    else
+      next = Col + 1;
+    if (next > MaxCol) break;
+    Col = next;
+  }
+  return i;
+}
+
+}  // namespace
+
+Integer ColToOffset(const ParInfo& Par, Integer Col, Integer Tabs, bool SkipCodes) {
+  Int64 reached;
+  return WalkColumns(Par, Col, MaxInt, Tabs, SkipCodes, reached);
+}
+
+Integer OffsetToCol(const ParInfo& Par, Integer Offset, Integer Tabs, bool SkipCodes) {
+  Int64 reached;
+  WalkColumns(Par, std::numeric_limits<Int64>::max(), Offset, Tabs, SkipCodes, reached);
+  return ClampToInteger(reached);
+}
+
+Integer ColToExtra(const ParInfo& Par, Integer Col, Integer Tabs, bool SkipCodes) {
+  Int64 reached;
+  WalkColumns(Par, Col, MaxInt, Tabs, SkipCodes, reached);
+  return ClampToInteger(Int64(Col) - reached);
+}
+
+// --- Text output -------------------------------------------------------------------------------
+
+Integer GetTextWidth(TCanvas* DC, const Char* Text, Integer Len, Integer Chunk) {
+  if (DC == nullptr || Text == nullptr || Len <= 0) return 0;
+  return ClampToInteger(MeasureRun(DC, Text, Len, Chunk));
+}
+
+void PutText(TCanvas* DC, TPoint& Pt, const Char* Text, Integer Len, Integer Chunk, Integer MaxX,
+             bool ShowSpaces, Integer DotAdvance, bool UpperCase) {
+  if (DC == nullptr || Text == nullptr || Len <= 0) return;
+  Chunk = std::max<Integer>(Chunk, 1);
+  UnicodeString upper;
+  if (UpperCase) {
+    upper.assign(Text, std::size_t(Len));
+    for (Char& c : upper)
+      if (c >= u'a' && c <= u'z') c = Char(c - (u'a' - u'A'));
+    Text = upper.data();
+  }
+  auto pieceLength = [&](Integer Limit) {
+    Integer n = std::min(Len, Limit);
+    if (n < Len && n > 1 && IsHighSurrogate(Text[n - 1]) && IsLowSurrogate(Text[n])) --n;
+    return n;
+  };
+  // Far left of the view: measure and skip, keeping device coordinates small. A piece that
+  // would reach into view is halved until it does not, so no visible text is skipped.
+  Integer limit = Chunk;
+  while (Pt.X < -16383 && Len > 0) {
+    const Integer n = pieceLength(limit);
+    TSize size;
+    if (!DC->GetTextExtentPoint32(Text, n, size)) size.cx = 0;
+    if (Int64(Pt.X) + size.cx > 0) {
+      if (n == 1) break;
+      limit = std::max(n / 2, 1);
+      continue;
+    }
+    Pt.X += size.cx;
+    Text += n;
+    Len -= n;
+  }
+  while (Len > 0 && Pt.X < MaxX) {
+    Integer n = pieceLength(Chunk);
+    if (ShowSpaces) {
+      const Char* space = std::find(Text, Text + n, SpaceChar);
+      n = Integer(space - Text);
+    }
+    if (n > 0) {
+      DC->MoveToEx(Pt.X, Pt.Y);
+      DC->ExtTextOut(Pt.X, Pt.Y, 0, nullptr, Text, n);
+      DC->GetCurrentPositionEx(&Pt);
+      Text += n;
+      Len -= n;
+    }
+    if (ShowSpaces && Len > 0 && *Text == SpaceChar) {
+      static const Char dot = 0x00B7;
+      DC->MoveToEx(Pt.X, Pt.Y);
+      DC->ExtTextOut(Pt.X, Pt.Y, 0, nullptr, &dot, 1);
+      Pt.X += DotAdvance;
+      ++Text;
+      --Len;
+    }
+  }
+}
+
+void WavyLine(TCanvas* DC, Integer X1, Integer X2, Integer Y, Integer Amplitude) {
+  if (DC == nullptr) return;
+  const Int64 a = std::max<Integer>(Amplitude, 1);  // a flat zigzag would never advance
+  Int64 x = std::max<Integer>(X1, -32768);
+  const Int64 end = std::min<Integer>(X2, 32767);
+  const Int64 low = Int64(Y) + a;
+  DC->MoveTo(Integer(x), ClampToInteger(low));
+  bool rising = true;
+  while (x < end) {
+    const Int64 next = x + a;
+    if (next > end) {
+      const Int64 y = rising ? low - (end - x) : Int64(Y) + (end - x);
+      DC->LineTo(Integer(end), ClampToInteger(y));
+      break;
+    }
+    DC->LineTo(Integer(next), ClampToInteger(rising ? Int64(Y) : low));
+    x = next;
+    rising = !rising;
+  }
+}
+
+}  // namespace vp

@@ -1,0 +1,400 @@
+// The editor's formatting driver: which paragraphs are divided into lines when (at once, on
+// demand or in background slices), keeping start lines, line counts and the view in step, and
+// the font metrics the lines are measured against.
+#include <algorithm>
+
+#include "core/Formatter.h"
+#include "core/VPSupport.h"
+#include "editor/Vexapad.h"
+#include "toolkit/rtl/Clock.h"
+
+namespace vp {
+
+namespace {
+
+// A background slice formats whole paragraphs until this many milliseconds have passed.
+constexpr Cardinal SliceMilliseconds = 25;
+
+// Painting stays suppressed while a run formats, also when it raises.
+class TNoPaintScope {
+ public:
+  explicit TNoPaintScope(bool& Flag) : fFlag(Flag) { fFlag = true; }
+  ~TNoPaintScope() { fFlag = false; }
+  TNoPaintScope(const TNoPaintScope&) = delete;
+  TNoPaintScope& operator=(const TNoPaintScope&) = delete;
+
+ private:
+  bool& fFlag;
+};
+
+bool IsHidden(const ParInfo& Par) { return Par.ParState.contains(vppHidden); }
+
+}  // namespace
+
+// --- Font metrics --------------------------------------------------------------------------------
+
+void TVexapad::UpdateFontDependantFields() {
+  TCanvas* canvas = MeasureCanvas();
+  if (canvas == nullptr) return;
+  canvas->setFont(getFont());
+  TTextMetric tm;
+  if (!canvas->GetTextMetrics(tm)) return;
+  const Integer h = tm.tmHeight;
+  const Integer descent = tm.tmDescent;
+  const Integer leading = std::max(tm.tmInternalLeading, 0);
+  if (fAutoLineHeight) {
+    Integer lh = std::max(h + 1, 1);
+    // The height of all lines together stays within 32 bits.
+    const Int64 lines = fParagraphs->fVisibleLineCount;
+    if (lines > 65535) lh = Integer(std::clamp<Int64>(MaxInt / (lines + 1), 1, lh));
+    fLineHeight = lh;
+  }
+  const Integer lh = fLineHeight;
+  fLineBase = lh - descent - (lh - h + 1) / 2;
+  if (fLineBase < h - leading - descent) {
+    fLineBase = lh - leading;
+    if (fLineBase < h - descent - leading) fLineBase = lh;
+  }
+  fLineDescent = fLineBase + descent;
+  if (fLineBmp) {
+    fDisplayLines = getClientHeight() / std::max(lh, 1) + 1;
+    fLineBmp->setHeight(lh);
+  }
+  fSpaceWidth = canvas->TextWidth(u" ");
+  // At least one character per call: a font wider than 16384 pixels must not stall the
+  // chunked measuring and drawing.
+  fMaxOneShotChars = tm.tmMaxCharWidth > 0 ? std::max(16384 / tm.tmMaxCharWidth, 1) : 256;
+  fWavyLineAmplitude = fSpecUnderlinePen->getWidth() * 3 / 2 + 1;
+  fWavyLinePos = fLineDescent;
+  if (lh - fWavyLineAmplitude <= fWavyLinePos) fWavyLinePos = lh - fWavyLineAmplitude - 1;
+}
+
+// --- The waiting range ---------------------------------------------------------------------------
+
+bool TVexapad::WaitingRangeEmpty() const {
+  // A load leaves the stop one past the last paragraph.
+  const TParagraphsList& pars = *fParagraphs;
+  return pars.fUpdateStartPar > std::min(pars.fUpdateStopPar, pars.getCount() - 1);
+}
+
+Integer TVexapad::getFormatCompleted() const {
+  if (fLoadingContent) return Integer(std::clamp<Int64>(fParagraphs->fLoadPosition, 0, MaxInt));
+  if (fSavingContent) return fParagraphs->fSavePosition;
+  return fParagraphs->fUpdateStartPar;
+}
+
+// --- Formatting a range --------------------------------------------------------------------------
+
+void TVexapad::FormatNow(Integer StartPar, Integer StopPar, bool Progress, bool All) {
+  TCanvas* canvas = MeasureCanvas();
+  // Made now, before anything is read: making the window may itself reformat.
+  if (canvas->getHandle() == nullptr) canvas = nullptr;
+  const Integer width = LayoutWidth();
+  TParagraphsList& pars = *fParagraphs;
+
+  StopPar = std::min(StopPar, pars.getCount() - 1);
+  const Integer waitingStart = pars.fUpdateStartPar;
+  if (!All) StartPar = std::max(StartPar, waitingStart);
+  StartPar = std::max(StartPar, 0);
+  if (StopPar < StartPar) return;
+
+  const bool report = Progress && OnProgress != nullptr;
+  const Integer widest = fMaxLineWidth;
+  bool caretFormatted = false;
+  bool anyFormatted = false;
+  Integer trueChange = 0;
+  Integer visibleChange = 0;
+  {
+    TNoPaintScope noPaint(fNoPaint);
+    Integer running = pars.getParPointers(StartPar)->StartLine;
+    bool selectFont = true;
+    for (Integer i = StartPar; i <= StopPar; ++i) {
+      ParInfo* par = pars.getParPointers(i);
+      if (i > StartPar) par->StartLine = running;
+      Integer lines;
+      if (!All && par->ParState.contains(vppFormatted)) {
+        lines = GetLineCount(*par);
+      } else {
+        if (report) {
+          const Cardinal now = GetTickCount();
+          if (Cardinal(now - fLastProgress) > fProgressInterval) {
+            fLastProgress = now;
+            OnProgress(this);
+            selectFont = true;  // the handler may have used the canvas
+          }
+        }
+        Integer startLine = 0, stopLine = 0, reserved = 0, change = 0;
+        ReformatParP(this, canvas, selectFont, width, par, i, startLine, stopLine, true, reserved,
+                     fRunningSpaceWidth, fSpaceKern, change, lines);
+        selectFont = false;
+        anyFormatted = true;
+        trueChange += change;
+        if (!IsHidden(*par)) visibleChange += change;
+        if (fcp->fPar == par) {
+          fcp->fParLine = -1;
+          caretFormatted = true;
+        }
+      }
+      pars.fUpdateStartPar = i + 1;
+      if (!IsHidden(*par)) running += lines;
+    }
+
+    if (anyFormatted) {
+      if (fStartLineSelection >= 0) {
+        // Lines after the range move; a start inside it no longer names the same text.
+        if (fStartLineSelection >= running - visibleChange)
+          fStartLineSelection += visibleChange;
+        else
+          fStartLineSelection = -1;
+      }
+      InvalidateNavs(fNavigators, pars.getParPointers(StartPar)->StartOffset, StopPar);
+      pars.fTrueLineCount += trueChange;
+      if (visibleChange != 0) {
+        pars.fVisibleLineCount += visibleChange;
+        pars.UpdateLines(StopPar + 1, visibleChange);
+      }
+    }
+
+    if (fCanvas == nullptr || !All) {
+      const bool tracksWidest = !fWordWrap || fColumnWrap > 0;
+      bool restarted = false;
+      if (visibleChange != 0) {
+        bool topMoved = false;
+        if (fDisplayTop->getParNumber() >= StartPar) {
+          const Integer before = fTopOrigin;
+          KeepTopLine();
+          topMoved = fTopOrigin != before;
+        }
+        if (tracksWidest && fMaxLineNumber > StopPar) fMaxLineNumber += trueChange;
+        restarted = ShowFormattedLines(true, topMoved, false, false);
+      }
+      if (restarted) return;
+      const Integer caretPar = fcp->getParNumber();
+      const bool caret = caretFormatted || (visibleChange != 0 && caretPar > StartPar);
+      const bool horizontal = fHScrollBar && tracksWidest && fMaxLineWidth != widest;
+      if (caret || horizontal) ShowFormattedLines(false, false, horizontal, caret);
+    }
+  }
+
+  if (StartPar == waitingStart) {
+    if (WaitingRangeEmpty()) {
+      pars.fUpdateStartPar = pars.getCount();
+      pars.fUpdateStopPar = -1;
+      if (report) OnProgress(this);
+    }
+  } else {
+    pars.fUpdateStartPar = waitingStart;  // a range formatted out of order
+  }
+}
+
+void TVexapad::FormatUpToPar(Integer ParNb) {
+  const TParagraphsList& pars = *fParagraphs;
+  if (WaitingRangeEmpty() || ParNb < pars.fUpdateStartPar) return;
+  // Paragraphs after the waiting range keep valid lines; only their start lines move.
+  FormatNow(pars.fUpdateStartPar, std::min(ParNb, pars.fUpdateStopPar), true, false);
+}
+
+Integer TVexapad::FormatUpToLine(Integer Line) {
+  const TParagraphsList& pars = *fParagraphs;
+  while (true) {
+    const Integer line = std::clamp(Line, 0, std::max(pars.fVisibleLineCount - 1, 0));
+    // The last paragraph starting at or before the line.
+    Integer lo = 0;
+    Integer hi = pars.getCount() - 1;
+    while (lo < hi) {
+      const Integer mid = lo + (hi - lo + 1) / 2;
+      if (pars.getParPointers(mid)->StartLine <= line)
+        lo = mid;
+      else
+        hi = mid - 1;
+    }
+    // Formatting moves later start lines: look again until the paragraph lies in formatted
+    // text. Each round formats past the paragraph found, so this ends.
+    if (WaitingRangeEmpty() || lo < pars.fUpdateStartPar) return lo;
+    FormatUpToPar(lo);
+  }
+}
+
+// --- Reformatting everything ---------------------------------------------------------------------
+
+void TVexapad::Reformat() {
+  fMaxLineWidth = 0;
+  fMaxLineNumber = -1;
+  fStartLineSelection = -1;
+  if (isLoading()) return;
+  TParagraphsList& pars = *fParagraphs;
+  const Integer last = pars.getCount() - 1;
+  if (HandleAllocated()) ShowFormattedLines(false, false, true, false);
+  if (fLockedCount > 0) {
+    pars.MarkUnformatted();
+    pars.ExtendMods(0, 0, last);
+  } else if (fCanvas != nullptr || (isDesigning() && HandleAllocated())) {
+    FormatNow(0, last, true, true);
+  } else if (HandleAllocated()) {
+    switch (fUpdateMode) {
+      case umImmediate:
+        FormatNow(0, last, true, true);
+        pars.fUpdateStartPar = pars.getCount();
+        pars.fUpdateStopPar = -1;
+        break;
+      case umBackground:
+        pars.MarkUnformatted();
+        ResumeBackgroundFormatting();
+        break;
+      case umOnNeed:
+        pars.MarkUnformatted();
+        break;
+    }
+  } else {
+    pars.MarkUnformatted();
+  }
+}
+
+void TVexapad::FormatText(TCanvas* Canvas, Integer Width) {
+  fCanvas = Canvas;
+  fW = Width;
+  if (Canvas != nullptr || HandleAllocated()) {
+    UpdateFontDependantFields();
+    Reformat();
+  }
+}
+
+// --- Modes and the background thread -------------------------------------------------------------
+
+void TVexapad::setUpdateMode(TvpUpdateMode Value) {
+  if (Value == fUpdateMode) return;
+  fFormatThread.reset();
+  fUpdateMode = Value;
+  if (isDesigning() || !HandleAllocated()) return;
+  switch (Value) {
+    case umImmediate:
+      FormatNow(fParagraphs->fUpdateStartPar, fParagraphs->fUpdateStopPar, true, false);
+      break;
+    case umBackground:
+      CreateFormatThread();
+      ResumeBackgroundFormatting();
+      break;
+    case umOnNeed:
+      break;
+  }
+}
+
+void TVexapad::CreateFormatThread() {
+  if (fFormatThread || fUpdateMode != umBackground || isDesigning() || !HandleAllocated()) return;
+  fFormatThread.reset(new TvpFormatThread(this));
+}
+
+void TVexapad::ResumeBackgroundFormatting() {
+  if (fUpdateMode != umBackground || WaitingRangeEmpty()) return;
+  CreateFormatThread();
+  if (fFormatThread) fFormatThread->getFormatEvent()->SetEvent();
+}
+
+void TVexapad::Finalize() {
+  if (TvpFormatThread* thread = fFormatThread.release()) thread->PutToEnd(true);
+}
+
+void TVexapad::Dispatch(TMessage& Message) {
+  if (Message.Msg == VP_UPDATEBKG) {
+    VPUpdateBkg(Message);
+    return;
+  }
+  TCustomControl::Dispatch(Message);
+}
+
+void TVexapad::VPUpdateBkg(TMessage& Message) {
+  (void)Message;
+  TParagraphsList& pars = *fParagraphs;
+  if (fLockedCount > 0 || WaitingRangeEmpty()) return;
+
+  TCanvas* canvas = nullptr;
+  Integer width = getWidth();
+  if (fCanvas != nullptr) {
+    canvas = fCanvas;
+    width = fW;
+  } else if (HandleAllocated()) {
+    canvas = getCanvas();
+    width = LayoutWidth();
+  }
+
+  const Integer first = pars.fUpdateStartPar;
+  const Integer widest = fMaxLineWidth;
+  Integer running = pars.getParPointers(first)->StartLine;
+  Integer trueChange = 0;
+  Integer visibleChange = 0;
+  bool anyFormatted = false;
+  bool caretLost = false;
+  bool selectFont = true;
+  const Cardinal started = GetTickCount();
+  while (!WaitingRangeEmpty() && Cardinal(GetTickCount() - started) < SliceMilliseconds) {
+    const Integer i = pars.fUpdateStartPar;
+    ParInfo* par = pars.getParPointers(i);
+    Integer lines;
+    if (par->ParState.contains(vppFormatted)) {
+      lines = GetLineCount(*par);
+    } else {
+      Integer startLine = 0, stopLine = 0, reserved = 0, change = 0;
+      ReformatParP(this, canvas, selectFont, width, par, i, startLine, stopLine, true, reserved,
+                   fRunningSpaceWidth, fSpaceKern, change, lines);
+      selectFont = false;
+      anyFormatted = true;
+      trueChange += change;
+      if (!IsHidden(*par)) visibleChange += change;
+      if (fcp->fPar == par) {
+        fcp->fParLine = -1;
+        caretLost = true;
+      }
+    }
+    pars.fUpdateStartPar = i + 1;
+    if (!IsHidden(*par)) running += lines;
+    if (i + 1 < pars.getCount()) pars.getParPointers(i + 1)->StartLine = running;
+  }
+
+  if (anyFormatted) {
+    // A line-selection start after the formatted paragraphs keeps its text.
+    if (fStartLineSelection >= 0 && fStartLineSelection >= running - visibleChange)
+      fStartLineSelection += visibleChange;
+    InvalidateNavs(fNavigators, pars.getParPointers(first)->StartOffset, pars.fUpdateStartPar - 1);
+    pars.fTrueLineCount += trueChange;
+    pars.fVisibleLineCount += visibleChange;
+    const bool tracksWidest = !fWordWrap || fColumnWrap > 0;
+    if (tracksWidest && fMaxLineNumber >= pars.fUpdateStartPar) fMaxLineNumber += trueChange;
+    // The next paragraph already has the running line.
+    if (visibleChange != 0) pars.UpdateLines(pars.fUpdateStartPar + 1, visibleChange);
+    const Integer before = fTopOrigin;
+    KeepTopLine();
+    const bool horizontal = tracksWidest && fMaxLineWidth != widest;
+    ShowFormattedLines(visibleChange != 0, fTopOrigin != before, horizontal,
+                       caretLost && HandleAllocated());
+  }
+
+  const Cardinal now = GetTickCount();
+  if (OnProgress != nullptr && Cardinal(now - fLastProgress) > fProgressInterval) {
+    fLastProgress = now;
+    OnProgress(this);
+  }
+  if (WaitingRangeEmpty()) {
+    pars.fUpdateStartPar = pars.getCount();
+    pars.fUpdateStopPar = -1;
+    if (OnProgress != nullptr) OnProgress(this);
+  } else if (!ApplicationTerminating() && fFormatThread) {
+    fFormatThread->getFormatEvent()->SetEvent();
+  }
+}
+
+// --- The view ------------------------------------------------------------------------------------
+
+void TVexapad::KeepTopLine() {
+  if (fLineHeight <= 0) return;
+  const Int64 line = fDisplayTop->getVisibleLineNumber();
+  fTopOrigin = ClampToInteger(line * fLineHeight + fTopOrigin % fLineHeight);
+}
+
+bool TVexapad::ShowFormattedLines(bool VerticalRange, bool VerticalPos, bool Horizontal,
+                                  bool Caret) {
+  // The scroll-bar and caret code takes this over; until then the moved lines are repainted.
+  if ((VerticalRange || VerticalPos || Horizontal || Caret) && HandleAllocated()) Invalidate();
+  return false;
+}
+
+}  // namespace vp
