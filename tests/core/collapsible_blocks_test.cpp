@@ -72,6 +72,11 @@ TEST_F(CollapsibleBlocksTest, CollapseHidesAllButTheStartAndExpandRestoresExactl
   EXPECT_EQ(list.fVisibleLineCount, visible);
   EXPECT_EQ(list.fModLinesOffset, 0);
   Check();
+
+  // No block begins outside a block or in the middle of one: nothing to collapse there.
+  EXPECT_FALSE(CollapseExpandBlock(list, 6, 1, true));
+  EXPECT_FALSE(CollapseExpandBlock(list, 4, 2, true));
+  EXPECT_EQ(HiddenMap(list), "........");
 }
 
 TEST_F(CollapsibleBlocksTest, ExpandingAnExpandedBlockKeepsTheNumbering) {
