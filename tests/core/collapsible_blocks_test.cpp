@@ -274,8 +274,8 @@ class CollapsibleSectionsTest : public ControlFixture {
     return d;
   }
   // The attribute carried into each of paragraphs From..To.
-  void Carry(Integer From, Integer To, const DynInfoRec& Attr) {
-    for (Integer i = From; i <= To; ++i) SetStartDynAttrib(Par(i), const_cast<DynInfoRec*>(&Attr), true);
+  void Carry(Integer From, Integer To, DynInfoRec Attr) {
+    for (Integer i = From; i <= To; ++i) SetStartDynAttrib(Par(i), &Attr, true);
   }
   // A section of level 1 opening at offset 1 of paragraph From and ending at EndOffset of
   // paragraph To.
