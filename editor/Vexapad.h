@@ -4,7 +4,6 @@
 #pragma once
 
 #include <memory>
-#include <vector>
 
 #include "core/CharSet.h"
 #include "core/DynInfo.h"
