@@ -1,14 +1,16 @@
 #include "core/DynArray2.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include "toolkit/rtl/Exceptions.h"
 
 namespace vp {
 
 TDynArray2::~TDynArray2() {
-  for (Byte* chunk : fList) delete[] chunk;
+  for (Byte* chunk : fList) std::free(chunk);
 }
 
 void TDynArray2::SetGeometry(SmallInt ElementSize, SmallInt ElementSpace) {
@@ -30,11 +32,16 @@ void TDynArray2::setCapacity(Integer NewCapacity) {
   const Int64 wanted = std::max<Int64>({NewCapacity, fCount, 1});
   const std::size_t chunks = std::size_t((wanted - 1) / fElementsPerBuffer + 1);
   while (fList.size() > chunks) {
-    delete[] fList.back();
+    std::free(fList.back());
     fList.pop_back();
   }
   fList.reserve(chunks);
-  while (fList.size() < chunks) fList.push_back(new Byte[ChunkBytes]());
+  while (fList.size() < chunks) {
+    // Zeroed, so that elements never written read as zeros; fresh pages cost no clearing.
+    auto* chunk = static_cast<Byte*>(std::calloc(1, ChunkBytes));
+    if (!chunk) throw std::bad_alloc();
+    fList.push_back(chunk);
+  }
   fCapacity = Integer(std::min<Int64>(Int64(chunks) * fElementsPerBuffer, MaxInt));
 }
 

@@ -25,7 +25,7 @@ LineInfo* TLinesList::getLinePointers(Integer i) const {
 }
 
 void TLinesList::setItems(Integer i, const LineInfo& Line) {
-  if (i == 0 && getCount() > 0)
+  if (i == 0)
     SetFirstLine(*LLPar, Line);
   else
     *getLinePointers(i) = Line;

@@ -1,7 +1,6 @@
 // Loading paragraphs from a byte stream into shared buffers, and saving them back.
 #include <algorithm>
 #include <bit>
-#include <chrono>
 #include <cstdint>
 #include <cstring>
 
@@ -10,6 +9,7 @@
 #include "core/StyleCodes.h"
 #include "core/TextUtils.h"
 #include "core/VPErrors.h"
+#include "toolkit/rtl/Clock.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -25,10 +25,8 @@ constexpr std::size_t StagingBytes = 65536;
 constexpr Char CR = 13;
 constexpr Char LF = 10;
 
-Int64 nowMs() {
-  using namespace std::chrono;
-  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
-}
+// The toolkit's clock, so that tests can drive progress reports with a manual one.
+Int64 nowMs() { return Int64(GetTickCount64()); }
 
 // First character at or after p that is 25 or below (a break, a NUL, a style code or another
 // control character). The buffer holds such a character at its end, so the scan needs no bound.
@@ -138,11 +136,6 @@ void TParagraphLoader::Run() {
   fStartPos = fStream->getPosition();
   const Int64 bytes = std::max<Int64>(0, fStream->getSize() - fStartPos);
   fUnread = fAscii ? bytes : bytes / 2;
-  if (fList.getCount() > 0) {
-    // Appending to a text: the new paragraphs follow a break after its last one.
-    if (Int64(fList.fTextLen) + 2 > MaxInt) throw ETextTooLong();
-    fList.fTextLen += 2;
-  }
   if (fOnProgress) fDeadline = nowMs() + fInterval;
 
   newBuffer(Integer(std::min<Int64>(LoadBufferSize, fUnread)));
@@ -211,7 +204,7 @@ bool TParagraphLoader::refill(Integer& j) {
   const Integer capacity = Integer(m + want);
   if (fFirstPar == fList.getCount()) {
     // No paragraph points into this buffer: grow it, in place when the allocator can.
-    std::memmove(fBuf, fBuf + fParStart, std::size_t(m) * sizeof(Char));
+    if (fParStart > 0) std::memmove(fBuf, fBuf + fParStart, std::size_t(m) * sizeof(Char));
     fBuf = fList.fBufferList[fRecord].Buf = vpStrRealloc(fBuf, capacity + 1);
     fCapacity = capacity;
   } else {
@@ -261,17 +254,17 @@ Integer TParagraphLoader::endParagraph(Integer Stop, bool BreakFollows) {
   par.ParText = text;
   par.StartOffset = fList.fTextLen;
   par.StartLine = fList.getCount();
-  SetParLength(par, len);
-  if (!fStartStyle.empty()) {
+  if (len <= MaxCompactParLength && fStartStyle.empty()) {
+    par.ParLength = Word(len);  // the common case: compact, one line 0..len
+  } else {
+    SetParLength(par, len);
     LineInfo line;
     line.Stop = line.JustifyStart = len;
     line.StartAttrib = fStartStyle;
     SetFirstLine(par, line);
-  } else if (HasExtra(par)) {
-    par.ParExtra->FirstLine.Stop = par.ParExtra->FirstLine.JustifyStart = len;
   }
   try {
-    fList.Add(par);
+    *fList.appendPar() = par;
   } catch (...) {
     ReleaseParagraph(par);
     throw;
@@ -294,7 +287,7 @@ void TParagraphLoader::Finish(bool Interrupted) {
     // The text read so far ends with a break: close it with an empty paragraph, so that the
     // list keeps at least one paragraph and its length matches its paragraphs.
     ParInfo par;
-    par.StartOffset = fList.getCount() > 0 ? fList.fTextLen : 0;
+    par.StartOffset = fList.fTextLen;
     par.StartLine = fList.getCount();
     try {
       fList.Add(par);
@@ -338,9 +331,16 @@ class TBlockWriter {
 
   void Chars(PCWideChar Text, Integer Count) {
     const std::size_t n = std::size_t(Count);
-    if (!fAscii && std::endian::native == std::endian::little && n * 2 >= fBlock.size()) {
-      Flush();
-      fStream->WriteBuffer(Text, Int64(n) * 2);
+    if (!fAscii && std::endian::native == std::endian::little) {
+      // The characters are already the stream form: copy them, or write a large run at once.
+      const std::size_t bytes = n * 2;
+      if (fUsed + bytes > fBlock.size()) Flush();
+      if (bytes >= fBlock.size()) {
+        fStream->WriteBuffer(Text, Int64(bytes));
+      } else {
+        std::memcpy(fBlock.data() + fUsed, Text, bytes);
+        fUsed += bytes;
+      }
       return;
     }
     const std::size_t width = fAscii ? 1 : 2;
@@ -425,8 +425,8 @@ void TParagraphsList::SaveToStream(TStream* Stream, bool Ascii, bool StripCodes,
   TBlockWriter out(Stream, Ascii);
   UnicodeString scratch;
   Int64 lastReport = OnProgress ? nowMs() : 0;
-  for (Integer i = 0; i < fCount; ++i) {
-    const ParInfo& par = *static_cast<const ParInfo*>(ElementAt(i));
+  Integer i = 0;
+  walkFrom(0, [&](const ParInfo& par) {
     Integer len = GetParLength(par);
     PCWideChar text = par.ParText;
     if (strip && len > 0) text = dropCancellingPairs(text, len, scratch);
@@ -443,7 +443,8 @@ void TParagraphsList::SaveToStream(TStream* Stream, bool Ascii, bool StripCodes,
         lastReport = now;
       }
     }
-  }
+    ++i;
+  });
   out.Flush();
   fSavePosition = fCount;
   if (OnProgress) OnProgress(this);

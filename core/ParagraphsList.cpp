@@ -7,20 +7,12 @@
 
 namespace vp {
 
-TParagraphsList::TParagraphsList() { SetGeometry(SmallInt(sizeof(ParInfo)), SmallInt(sizeof(ParInfo))); }
+TParagraphsList::TParagraphsList() {
+  SetGeometry(SmallInt(sizeof(ParInfo)), SmallInt(sizeof(ParInfo)));
+  static_assert(ChunkBytes % sizeof(ParInfo) == 0);
+}
 
 TParagraphsList::~TParagraphsList() { CleanUp(); }
-
-// Visits paragraphs FromPar..Count-1 chunk by chunk, stepping from record to record inside one.
-template <class Step>
-void TParagraphsList::walkFrom(Integer FromPar, Step step) {
-  if (FromPar < 0) RaiseListIndexError();
-  for (Integer i = FromPar; i < fCount;) {
-    auto* par = static_cast<ParInfo*>(ElementAt(i));
-    const Integer chunkEnd = std::min<Integer>(fCount, (i / fElementsPerBuffer + 1) * fElementsPerBuffer);
-    for (; i < chunkEnd; ++i, ++par) step(*par);
-  }
-}
 
 void TParagraphsList::ExtendMods(Integer StartPar, Integer StartLine, Integer StopPar) {
   Integer modStartPar = fModStartPar;
@@ -66,7 +58,7 @@ void TParagraphsList::UpdateOffsetsLines(Integer FromPar, Integer OffChange, Int
 void TParagraphsList::CleanUp() {
   if (fCount > 0)
     walkFrom(0, [](ParInfo& p) {
-      ReleaseParagraph(p);
+      if (p.ParState * TParStates{vppHasExtra, vppOwnTextBuffer} != TParStates()) ReleaseParagraph(p);
       p.BlockState = TBlockStates();
     });
   fTextLen = 0;

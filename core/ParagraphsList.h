@@ -2,10 +2,12 @@
 // with the bookkeeping the formatter, the highlighters and the modification pipeline share.
 #pragma once
 
+#include <algorithm>
 #include <vector>
 
 #include "core/DynArray2.h"
 #include "core/ParagraphRecords.h"
+#include "toolkit/rtl/Exceptions.h"
 #include "toolkit/rtl/Stream.h"
 
 namespace vp {
@@ -25,9 +27,15 @@ class TParagraphsList : public TDynArray2 {
   ParInfo getItems(Integer i) const { return *getParPointers(i); }
   void setItems(Integer i, const ParInfo& Par) { *getParPointers(i) = Par; }
   // Stays valid while the list does not shrink below i.
-  ParInfo* getParPointers(Integer i) const { return static_cast<ParInfo*>(GetPointer(i)); }
+  ParInfo* getParPointers(Integer i) const {
+    if (i < 0 || i >= fCount) RaiseListIndexError();
+    return parAt(i);
+  }
   using TDynArray2::Add;
-  Integer Add(const ParInfo& Par) { return TDynArray2::Add(&Par); }
+  Integer Add(const ParInfo& Par) {
+    *appendPar() = Par;
+    return fCount - 1;
+  }
 
   bool getStaticFormat() const { return fStaticFormat; }
   void setStaticFormat(bool Value) { fStaticFormat = Value; }
@@ -60,8 +68,28 @@ class TParagraphsList : public TDynArray2 {
  private:
   friend class TParagraphLoader;
 
+  // Paragraph i without index check; the chunk size is a constant here, so no division.
+  ParInfo* parAt(Integer i) const {
+    return reinterpret_cast<ParInfo*>(fList[std::size_t(i) / ParsPerChunk]) + std::size_t(i) % ParsPerChunk;
+  }
+  // A new last paragraph, contents undefined.
+  ParInfo* appendPar() {
+    if (fCount == fCapacity) {
+      if (fCount == MaxInt) RaiseListIndexError();
+      setCapacity(fCount + 1);
+    }
+    return parAt(fCount++);
+  }
+  // Calls step for paragraphs FromPar..Count-1, chunk by chunk.
   template <class Step>
-  void walkFrom(Integer FromPar, Step step);
+  void walkFrom(Integer FromPar, Step step) const {
+    if (FromPar < 0) RaiseListIndexError();
+    for (Integer i = FromPar; i < fCount;) {
+      ParInfo* par = parAt(i);
+      const Integer chunkEnd = std::min<Integer>(fCount, (i / ParsPerChunk + 1) * ParsPerChunk);
+      for (; i < chunkEnd; ++i, ++par) step(*par);
+    }
+  }
 
   std::vector<TBufferRecord> fBufferList;
   bool fStaticFormat = false;

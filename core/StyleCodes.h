@@ -28,7 +28,7 @@ inline constexpr Char AltFontCode = 4;    // ^D
 inline constexpr Char UnderlineCode = 21; // ^U
 
 // Bits of the extended style byte that AttrToExtFontStyles yields beyond TVexaFontStyles.
-inline constexpr Byte SpecUnderlineBit = 0x80;
+inline constexpr Byte WavyUnderlineBit = 0x80;
 
 constexpr bool IsStyleCode(Char C) {
   return (C >= ItalicCode && C <= AltFontCode) || C == UnderlineCode;

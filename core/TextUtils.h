@@ -34,7 +34,8 @@ void vpCharUpper(PWideChar S);
 // need; Top and Bottom are left alone.
 template <class Rect>
 void vpRect16(Rect& R) {
-  auto clamp16 = [](auto v) { return v < -32768 ? -32768 : v > 32767 ? 32767 : v; };
+  using Coord = decltype(R.Left);
+  auto clamp16 = [](Coord v) { return v < Coord(-32768) ? Coord(-32768) : v > Coord(32767) ? Coord(32767) : v; };
   R.Left = clamp16(R.Left);
   R.Right = clamp16(R.Right);
 }

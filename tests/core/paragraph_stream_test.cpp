@@ -226,11 +226,9 @@ TEST(LoadTest, AFailureAfterSomeParagraphsKeepsThemAndStaysConsistent) {
 }
 
 TEST(LoadTest, TextTooLongStopsBeforePositionsWrap) {
+  // Positions start from the list's text length: start the load just short of the limit.
   TParagraphsList list;
-  vptest::InitEmpty(list);
-  // Pretend the list already holds almost the longest text; the load appends after it.
   list.fTextLen = MaxInt - 12;
-  list.fTrueLineCount = list.fVisibleLineCount = 1;
   const std::string bytes = vptest::WideBytes(u"0123456789\r\nmore");
   TReadOnlyMemoryStream stream(bytes.data(), bytes.size());
   auto lineBreak = TvpsLineBreak(NoBreak);
@@ -240,33 +238,33 @@ TEST(LoadTest, TextTooLongStopsBeforePositionsWrap) {
   } catch (const ETextTooLong& e) {
     EXPECT_STREQ(e.what(), "Text too long");
   }
-  EXPECT_GE(list.fTextLen, 0);
-  EXPECT_EQ(list.getCount(), 2);
-  EXPECT_EQ(list.getParPointers(1)->StartOffset, MaxInt - 10);
+  // The paragraph that fits is kept, then the text is closed where it stopped.
+  ASSERT_EQ(list.getCount(), 2);
+  EXPECT_EQ(list.getParPointers(0)->StartOffset, MaxInt - 12);
+  EXPECT_EQ(list.getParPointers(1)->StartOffset, MaxInt);
+  EXPECT_EQ(list.fTextLen, MaxInt);
+  EXPECT_EQ(list.fTrueLineCount, 2);
 }
 
-TEST(LoadTest, ProgressIsReportedEverySixteenParagraphsAndAtTheDeadline) {
+TEST(LoadTest, ProgressIsReportedEverySixteenParagraphsOnceTheDeadlinePassed) {
   UnicodeString text;
-  for (int i = 0; i < 100; ++i) text += u"x\n";
+  for (int i = 0; i < 200; ++i) text += u"x\n";
   const std::string bytes = vptest::WideBytes(text);
   TReadOnlyMemoryStream stream(bytes.data(), bytes.size());
   TParagraphsList list;
-  std::vector<Int64> positions;
+  std::vector<Integer> counts;
   TNotifyEvent onProgress = [&](TObject* sender) {
     EXPECT_EQ(sender, &list);
-    positions.push_back(list.fLoadPosition);
+    EXPECT_EQ(list.fLoadPosition, Int64(bytes.size())) << "the stream position at the report";
+    counts.push_back(list.getCount());
   };
   auto lineBreak = TvpsLineBreak(NoBreak);
-  // A negative interval puts every deadline in the past.
-  list.LoadFromStream(&stream, false, 0, false, lineBreak, onProgress, -1);
-  EXPECT_EQ(positions.size(), 100u / 16);
-  EXPECT_EQ(positions.front(), Int64(bytes.size()));
-
-  positions.clear();
-  stream.setPosition(0);
-  list.CleanUp();
-  list.LoadFromStream(&stream, false, 0, false, lineBreak, onProgress, 1000000);
-  EXPECT_TRUE(positions.empty());
+  // 11 ms pass per look at the clock, looks come every 16 paragraphs: the deadline (start + 50)
+  // passes at the fifth look, the next one (+50 from there) at the tenth.
+  vptest::TTickingClock clock(11);
+  TClockOverride useClock(&clock);
+  list.LoadFromStream(&stream, false, 0, false, lineBreak, onProgress, 50);
+  EXPECT_EQ(counts, (std::vector<Integer>{80, 160}));
 }
 
 // --- saving ---------------------------------------------------------------------------------
@@ -344,17 +342,26 @@ TEST(SaveTest, DiscardTrailingSpacesAndProgress) {
   vptest::Load(list, u"a \t\r\n \r\nb");
   EXPECT_EQ(vptest::FromWideBytes(vptest::Save(list, false, psbLF, false, true)), u"a\n\nb");
 
-  // Each report comes after the paragraph and its break are in the stream.
+  // A report comes once more than the interval passed, after the paragraph and its break are
+  // in the stream; the last one when all is written.
   std::vector<std::pair<Integer, Int64>> reports;
   TMemoryStream out;
-  list.SaveToStream(&out, false, false, false, psbLF,
-                    [&](TObject* sender) {
-                      EXPECT_EQ(sender, &list);
-                      reports.emplace_back(list.fSavePosition, out.getSize());
-                    },
-                    -1);
-  const std::vector<std::pair<Integer, Int64>> expected = {{0, 8}, {1, 12}, {2, 14}, {3, 14}};
-  EXPECT_EQ(reports, expected);
+  auto save = [&](Integer Interval) {
+    reports.clear();
+    out.Clear();
+    list.SaveToStream(&out, false, false, false, psbLF,
+                      [&](TObject* sender) {
+                        EXPECT_EQ(sender, &list);
+                        reports.emplace_back(list.fSavePosition, out.getSize());
+                      },
+                      Interval);
+  };
+  vptest::TTickingClock clock(11);
+  TClockOverride useClock(&clock);
+  save(10);
+  EXPECT_EQ(reports, (std::vector<std::pair<Integer, Int64>>{{0, 8}, {1, 12}, {2, 14}, {3, 14}}));
+  save(11);  // exactly the interval is not more than it
+  EXPECT_EQ(reports, (std::vector<std::pair<Integer, Int64>>{{1, 12}, {3, 14}}));
 }
 
 TEST(SaveTest, AShortWriteRaises) {

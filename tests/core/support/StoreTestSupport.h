@@ -38,6 +38,18 @@ int LoadBytes(TParagraphsList& List, const std::string& Bytes, const LoadOptions
 std::string Save(TParagraphsList& List, bool Ascii, TvpsLineBreak LineBreak,
                  bool StripCodes = false, bool DiscardTrailingSpaces = false);
 
+// A clock that moves Step milliseconds each time it is read: time passes as an operation looks.
+class TTickingClock : public IClock {
+ public:
+  explicit TTickingClock(UInt64 Step) : fStep(Step) {}
+  UInt64 NowMs() override { return fNow += fStep; }
+  void Sleep(Cardinal Milliseconds) override { fNow += Milliseconds; }
+
+ private:
+  UInt64 fStep;
+  UInt64 fNow = 1000;
+};
+
 // A stream over fixed bytes that announces their full size but delivers only the first
 // DeliverBytes of them (then reads return 0), or raises EReadError once FailAfterBytes were
 // read. Writes succeed up to WriteLimit bytes and are short after that.
