@@ -14,6 +14,7 @@
 #include "core/StartStopKeyList.h"
 #include "core/StyleCodes.h"
 #include "core/UpperCaseMode.h"
+#include "core/VPSupport.h"
 #include "editor/VexapadTypes.h"
 #include "toolkit/gui/Bitmap.h"
 #include "toolkit/gui/Controls.h"
