@@ -1,0 +1,286 @@
+// The navigator's life cycle and its position caches.
+#include "core/Navigator.h"
+
+#include "core/NavigatorSupport.h"
+#include "core/VPErrors.h"
+#include "editor/Vexapad.h"
+
+namespace vp {
+
+using namespace navigator_detail;
+
+TVexaNavigator::TVexaNavigator(TComponent* AVexapad) {
+  if (AVexapad == nullptr) return;
+  auto* vpad = dynamic_cast<TVexapad*>(AVexapad);
+  if (vpad == nullptr) throw EVexapadError(SNotAVexapad);
+  fVpad = vpad;
+  vpad->getINavigators()->Add(this);
+}
+
+TVexaNavigator::~TVexaNavigator() {
+  if (fVpad != nullptr) fVpad->getINavigators()->Remove(this);
+  fNavLines.reset();
+  if (fOnFree) fOnFree(this);
+}
+
+void TVexaNavigator::Assign(const TVexaNavigator& Source) {
+  fPos = Source.fPos;
+  fPar = Source.fPar;
+  fParNb = Source.fParNb;
+  fParLine = Source.fParLine;
+  fOffset = Source.fOffset;
+  fDynNb = Source.fDynNb;
+  if (fNavLines) fNavLines->LLPar = fPar;
+}
+
+void TVexaNavigator::Invalidate() {
+  fPar = nullptr;
+  fParNb = -1;
+  fOffset = -1;
+  fDynNb = -1;
+  fParLine = -1;
+}
+
+void TVexaNavigator::AttachScratch(TVexapad* AVexapad) {
+  Invalidate();
+  fVpad = AVexapad;
+}
+
+void TVexaNavigator::DetachScratch() {
+  Invalidate();
+  fVpad = nullptr;
+}
+
+TParagraphsList& TVexaNavigator::pars() const {
+  if (fVpad == nullptr) throw EVexapadError(SInternalError);
+  return *fVpad->getIParList();
+}
+
+Integer TVexaNavigator::parLength() const { return GetParLength(*fPar); }
+
+bool TVexaNavigator::wrapsLines() const { return !fVpad->ParagraphsAreLines(); }
+
+void TVexaNavigator::selectPar(Integer ParNb) {
+  fPar = pars().getParPointers(ParNb);
+  fParNb = ParNb;
+  if (fNavLines) fNavLines->LLPar = fPar;
+}
+
+void TVexaNavigator::ensurePar() {
+  if (fPar != nullptr) return;
+  TParagraphsList& list = pars();
+  // A position outside the text stands at its nearer end: no lookup may yield an offset
+  // outside its paragraph.
+  fPos = std::clamp(fPos, 0, std::max(list.fTextLen, 0));
+  const Integer i =
+      FindLastParAtMost(list, fPos, fParNb, [](const ParInfo& p) { return Int64(p.StartOffset); });
+  selectPar(i);
+  fOffset = fPos - fPar->StartOffset;
+  fDynNb = -1;
+  fParLine = -1;
+}
+
+void TVexaNavigator::ensureDyn() {
+  ensurePar();
+  if (fDynNb < 0) fDynNb = CodesBefore(*fPar, fOffset);
+}
+
+void TVexaNavigator::ensureLine() {
+  ensurePar();
+  if (fParLine < 0) fParLine = LineOfOffset(*fPar, fOffset);
+}
+
+void TVexaNavigator::placeInPar(Integer Offset, Integer DynNb, Integer Line) {
+  fOffset = Offset;
+  fPos = fPar->StartOffset + Offset;
+  fDynNb = DynNb;
+  fParLine = Line;
+}
+
+void TVexaNavigator::placeAtLine(Integer ParNb, Integer Line) {
+  selectPar(ParNb);
+  Line = std::clamp(Line, 0, GetLineCount(*fPar) - 1);
+  const LineInfo l = LineOf(*fPar, Line);
+  placeInPar(l.Start, Integer(l.StartDynNb), Line);
+}
+
+// --- Position ------------------------------------------------------------------------------
+
+void TVexaNavigator::setPos(Integer Value) {
+  if (fPar != nullptr && Value >= fPos) {
+    const Integer start = fPar->StartOffset;
+    if (Int64(Value) <= Int64(start) + parLength() + 1) {
+      // Forward inside the paragraph: the known indexes advance, nothing is looked up.
+      fOffset = Value - start;
+      if (fDynNb >= 0) fDynNb = CodesBefore(*fPar, fOffset, fDynNb);
+      if (fParLine >= 0) fParLine = LineOfOffset(*fPar, fOffset, fParLine);
+      fPos = Value;
+      return;
+    }
+  }
+  fDynNb = -1;
+  fParLine = -1;
+  if (fPar != nullptr) {
+    const Int64 start = fPar->StartOffset;
+    if (Value >= start && Value <= start + parLength() + 1) {
+      fOffset = Value - Integer(start);
+    } else {
+      fPar = nullptr;  // fParNb stays as the next lookup's hint
+      fOffset = -1;
+    }
+  }
+  fPos = Value;
+}
+
+Integer TVexaNavigator::getParNumber() {
+  ensurePar();
+  return fParNb;
+}
+
+void TVexaNavigator::setParNumber(Integer Value) {
+  selectPar(Value);
+  placeInPar(0, 0, 0);
+}
+
+Integer TVexaNavigator::getParOffset() {
+  ensurePar();
+  return fOffset;
+}
+
+void TVexaNavigator::setParOffset(Integer Value) {
+  ensurePar();
+  const Integer a = std::clamp(Value, 0, parLength());
+  const Integer dyn = fDynNb >= 0 ? CodesBefore(*fPar, a) : -1;
+  const Integer line = fParLine >= 0 ? LinesStartingBefore(*fPar, a) : -1;
+  placeInPar(a, dyn, line);
+}
+
+Integer TVexaNavigator::getParLine() {
+  ensureLine();
+  return fParLine;
+}
+
+void TVexaNavigator::setParLine(Integer Value) {
+  ensurePar();
+  placeAtLine(fParNb, Value);
+}
+
+Integer TVexaNavigator::getCol() {
+  ensureLine();
+  return fOffset - LineOf(*fPar, fParLine).Start;
+}
+
+void TVexaNavigator::setCol(Integer Value) {
+  ensureLine();
+  const LineInfo l = LineOf(*fPar, fParLine);
+  const Integer c = std::clamp(Value, 0, l.Stop - l.Start);
+  // Stays on this line even at its end, which is also the next line's start.
+  placeInPar(l.Start + c, -1, fParLine);
+}
+
+bool TVexaNavigator::getIsVisible() {
+  ensurePar();
+  return !fPar->ParState.contains(vppHidden);
+}
+
+Integer TVexaNavigator::getTrueLineNumber() {
+  if (!wrapsLines()) return getParNumber();
+  ensureLine();
+  return fPar->StartLine + fParLine;
+}
+
+void TVexaNavigator::setTrueLineNumber(Integer Value) {
+  TParagraphsList& list = pars();
+  const Integer count = list.getCount();
+  if (!wrapsLines()) {
+    setParNumber(std::clamp(Value, 0, count - 1));
+    return;
+  }
+  const Integer n = std::clamp(Value, 0, std::max(list.fTrueLineCount - 1, 0));
+  const Integer i =
+      FindLastParAtMost(list, n, fParNb, [](const ParInfo& p) { return Int64(p.StartLine); });
+  placeAtLine(i, n - list.getParPointers(i)->StartLine);
+}
+
+Integer TVexaNavigator::getVisibleLineNumber() {
+  ensureLine();
+  if (fPar->ParState.contains(vppHidden)) return fPar->StartLine;
+  return fPar->StartLine + fParLine;
+}
+
+void TVexaNavigator::setVisibleLineNumber(Integer Value) {
+  TParagraphsList& list = pars();
+  const Integer count = list.getCount();
+  Integer n = std::max(Value, 0);
+  if (!wrapsLines()) {
+    const Integer p = std::min(n, count - 1);
+    const ParInfo* par = list.getParPointers(p);
+    if (!par->ParState.contains(vppHidden) && par->StartLine == p) {
+      setParNumber(p);
+      return;
+    }
+  }
+  n = std::min(n, std::max(list.fVisibleLineCount - 1, 0));
+  // The hidden paragraphs of a collapsed block share the start line of the next visible one,
+  // so the last paragraph starting at or before n is visible.
+  const Integer i =
+      FindLastParAtMost(list, n, fParNb, [](const ParInfo& p) { return Int64(p.StartLine); });
+  placeAtLine(i, n - list.getParPointers(i)->StartLine);
+}
+
+// --- Codes and records ---------------------------------------------------------------------
+
+Integer TVexaNavigator::getDynNb() {
+  ensureDyn();
+  return fDynNb;
+}
+
+void TVexaNavigator::setDynNb(Integer Value) {
+  ensurePar();
+  if (Value == 0) {
+    const Integer line = fParLine >= 0 ? 0 : -1;
+    placeInPar(0, 0, line);
+    return;
+  }
+  if (Value < 0 || Value > GetDynCount(*fPar)) return;
+  const Integer off = fPar->ParExtra->DynCodes[Value - 1].DynOffset;
+  const Integer line = fParLine >= 0 ? LineOfOffset(*fPar, off) : -1;
+  placeInPar(off, Value, line);
+}
+
+ParInfo* TVexaNavigator::getPar() {
+  ensurePar();
+  return fPar;
+}
+
+DynInfoRec* TVexaNavigator::getpDynAttr() {
+  ensureDyn();
+  if (fDynNb == 0) return GetStartDynAttrib(*fPar);
+  return &fPar->ParExtra->DynCodes[fDynNb - 1];
+}
+
+DynInfoRec TVexaNavigator::getDynAttr() { return *getpDynAttr(); }
+
+Integer TVexaNavigator::getContext() {
+  const DynInfoRec* d = getpDynAttr();
+  return d->DynStyle != 0 ? d->Context : 0;
+}
+
+TLinesList* TVexaNavigator::getNavLines() {
+  ensurePar();
+  if (!fNavLines) fNavLines = std::make_unique<TLinesList>();
+  fNavLines->LLPar = fPar;
+  return fNavLines.get();
+}
+
+void InvalidateNavs(const TList<TVexaNavigator>& List, Integer FromPos, Integer ToPar) {
+  for (TVexaNavigator* nav : List) {
+    if (nav == nullptr || nav->fPar == nullptr) continue;
+    if (nav->fPos >= FromPos && nav->fParNb <= ToPar) {
+      nav->fParLine = -1;
+      nav->fDynNb = -1;
+    }
+  }
+}
+
+}  // namespace vp
