@@ -441,7 +441,9 @@ void TParagraphsList::SaveToStream(TStream* Stream, bool Ascii, bool StripCodes,
         out.Flush();
         fSavePosition = i;
         OnProgress(this);
-        lastReport = now;
+        // The interval runs from the end of the report: a slow handler is not called again
+        // for the very next paragraph.
+        lastReport = nowMs();
       }
     }
     ++i;

@@ -1,6 +1,8 @@
 // Store behaviour found wanting on review: each test holds one fault that was mended.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "support/StoreTestSupport.h"
 
 using namespace vp;
@@ -21,6 +23,30 @@ TEST(StoreAuditTest, SavesParagraphsThatHaveNoText) {
   ASSERT_NO_THROW(CheckStoreIntegrity(list));
   EXPECT_EQ(vptest::Save(list, false, psbLFCR), vptest::WideBytes(u"\n\r"));
   EXPECT_EQ(vptest::Save(list, true, psbCR), "\r");
+}
+
+TEST(StoreAuditTest, SaveProgressSpacingCountsFromTheEndOfTheHandler) {
+  // A handler slower than the interval must not be called again for the very next paragraph.
+  TParagraphsList list;
+  UnicodeString text;
+  for (int i = 0; i < 200; ++i) text += u"x\n";
+  vptest::Load(list, text);
+  vptest::TTickingClock clock(1);
+  TClockOverride useClock(&clock);
+  std::vector<Integer> reports;
+  TMemoryStream out;
+  list.SaveToStream(&out, false, false, false, psbLF,
+                    [&](TObject*) {
+                      reports.push_back(list.fSavePosition);
+                      clock.Sleep(100);
+                    },
+                    25);
+  ASSERT_GE(reports.size(), 3u);
+  EXPECT_EQ(reports.back(), list.getCount());
+  Integer closest = MaxInt;
+  for (std::size_t k = 1; k + 1 < reports.size(); ++k)
+    closest = std::min(closest, reports[k] - reports[k - 1]);
+  EXPECT_GE(closest, 2) << "paragraphs between two reports";
 }
 
 }  // namespace
