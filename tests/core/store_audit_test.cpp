@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
+#include <utility>
 
 #include "support/StoreTestSupport.h"
 
@@ -47,6 +49,35 @@ TEST(StoreAuditTest, SaveProgressSpacingCountsFromTheEndOfTheHandler) {
   for (std::size_t k = 1; k + 1 < reports.size(); ++k)
     closest = std::min(closest, reports[k] - reports[k - 1]);
   EXPECT_GE(closest, 2) << "paragraphs between two reports";
+}
+
+TEST(StoreAuditTest, IntegrityCoversTheCarriedInAttributes) {
+  auto failure = [](const TParagraphsList& list) -> std::pair<std::string, Integer> {
+    try {
+      CheckStoreIntegrity(list);
+    } catch (const EIntegrityError& e) {
+      return {e.Message(), e.ParNb};
+    }
+    return {"", 0};
+  };
+  TParagraphsList list;
+  vptest::Load(list, u"ab\r\ncd");
+  DynInfoRec look;
+  look.DynStyle = DynStartBit;
+  DynInfoRec* shared = NewSharedDynAttrib(look);
+  SetStartDynAttrib(*list.getParPointers(1), shared, false);
+  ASSERT_NO_THROW(CheckStoreIntegrity(list));
+
+  shared->DynOffset = 0;  // referred to, but counted by nobody: the next release frees it early
+  EXPECT_EQ(failure(list), std::make_pair(std::string(SIntegrityCarriedIn) + VexapadVersion, 1));
+  shared->DynOffset = 1;
+
+  // Compact paragraphs all read the one empty attribute: a write into it is a fault of the store.
+  EmptyDynAttrib()->Context = 5;
+  const auto written = failure(list);
+  EmptyDynAttrib()->Context = 0;
+  EXPECT_EQ(written, std::make_pair(std::string(SIntegrityEmptyAttrib) + VexapadVersion, -1));
+  EXPECT_NO_THROW(CheckStoreIntegrity(list));
 }
 
 }  // namespace
