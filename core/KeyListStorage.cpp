@@ -16,7 +16,7 @@ void WriteKeywordInfo(TWriter* Writer, const TKeywordInfo& Info) {
 Integer ReadKeywordInfo(TReader* Reader, TKeywordInfo& Info) {
   Integer options = Reader->ReadInteger();
   Info.Options = TWordOptions::fromInt(Byte(options & 0x7F));
-  Info.Style = TKeywordStyles::fromInt(Byte(Reader->ReadInteger()));
+  Info.Style = TVexaFontStyles::fromInt(Byte(Reader->ReadInteger()));
   Info.ContextNumber = Reader->ReadInteger();
   Info.Cursor = TCursor(Reader->ReadInteger());
   Info.Backgnd = Reader->ReadInteger();
@@ -60,7 +60,7 @@ Integer TIniNumberReader::Next() {
 TKeywordInfo TIniNumberReader::NextKeywordInfo() {
   TKeywordInfo info;
   info.Options = TWordOptions::fromInt(Byte(Next()));
-  info.Style = TKeywordStyles::fromInt(Byte(Next()));
+  info.Style = TVexaFontStyles::fromInt(Byte(Next()));
   info.ContextNumber = Next();
   info.Cursor = TCursor(Next());
   info.Backgnd = Next();

@@ -82,7 +82,7 @@ void TKeywordList::Insert(Integer Index, const UnicodeString& S) {
 }
 
 Integer TKeywordList::AddKeyWord(const UnicodeString& KeyWord, TWordOptions Options,
-                                 TKeywordStyles Style, Integer ContextNumber, TCursor Cursor,
+                                 TVexaFontStyles Style, Integer ContextNumber, TCursor Cursor,
                                  TColor Backgnd, TColor Foregnd) {
   TKeyInfoLen r;
   r.BasicPart = {Options, Style, ContextNumber, Cursor, Backgnd, Foregnd};

@@ -45,7 +45,7 @@ class TKeywordList : public TStrings {
   void Delete(Integer Index) override;
   // A keyword with default attributes: no options or style, context 0, no colours.
   void Insert(Integer Index, const UnicodeString& S) override;
-  Integer AddKeyWord(const UnicodeString& KeyWord, TWordOptions Options, TKeywordStyles Style,
+  Integer AddKeyWord(const UnicodeString& KeyWord, TWordOptions Options, TVexaFontStyles Style,
                      Integer ContextNumber, TCursor Cursor, TColor Backgnd, TColor Foregnd);
 
   // Ini text: one "keyword=options,style,context,cursor,backgnd,foregnd,scope,priority," line

@@ -1,6 +1,7 @@
 #include "core/StartStopKeyList.h"
 
 #include "core/KeyListStorage.h"
+#include "core/TextUtils.h"
 
 namespace vp {
 
@@ -58,7 +59,7 @@ void TStartStopKeyList::link(std::size_t Index) {
 
 Integer TStartStopKeyList::AddStartStopKey(const UnicodeString& StartKey,
                                            const UnicodeString& StopKey, TWordOptions Options,
-                                           TKeywordStyles Style, Integer ContextNumber,
+                                           TVexaFontStyles Style, Integer ContextNumber,
                                            TCursor Cursor, TColor Backgnd, TColor Foregnd,
                                            bool EndAtPar) {
   return add(StartKey, StopKey, {Options, Style, ContextNumber, Cursor, Backgnd, Foregnd},
@@ -112,7 +113,7 @@ void TStartStopKeyList::setUpperCaseType(TvpUpperCase Value) {
 }
 
 void TStartStopKeyList::CheckDelimiters(const std::function<bool(Byte C)>& IsDelimiter) {
-  auto isDelimiter = [&](Char C) { return IsDelimiter(C > 255 ? Byte(255) : Byte(C)); };
+  auto isDelimiter = [&](Char C) { return IsDelimiter(vpChar(C)); };
   for (StartStopInfo& e : fItems) {
     bool whole = e.Attributes.Options.contains(woWholeWordsOnly);
     bool start = whole && e.StartLen > 0;
@@ -190,7 +191,12 @@ void TStartStopKeyList::ReadData(TReader* Reader) {
       packed = Reader->ReadInteger();
       extended = true;
     }
-    pStartStopInfo e = GetPointer(add(startKey, stopKey, a, endAtPar));
+    pStartStopInfo e;
+    try {
+      e = GetPointer(add(startKey, stopKey, a, endAtPar));
+    } catch (const EStartStopKeyError& error) {
+      throw EReadError(error.Message());  // to the reader, overlong keys are bad data
+    }
     if (extended) {
       e->Scope = scope;
       e->Priority = priority;

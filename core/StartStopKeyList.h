@@ -72,7 +72,7 @@ class TStartStopKeyList : public TPersistent {
   // Raises EStartStopKeyError, changing nothing, for a key longer than MaxSectionKeyLength or
   // when the list is full.
   Integer AddStartStopKey(const UnicodeString& StartKey, const UnicodeString& StopKey,
-                          TWordOptions Options, TKeywordStyles Style, Integer ContextNumber,
+                          TWordOptions Options, TVexaFontStyles Style, Integer ContextNumber,
                           TCursor Cursor, TColor Backgnd, TColor Foregnd, bool EndAtPar);
 
   // Ini text: one "start|stop=options,style,context,cursor,backgnd,foregnd,ssoptions,scope,

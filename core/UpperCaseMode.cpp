@@ -1,5 +1,6 @@
 #include "core/UpperCaseMode.h"
 
+#include "core/TextUtils.h"
 #include "toolkit/rtl/UpperCase.h"
 
 namespace vp {
@@ -9,7 +10,7 @@ TvpUpperCaseProc UserUpperCaseProc = nullptr;
 TvpUpperCaseProc GetUpperCaseProc(TvpUpperCase Kind) {
   switch (Kind) {
     case vpuAnsi:
-      return &CharUpperW;
+      return &vpCharUpper;
     case vpuUserDefined:
       if (UserUpperCaseProc != nullptr) return UserUpperCaseProc;
       break;

@@ -211,6 +211,27 @@ class TVexapad : public TCustomControl {
   const char* getVersion() const;
 
   // === Collapsible blocks: control wrappers (defined with the collapsible blocks) ===========
+  // Each runs under the update lock, so the text is reformatted and repainted once.
+  // Static blocks: StartPar..StopPar becomes a block nested in StartPar's innermost one.
+  void MakeCollapsibleBlock(Integer StartPar, Integer StopPar);
+  // The block from the selection start's paragraph to the selection stop's.
+  void MakeSelCollapsible();
+  // Removes the innermost block containing the paragraph (the caret's), with the blocks
+  // nested in it.
+  void RemoveCollapsibleBlock(Integer ParNumber);
+  void RemoveSelCollapsible();
+  // The block of level Level containing the paragraph; true when paragraphs were hidden or
+  // shown.
+  bool CollapseBlock(Integer ParNumber, Integer Level);
+  bool ExpandBlock(Integer ParNumber, Integer Level);
+  // At the caret: its innermost static block, or else the dynamic section there.
+  bool CollapseSel();
+  bool ExpandSel();
+  // Every static block and/or dynamic section; the inner levels too when asked.
+  void CollapseAll(bool CollapseInners, bool StaticBlocks, bool DynamicBlocks);
+  void ExpandAll(bool ExpandInners, bool StaticBlocks, bool DynamicBlocks);
+  // Entry i is the collapsed state of level i + 1 of the paragraph.
+  std::vector<bool> GetBlocksStates(Integer ParNumber);
   // === End of collapsible blocks ============================================================
 
   // --- Events --------------------------------------------------------------------------------

@@ -14,7 +14,7 @@ constexpr TColor NoColour = 0x1FFFFFFF;
 const TKeyInfoLen& Rec(const TKeywordList& L, Integer i) { return *L.getKeyList().getItems(i); }
 
 Integer AddWord(TKeywordList& L, const UnicodeString& S, TWordOptions Options = {}) {
-  return L.AddKeyWord(S, Options, ksBold, 1, 0, NoColour, NoColour);
+  return L.AddKeyWord(S, Options, vfsBold, 1, 0, NoColour, NoColour);
 }
 
 TEST(KeywordListTest, DerivedDataFollowsEveryChange) {
@@ -63,7 +63,7 @@ TEST(KeywordListTest, StringListInterfaceGivesDefaultAttributes) {
 
 TEST(KeywordListTest, WritingTextOrAttributesKeepsOrResetsTheRest) {
   TKeywordList L;
-  L.AddKeyWord(u"then", woWholeWordsOnly, ksItalic, 7, 3, 10, 20);
+  L.AddKeyWord(u"then", woWholeWordsOnly, vfsItalic, 7, 3, 10, 20);
   auto extend = [&] {
     L.getKeyList().getItems(0)->Scope = 4;
     L.getKeyList().getItems(0)->Priority = 5;
@@ -107,6 +107,12 @@ void HashUpperCase(PWideChar Buffer) {
   for (; *Buffer != 0; ++Buffer) *Buffer = u'#';
 }
 
+// Installs the application's upper-casing for one test.
+struct TUserUpperCase {
+  explicit TUserUpperCase(TvpUpperCaseProc Proc) { UserUpperCaseProc = Proc; }
+  ~TUserUpperCase() { UserUpperCaseProc = nullptr; }
+};
+
 TEST(KeywordListTest, UpperCaseTypeChoosesTheTranslation) {
   TKeywordList L;
   AddWord(L, u"straße");
@@ -122,17 +128,16 @@ TEST(KeywordListTest, UpperCaseTypeChoosesTheTranslation) {
   L.setUpperCaseType(vpuUserDefined);  // no routine assigned: ASCII
   EXPECT_EQ(Rec(L, 0).KeywordTrans, u"éLAN");
 
-  UserUpperCaseProc = &HashUpperCase;
+  TUserUpperCase hash(&HashUpperCase);
   L.setUpperCaseType(vpuAscii);
   L.setUpperCaseType(vpuUserDefined);
-  UserUpperCaseProc = nullptr;
   EXPECT_EQ(Rec(L, 0).KeywordTrans, u"####");
   EXPECT_EQ(Rec(L, 0).KeyLen, 4);
 }
 
 TEST(KeywordListTest, AssignCopiesRecordsButKeepsOwnSettings) {
   TKeywordList src;
-  src.AddKeyWord(u"case", woWholeWordsOnly, ksUnderline, 2, 5, 100, 200);
+  src.AddKeyWord(u"case", woWholeWordsOnly, vfsUnderline, 2, 5, 100, 200);
   src.getKeyList().getItems(0)->Scope = -3;
   src.getKeyList().getItems(0)->Priority = 9;
   src.getKeyList().getItems(0)->Extra = 77;
@@ -140,10 +145,9 @@ TEST(KeywordListTest, AssignCopiesRecordsButKeepsOwnSettings) {
 
   TKeywordList dst;
   dst.setUpperCaseType(vpuUserDefined);
-  UserUpperCaseProc = &HashUpperCase;
+  TUserUpperCase hash(&HashUpperCase);
   AddWord(dst, u"old");
   dst.Assign(&src);
-  UserUpperCaseProc = nullptr;
   ASSERT_EQ(dst.getCount(), 1);
   const TKeyInfoLen& r = Rec(dst, 0);
   EXPECT_EQ(r.KeywordOrg, u"case");
@@ -188,10 +192,10 @@ void ExpectSameRecords(const TKeywordList& A, const TKeywordList& B) {
 
 // Keywords whose values need every integer size, and texts the ini and stream forms must keep.
 void FillVaried(TKeywordList& L) {
-  L.AddKeyWord(u"begin", TWordOptions{woMatchCase, woWholeWordsOnly}, ksBold, 1, 0, NoColour, -1);
-  L.AddKeyWord(u":=", woStartPar, TKeywordStyles::fromInt(0x3F), 300, -21, 0xFFFFFF, 0);
+  L.AddKeyWord(u"begin", TWordOptions{woMatchCase, woWholeWordsOnly}, vfsBold, 1, 0, NoColour, -1);
+  L.AddKeyWord(u":=", woStartPar, TVexaFontStyles::fromInt(0x3F), 300, -21, 0xFFFFFF, 0);
   L.AddKeyWord(u"ünïcode\u0002", {}, {}, MinInt, 32767, MaxInt, 1);
-  L.AddKeyWord(u"==", woFirstNonBlank, ksHighlight, -70000, -32768, 0x7F, 0x80);
+  L.AddKeyWord(u"==", woFirstNonBlank, vfsHighlight, -70000, -32768, 0x7F, 0x80);
   L.getKeyList().getItems(1)->Scope = 65536;
   L.getKeyList().getItems(1)->Priority = -129;
   L.getKeyList().getItems(1)->Extra = MinInt;
@@ -291,7 +295,7 @@ TEST(KeywordListFormDataTest, BadDataRaisesReadErrorAndLeavesListConsistent) {
 
 TEST(KeywordListIniTest, SavesOneLinePerKeyword) {
   TKeywordList L;
-  L.AddKeyWord(u"begin", woWholeWordsOnly, ksBold, 1, 0, NoColour, NoColour);
+  L.AddKeyWord(u"begin", woWholeWordsOnly, vfsBold, 1, 0, NoColour, NoColour);
   L.AddKeyWord(u"x", woMatchCase, {}, -5, -2, -1, 0);
   L.getKeyList().getItems(1)->Scope = 3;
   L.getKeyList().getItems(1)->Priority = 4;

@@ -145,12 +145,13 @@ TEST(StartStopListTest, OverlongKeysAreRefused) {
   EXPECT_EQ(L.getCount(), 1);
   EXPECT_EQ(L.getLongestStartKey(), MaxSectionKeyLength);
 
-  // The same from ini text and from form data: the entries before stay.
+  // The same from ini text, and as a read error from form data; the entries before stay.
   TStringList ini;
   ini.Add(u"a|b=0,0,1,0,0,0,0,");
   ini.Add(tooLong + u"|=0,0,1,0,0,0,0,");
   EXPECT_THROW(L.LoadFromIniStrings(&ini), EStartStopKeyError);
-  EXPECT_EQ(L.getCount(), 1);
+  ASSERT_EQ(L.getCount(), 1);
+  EXPECT_EQ(At(L, 0).StartKeyStr, u"a");
   TRawProperty raw(u"Keys", [&](TWriter* W) {
     W->WriteListBegin();
     W->WriteString(u"");
@@ -160,7 +161,7 @@ TEST(StartStopListTest, OverlongKeysAreRefused) {
     W->WriteListEnd();
   });
   auto stream = testdata::Store(&raw);
-  EXPECT_THROW(testdata::Load(*stream, &L), EStartStopKeyError);
+  EXPECT_THROW(testdata::Load(*stream, &L), EReadError);
   EXPECT_EQ(L.getCount(), 0);
 }
 
@@ -216,8 +217,8 @@ void ExpectSameEntries(const TStartStopKeyList& A, const TStartStopKeyList& B) {
 }
 
 void FillVaried(TStartStopKeyList& L) {
-  L.AddStartStopKey(u"//", u"", {}, ksItalic, 3, 0, NoColour, NoColour, true);
-  L.AddStartStopKey(u"<=", u"=>", woWholeWordsOnly, TKeywordStyles::fromInt(0x21), -9, -32768,
+  L.AddStartStopKey(u"//", u"", {}, vfsItalic, 3, 0, NoColour, NoColour, true);
+  L.AddStartStopKey(u"<=", u"=>", woWholeWordsOnly, TVexaFontStyles::fromInt(0x21), -9, -32768,
                     MaxInt, MinInt, false);
   L.AddStartStopKey(u"<=", u"|\u0001", woWholeWordsOnly, {}, 70000, 32767, 0, -1, false);
   L.GetPointer(1)->Scope = 40000;

@@ -159,7 +159,7 @@ TEST(EncodingTest, CodePageConversionFromSeveralThreads) {
   TEncoding* cp1252 = TEncoding::GetEncoding(1252);
   const UnicodeString text(5000, u'\u00e9');
   std::vector<std::thread> threads;
-  std::vector<bool> ok(4, false);
+  std::vector<int> ok(4, 0);  // one int each: vector<bool> packs bits that threads would share
   for (int t = 0; t < 4; ++t) {
     threads.emplace_back([&, t] {
       bool good = true;
@@ -168,7 +168,7 @@ TEST(EncodingTest, CodePageConversionFromSeveralThreads) {
     });
   }
   for (auto& th : threads) th.join();
-  for (bool b : ok) EXPECT_TRUE(b);
+  for (int b : ok) EXPECT_TRUE(b);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -41,8 +43,9 @@ Bytes Cat(std::initializer_list<Bytes> parts) {
 }
 
 Bytes Name(const std::string& s) {
-  Bytes r{Byte(s.size())};
-  r.insert(r.end(), s.begin(), s.end());
+  Bytes r(s.size() + 1);
+  r[0] = Byte(s.size());
+  std::copy(s.begin(), s.end(), r.begin() + 1);
   return r;
 }
 

@@ -246,6 +246,9 @@ TEST_F(GraphicsRaster, HugeAndNegativeCoordinatesClipQuickly) {
   canvas.InvertRect(Rect(-5, -5, 0, 0));
   canvas.getPen()->setWidth(MaxInt);
   canvas.LineTo(0, 0);
+  canvas.LineTo(0, 5);
+  canvas.LineTo(MaxInt, 5);
+  canvas.Rectangle(-3, -3, 3, 3);
   canvas.ExcludeClipRect(MinInt, MinInt, MaxInt, MaxInt);
   canvas.FillRect(Rect(0, 0, 10, 10));
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
@@ -303,6 +306,65 @@ TEST_F(GraphicsRaster, RecordingKeepsTheCalls) {
   EXPECT_EQ(c.TextHeight(u"A"), 100 + 13);
   c.FillRect(Rect(0, 0, 10, 10));
   EXPECT_EQ(c.getPixels(1, 1), -1);
+}
+
+}  // namespace
+}  // namespace tk
+
+namespace tk {
+namespace {
+
+// A canvas that gets its device only when it first draws, as a window's canvas does.
+class TLazyCanvas : public TCanvas {
+ public:
+  explicit TLazyCanvas(headless::TFramebuffer* Client) : fClient(Client) {}
+  int Created = 0;
+  int Changes = 0;
+
+ protected:
+  void CreateHandle() override {
+    ++Created;
+    fDevice = std::make_unique<headless::THeadlessDevice>(fClient);
+    setHandle(fDevice.get());
+  }
+  void DeviceChanged() override { ++Changes; }
+
+ private:
+  headless::TFramebuffer* fClient;
+  std::unique_ptr<headless::THeadlessDevice> fDevice;
+};
+
+TEST(GraphicsCanvasDevices, WindowCanvasesAttachOnDemandAndFollowTheirClientArea) {
+  headless::TFramebuffer client(30, 10);
+  TLazyCanvas canvas(&client);
+  EXPECT_FALSE(canvas.HandleAllocated());
+  canvas.getBrush()->setColor(clRed);  // state is kept before there is a device
+  canvas.FillRect(Rect(0, 0, 5, 5));
+  EXPECT_EQ(canvas.Created, 1);
+  EXPECT_EQ(canvas.Changes, 1);
+  EXPECT_EQ(ColorOfPixel(client.At(4, 4)), clRed);
+  // The window grows: the same device answers the new size.
+  client.Resize(60, 10);
+  EXPECT_EQ(canvas.GetDeviceCaps(HORZRES), 60);
+  canvas.FillRect(Rect(0, 0, 60, 10));
+  EXPECT_EQ(ColorOfPixel(client.At(59, 9)), clRed);
+  EXPECT_EQ(canvas.Created, 1);
+
+  // The same canvas lent to a printer page and given back keeps its state.
+  TDeviceCaps caps;
+  caps.Width = 100;
+  caps.Height = 100;
+  caps.LogPixelsX = caps.LogPixelsY = 300;
+  headless::THeadlessDevice page(caps);
+  page.SetRecording(true);
+  TDrawingDevice* own = canvas.getHandle();
+  canvas.setHandle(&page);
+  canvas.FillRect(Rect(0, 0, 10, 10));
+  EXPECT_EQ(page.Calls().size(), 1u);
+  EXPECT_EQ(page.Calls()[0].Rgb, clRed);
+  canvas.setHandle(own);
+  EXPECT_EQ(canvas.GetDeviceCaps(LOGPIXELSX), 96);
+  EXPECT_EQ(canvas.Created, 1);
 }
 
 }  // namespace

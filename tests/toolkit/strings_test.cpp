@@ -494,3 +494,28 @@ TEST(StringListTest, OwnedObjectsAreDeletedWithTheirStrings) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(StringsFormFileTest, StringsPropertyRoundTrip) {
+  tk::TStringList source;
+  source.Add(u"first");
+  source.Add(u"sty\x01led \xD800");  // style code and a lone surrogate survive
+  source.Add(u"");
+  tk::TMemoryStream stream;
+  tk::TWriter(&stream).WriteProperties(&source);
+  stream.setPosition(0);
+  tk::TStringList target;
+  target.Add(u"old line");
+  tk::TReader(&stream).ReadProperties(&target);
+  EXPECT_TRUE(target.Equals(&source));
+}
+
+TEST(StringsFormFileTest, EmptyListStoresNothing) {
+  tk::TStringList empty;
+  tk::TMemoryStream stream;
+  tk::TWriter(&stream).WriteProperties(&empty);
+  EXPECT_EQ(stream.getSize(), 1);  // only the end of the property block
+}
+
+}  // namespace

@@ -126,9 +126,10 @@ TRasterImage ReadBmp(TStream* Stream) {
     const bool four = compression == BI_RLE4;
     std::size_t at = offBits;
     Integer x = 0, y = 0;
+    // Pixels past the right edge are dropped; x stops there so that it cannot overflow.
     auto put = [&](Cardinal index) {
       if (x < width && y < height) out.Row(rowOf(y))[x] = paletteColor(index);
-      ++x;
+      x = std::min(x + 1, width);
     };
     while (y < height) {
       const Cardinal count = r.U8(at), value = r.U8(at + 1);
@@ -141,7 +142,7 @@ TRasterImage ReadBmp(TStream* Stream) {
       } else if (value == 1) {
         break;
       } else if (value == 2) {
-        x += Integer(r.U8(at));
+        x = std::min(x + Integer(r.U8(at)), width);
         y += Integer(r.U8(at + 1));
         at += 2;
       } else {

@@ -229,7 +229,8 @@ void TCanvas::stroke(TPoint From, TPoint To) {
   if (dev == nullptr) return;
 
   TStroke s;
-  s.Width = std::max<Integer>(1, pen.Width);
+  // A pen wider than any device covers it all; bounding it keeps the arithmetic small.
+  s.Width = std::clamp<Integer>(pen.Width, 1, 65536);
   // Styled pens are cosmetic: wider ones draw solid.
   s.Style = s.Width > 1 ? psSolid : pen.Style;
   const TRect b = deviceBounds();

@@ -19,8 +19,10 @@ bool AxisStrokeRects(const TStroke& S, std::vector<TRect>& Rects) {
   auto emit = [&](Int64 a, Int64 b) {  // offsets [a, b) from the start
     const Int64 p0 = from + step * a, p1 = from + step * (b - 1);
     const Integer lo = ClampToInteger(std::min(p0, p1)), hi = ClampToInteger(std::max(p0, p1) + 1);
-    if (horizontal) Rects.push_back({lo, S.From.Y - before, hi, S.From.Y - before + w});
-    else Rects.push_back({S.From.X - before, lo, S.From.X - before + w, hi});
+    const Int64 across = horizontal ? S.From.Y : S.From.X;
+    const Integer a0 = ClampToInteger(across - before), a1 = ClampToInteger(across - before + w);
+    if (horizontal) Rects.push_back({lo, a0, hi, a1});
+    else Rects.push_back({a0, lo, a1, hi});
   };
   if (dash.Count == 0) {
     emit(0, length);

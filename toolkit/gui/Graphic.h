@@ -13,7 +13,7 @@ class TCanvas;
 class EInvalidGraphic : public Exception { using Exception::Exception; };
 
 inline constexpr const char* SInvalidImage = "Invalid image";
-inline constexpr const char* SUnknownImageFormat = "Unknown picture file extension";
+inline constexpr const char* SUnknownImageFormat = "Unknown picture format";
 
 class TGraphic : public TPersistent {
  public:

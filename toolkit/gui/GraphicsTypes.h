@@ -8,10 +8,6 @@
 
 namespace tk {
 
-// The common event signature: the sender only. (Declared wherever it is first needed; an alias
-// may be repeated with the same type.)
-using TNotifyEvent = std::function<void(TObject* Sender)>;
-
 struct TPoint {
   Integer X = 0;
   Integer Y = 0;

@@ -927,10 +927,8 @@ void trackMouseWindow(HWND Now) {
 
 void MouseInput(HWND Target, Cardinal Msg, TPoint ClientPos, TShiftState Shift) {
   auto& m = wm();
-  TWindow* t = FindWindowObject(Target);
-  if (t == nullptr) return;
-  TPoint origin = t->ClientOrigin();
-  TPoint screen{ClampToInteger(Int64(origin.X) + ClientPos.X), ClampToInteger(Int64(origin.Y) + ClientPos.Y)};
+  TPoint screen = ClientPos;
+  if (!ClientToScreen(Target, screen)) return;
   m.mouseScreen = screen;
   mirrorModifiers(Shift);
   if (Word key = buttonKey(Msg)) SetKeyDown(key, !isButtonUp(Msg));
@@ -971,10 +969,8 @@ void MouseInput(HWND Target, Cardinal Msg, TPoint ClientPos, TShiftState Shift) 
 
 void WheelInput(HWND Target, Integer Delta, TPoint ClientPos, TShiftState Shift, bool Horizontal) {
   auto& m = wm();
-  TWindow* t = FindWindowObject(Target);
-  if (t == nullptr) return;
-  TPoint origin = t->ClientOrigin();
-  TPoint screen{ClampToInteger(Int64(origin.X) + ClientPos.X), ClampToInteger(Int64(origin.Y) + ClientPos.Y)};
+  TPoint screen = ClientPos;
+  if (!ClientToScreen(Target, screen)) return;
   m.mouseScreen = screen;
   mirrorModifiers(Shift);
   HWND dest = GetCapture() != 0 ? GetCapture() : Target;

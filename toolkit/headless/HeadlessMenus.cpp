@@ -33,8 +33,10 @@ TMenuItem* THeadlessMenus::TrackPopupMenu(TPopupMenu& Menu, Integer X, Integer Y
   fNext = nullptr;
   if (!chooser) return nullptr;
   TMenuItem* chosen = chooser(Menu);
-  // A disabled, hidden or line item cannot be chosen by a user; neither here.
-  if (chosen == nullptr || !chosen->getEnabled() || !chosen->getVisible() || chosen->IsLine() ||
+  // Only an item the menu shows can be chosen (a script may name one that is gone), and no
+  // disabled, hidden or line item.
+  if (chosen == nullptr || find(root, [chosen](TMenuItem* i) { return i == chosen; }) == nullptr) return nullptr;
+  if (!chosen->getEnabled() || !chosen->getVisible() || chosen->IsLine() ||
       chosen->getCount() > 0) {
     return nullptr;
   }

@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "toolkit/rtl/Encoding.h"
+#include "toolkit/rtl/Filer.h"
 #include "toolkit/rtl/Stream.h"
 #include "toolkit/rtl/UpperCase.h"
 
@@ -599,6 +600,26 @@ void TStringList::CustomSort(const TStringListSortCompare& Compare) {
   for (Integer i : order) sorted.push_back(std::move(fItems[std::size_t(i)]));
   fItems.swap(sorted);
   Changed();
+}
+
+// --- form files ------------------------------------------------------------------------------
+
+void TStrings::DefineProperties(TFiler* Filer) {
+  Filer->DefineProperty(
+      u"Strings",
+      [this](TReader* Reader) {
+        TUpdateScope scope(this);
+        Clear();
+        Reader->ReadListBegin();
+        while (!Reader->EndOfList()) Add(Reader->ReadString());
+        Reader->ReadListEnd();
+      },
+      [this](TWriter* Writer) {
+        Writer->WriteListBegin();
+        for (Integer i = 0; i < getCount(); ++i) Writer->WriteString(Get(i));
+        Writer->WriteListEnd();
+      },
+      getCount() > 0);
 }
 
 }  // namespace tk

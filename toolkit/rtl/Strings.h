@@ -24,7 +24,10 @@
 namespace tk {
 
 class TEncoding;
+class TFiler;
+class TReader;
 class TStream;
+class TWriter;
 
 class TStrings : public TPersistent {
  public:
@@ -148,6 +151,9 @@ class TStrings : public TPersistent {
   void setDefaultEncoding(TEncoding* Value) { fDefaultEncoding = Value; }
   bool getWriteBOM() const { return fWriteBOM; }
   void setWriteBOM(bool Value) { fWriteBOM = Value; }
+
+  // Form files hold the lines as a "Strings" list of string values.
+  void DefineProperties(TFiler* Filer) override;
 
  protected:
   virtual UnicodeString Get(Integer Index) const = 0;

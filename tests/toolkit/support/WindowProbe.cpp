@@ -51,8 +51,9 @@ void TProbe::Paint() {
 
 void TProbe::KeyDown(Word& Key, TShiftState Shift) {
   if (Log) Log->Add(ProbeName + ".KeyDown(" + std::to_string(Key) + (Shift.empty() ? "" : "," + ShiftText(Shift)) + ")");
-  TCustomControl::KeyDown(Key, Shift);
-  if (ConsumeKeys) Key = 0;
+  TLifeToken life = LifeToken();
+  TCustomControl::KeyDown(Key, Shift);  // OnKeyDown may delete the probe
+  if (life.Alive() && ConsumeKeys) Key = 0;
 }
 
 void TProbe::KeyPress(Char& Key) {
