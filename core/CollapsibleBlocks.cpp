@@ -17,31 +17,25 @@ Integer blockStart(TParagraphsList& List, Integer i, Integer L) {
   return i;
 }
 
-struct BlockChange {
-  bool Changed = false;
-  Integer LastPar = 0;
-};
-
-// Collapses or expands the block of level Level beginning at StartPar. Hidden-state changes go
-// through Lines; with Lines immediate the StartLine of the block and of what follows it are
-// kept right at once.
-BlockChange collapseExpandBlock(TParagraphsList& List, Integer StartPar, Integer Level,
-                                bool Collapse, TVisibleLineChanges& Lines) {
-  BlockChange result;
-  result.LastPar = StartPar;
+// Collapses or expands the block of level Level beginning at StartPar; true when a paragraph
+// was hidden or shown. Hidden-state changes go through Lines; with Lines immediate the StartLine
+// of the block and of what follows it are kept right at once.
+bool collapseExpandBlock(TParagraphsList& List, Integer StartPar, Integer Level, bool Collapse,
+                         TVisibleLineChanges& Lines) {
+  bool changed = false;
   ParInfo& start = par(List, StartPar);
   // Only a block that begins here: a paragraph outside any block, or one in the middle of its
   // innermost block, starts none (walking on from it would collapse the rest of the text or
   // the tail of a block).
   const Integer startLevel = vpsGetParBlockStartLevel(start);
   const Integer a = std::min(GetParBlockLevel(start), Level);
-  if (startLevel >= a) return result;
+  if (startLevel >= a) return false;
 
   // The start paragraph is never hidden by its own block; expanding may show it when nothing
   // around it keeps it hidden.
   if (!Collapse && IsParHidden(start) && !ParCollapsedUpTo(start, startLevel)) {
     Lines.Show(List, StartPar);
-    result.Changed = true;
+    changed = true;
   }
   Lines.BeginWalk(List, StartPar);
   SetParCollapsed(start, a, Collapse);
@@ -54,20 +48,19 @@ BlockChange collapseExpandBlock(TParagraphsList& List, Integer StartPar, Integer
     if (Collapse) {
       if (!IsParHidden(p)) {
         Lines.Hide(List, i);
-        result.Changed = true;
+        changed = true;
       }
     } else if (IsParHidden(p) && !ParCollapsedUpTo(p, vpsGetParBlockStartLevel(p))) {
       Lines.Show(List, i);
-      result.Changed = true;
+      changed = true;
     }
     // Expanding an expanded block must renumber the visible paragraphs too, so the walk
     // counts every paragraph that is visible now, not only those it showed.
     Lines.Walk(List, i);
   }
-  result.LastPar = i - 1;
-  List.ExtendMods(StartPar, 0, result.LastPar);
+  List.ExtendMods(StartPar, 0, i - 1);
   Lines.EndWalk(List, i);
-  return result;
+  return changed;
 }
 
 }  // namespace
@@ -296,7 +289,7 @@ void RemoveCollapsibleBlock(TParagraphsList& List, Integer ParNumber) {
 bool CollapseExpandBlock(TParagraphsList& List, Integer StartingParNb, Integer Level,
                          bool Collapse) {
   TVisibleLineChanges lines(TVisibleLineChanges::Immediate);
-  return collapseExpandBlock(List, StartingParNb, Level, Collapse, lines).Changed;
+  return collapseExpandBlock(List, StartingParNb, Level, Collapse, lines);
 }
 
 bool CollapseExpandPar(TParagraphsList& List, Integer ParNb, Integer StartLevel, Integer EndLevel,

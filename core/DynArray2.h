@@ -14,7 +14,6 @@ class TDynArray2 : public tk::TPersistent {
  public:
   static constexpr Integer ChunkBytes = 32768;
 
-  TDynArray2() = default;
   ~TDynArray2() override;
 
   Integer getCount() const { return fCount; }
@@ -31,6 +30,9 @@ class TDynArray2 : public tk::TPersistent {
   Integer Add(const void* Item);
 
  protected:
+  // Only a subclass knows its element layout, which it sets with SetGeometry.
+  TDynArray2() = default;
+
   // Sets the geometry; called once by the subclass constructor, before any element exists.
   void SetGeometry(SmallInt ElementSize, SmallInt ElementSpace);
 

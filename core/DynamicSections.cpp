@@ -102,9 +102,9 @@ bool collapseSection(TVexaNavigator& Nav, bool DoOuterSection, TVisibleLineChang
     ScratchNav s(Nav);
     if (!toSectionStart(s.Nav, C)) return false;
     const SectionEnd end = findSectionEnd(s.Nav, C);
-    // The end found in text not yet parsed may move once it is: parse and look again.
-    if (end.Index >= 0 && end.Par > list.fLastStartStopParsed &&
-        parseSections(vpad, end.Par, end.Par, true))
+    // An end found in text not yet parsed, or none found there, may move once it is parsed:
+    // parse and look again.
+    if (end.Par > list.fLastStartStopParsed && parseSections(vpad, end.Par, end.Par, true))
       continue;
 
     UpdateLock lock(vpad);

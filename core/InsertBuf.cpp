@@ -139,6 +139,20 @@ void leaveBreak(TVexaNavigator& Nav) {
   if (Nav.getParOffset() > len) Nav.setParOffset(len);
 }
 
+// The common end of both cases: the paragraphs from FromPar on move by the changes of length
+// and of visible lines, and the store's counters take them.
+void bookChanges(TParagraphsList& List, Integer FromPar, Integer LengthChange,
+                 Integer LinesChange, Integer VisibleChange) {
+  if (VisibleChange != 0)
+    List.UpdateOffsetsLines(FromPar, LengthChange, VisibleChange);
+  else if (LengthChange != 0)
+    List.UpdateOffsets(FromPar, LengthChange);
+  List.fTextLen += LengthChange;
+  List.fTrueLineCount += LinesChange;
+  List.fVisibleLineCount += VisibleChange;
+  List.fModLinesOffset += VisibleChange;
+}
+
 // New paragraph records under construction; released again unless committed, so that a
 // failed allocation leaves the store as it was.
 struct NewParagraphs {
@@ -282,13 +296,7 @@ void replaceInParagraph(Edit& E, Integer& LengthChange, Integer& LinesChange) {
       list.fNoCompleteFormat = false;
     }
   }
-  const Integer visibleChange = IsParHidden(p) ? 0 : LinesChange;
-  if (delta != 0 || visibleChange != 0)
-    list.UpdateOffsetsLines(E.P1 + 1, delta, visibleChange);
-  list.fTextLen += delta;
-  list.fTrueLineCount += LinesChange;
-  list.fVisibleLineCount += visibleChange;
-  list.fModLinesOffset += visibleChange;
+  bookChanges(list, E.P1 + 1, delta, LinesChange, IsParHidden(p) ? 0 : LinesChange);
 
   placeNav(E.Nav2, &p, E.P1, mid, E.K1, -1);
 }
@@ -374,7 +382,8 @@ void replaceParagraphs(Edit& E, Integer& LengthChange, Integer& LinesChange) {
   // each keeping its character.
   const Integer tailCodes = GetDynCount(p2) - E.K2;
   const Integer headCodes = E.K1;
-  if (headCodes + (n == 0 ? tailCodes : 0) > 0) SetDynCount(first, headCodes + (n == 0 ? tailCodes : 0));
+  const Integer firstCodes = headCodes + (n == 0 ? tailCodes : 0);
+  if (firstCodes > 0) SetDynCount(first, firstCodes);
   if (n > 0 && tailCodes > 0) SetDynCount(last, tailCodes);
   if (headCodes > 0)
     std::copy_n(p1.ParExtra->DynCodes.begin(), headCodes, first.ParExtra->DynCodes.begin());
@@ -463,12 +472,7 @@ void replaceParagraphs(Edit& E, Integer& LengthChange, Integer& LinesChange) {
   list.fUpdateStopPar = list.fUpdateStopPar > E.P2 ? list.fUpdateStopPar + c0 : E.P1 + n;
 
   LengthChange = Integer(E.Change);
-  if (LengthChange != 0 || visibleChange != 0)
-    list.UpdateOffsetsLines(E.P1 + n + 1, LengthChange, visibleChange);
-  list.fTextLen += LengthChange;
-  list.fTrueLineCount += LinesChange;
-  list.fVisibleLineCount += visibleChange;
-  list.fModLinesOffset += visibleChange;
+  bookChanges(list, E.P1 + n + 1, LengthChange, LinesChange, visibleChange);
   list.fModStopPar += c0;
   if (nextModified) list.fModStopPar = std::max(list.fModStopPar, E.P1 + n + 1);
 

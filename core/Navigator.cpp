@@ -72,10 +72,8 @@ void TVexaNavigator::ensurePar() {
   // A position outside the text stands at its nearer end: no lookup may yield an offset
   // outside its paragraph.
   fPos = std::clamp(fPos, 0, std::max(list.fTextLen, 0));
-  const Integer count = list.getCount();
-  const Integer i = LastParAtMost(count, fPos, fParNb, [&list](Integer k) {
-    return Int64(list.getParPointers(k)->StartOffset);
-  });
+  const Integer i =
+      FindLastParAtMost(list, fPos, fParNb, [](const ParInfo& p) { return Int64(p.StartOffset); });
   selectPar(i);
   fOffset = fPos - fPar->StartOffset;
   fDynNb = -1;
@@ -199,9 +197,8 @@ void TVexaNavigator::setTrueLineNumber(Integer Value) {
     return;
   }
   const Integer n = std::clamp(Value, 0, std::max(list.fTrueLineCount - 1, 0));
-  const Integer i = LastParAtMost(count, n, fParNb, [&list](Integer k) {
-    return Int64(list.getParPointers(k)->StartLine);
-  });
+  const Integer i =
+      FindLastParAtMost(list, n, fParNb, [](const ParInfo& p) { return Int64(p.StartLine); });
   placeAtLine(i, n - list.getParPointers(i)->StartLine);
 }
 
@@ -226,9 +223,8 @@ void TVexaNavigator::setVisibleLineNumber(Integer Value) {
   n = std::min(n, std::max(list.fVisibleLineCount - 1, 0));
   // The hidden paragraphs of a collapsed block share the start line of the next visible one,
   // so the last paragraph starting at or before n is visible.
-  const Integer i = LastParAtMost(count, n, fParNb, [&list](Integer k) {
-    return Int64(list.getParPointers(k)->StartLine);
-  });
+  const Integer i =
+      FindLastParAtMost(list, n, fParNb, [](const ParInfo& p) { return Int64(p.StartLine); });
   placeAtLine(i, n - list.getParPointers(i)->StartLine);
 }
 

@@ -180,6 +180,8 @@ class TVexaNavigator : public TObject {
   // Moves to the cached paragraph ParNb / Par at the start of its line Line.
   void placeAtLine(Integer ParNb, Integer Line);
   void selectPar(Integer ParNb);
+  // Moves to code Code of paragraph ParNb, standing left of it.
+  void standLeftOfCode(Integer ParNb, Integer Code);
   Integer parLength() const;
   bool wrapsLines() const;
 };

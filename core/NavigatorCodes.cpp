@@ -54,6 +54,11 @@ void TVexaNavigator::RightOfDyn() {
   while (fDynNb < n && codes[fDynNb].DynOffset <= fOffset) ++fDynNb;
 }
 
+void TVexaNavigator::standLeftOfCode(Integer ParNb, Integer Code) {
+  if (ParNb != fParNb || fPar == nullptr) selectPar(ParNb);
+  placeInPar(fPar->ParExtra->DynCodes[Code].DynOffset, Code, -1);
+}
+
 bool TVexaNavigator::ForwardToDyn(Integer Max) {
   ensureDyn();
   TParagraphsList& list = pars();
@@ -62,10 +67,8 @@ bool TVexaNavigator::ForwardToDyn(Integer Max) {
   Integer k = fDynNb;
   for (;;) {
     if (k < GetDynCount(*par)) {
-      const Integer off = par->ParExtra->DynCodes[k].DynOffset;
-      if (Int64(par->StartOffset) + off > Max) return false;
-      if (parNb != fParNb) selectPar(parNb);
-      placeInPar(off, k, -1);
+      if (Int64(par->StartOffset) + par->ParExtra->DynCodes[k].DynOffset > Max) return false;
+      standLeftOfCode(parNb, k);
       return true;
     }
     if (Int64(par->StartOffset) + GetParLength(*par) >= Max) return false;
@@ -83,10 +86,8 @@ bool TVexaNavigator::BackToDyn(Integer Min) {
   Integer k = fDynNb;
   for (;;) {
     if (k > 0) {
-      const Integer off = par->ParExtra->DynCodes[k - 1].DynOffset;
-      if (Int64(par->StartOffset) + off < Min) return false;
-      if (parNb != fParNb) selectPar(parNb);
-      placeInPar(off, k - 1, -1);
+      if (Int64(par->StartOffset) + par->ParExtra->DynCodes[k - 1].DynOffset < Min) return false;
+      standLeftOfCode(parNb, k - 1);
       return true;
     }
     if (par->StartOffset <= Min || parNb == 0) return false;

@@ -4,15 +4,14 @@
 
 #include "core/ParagraphsList.h"
 #include "core/TextUtils.h"
+#include "toolkit/gui/Color.h"
 
 namespace vp {
 
 namespace {
 
-// The toolkit's "no colour"; like -1 it needs no extra record to be stored.
-constexpr TColor NoColour = 0x1FFFFFFF;
-
-bool isNoColour(TColor C) { return C == -1 || C == NoColour; }
+// Like -1, the toolkit's "no colour" needs no extra record to be stored.
+bool isNoColour(TColor C) { return C == -1 || C == clNone; }
 
 ParExtraInfo& extra(ParInfo& Par) {
   SetParExtras(Par);

@@ -330,6 +330,7 @@ class TBlockWriter {
   TBlockWriter(TStream* Stream, bool Ascii) : fStream(Stream), fAscii(Ascii), fBlock(StagingBytes) {}
 
   void Chars(PCWideChar Text, Integer Count) {
+    if (Count <= 0) return;  // an empty paragraph may have no text pointer at all
     const std::size_t n = std::size_t(Count);
     if (!fAscii && std::endian::native == std::endian::little) {
       // The characters are already the stream form: copy them, or write a large run at once.
@@ -440,7 +441,9 @@ void TParagraphsList::SaveToStream(TStream* Stream, bool Ascii, bool StripCodes,
         out.Flush();
         fSavePosition = i;
         OnProgress(this);
-        lastReport = now;
+        // The interval runs from the end of the report: a slow handler is not called again
+        // for the very next paragraph.
+        lastReport = nowMs();
       }
     }
     ++i;

@@ -16,9 +16,9 @@ using TssOptions = Set<TssOption, Byte>;
 
 // Longest start or stop key: section codes keep a key length + 1 in a signed 16-bit field.
 inline constexpr Integer MaxSectionKeyLength = 32766;
-// Most definitions in one list: a section code names its definition in 15 bits, and Previous
-// is a signed 16-bit index.
-inline constexpr Integer MaxStartStopKeys = 32768;
+// Most definitions in one list: a section code names definition i as i - 32768 in a signed
+// 16-bit field, where -1 means "no section", so the last usable index is 32766.
+inline constexpr Integer MaxStartStopKeys = 32767;
 
 inline constexpr const char* SSectionKeyTooLong = "Start or stop key too long";
 inline constexpr const char* STooManySectionKeys = "Too many start-stop keys";

@@ -1,5 +1,7 @@
 #include "core/StoreIntegrity.h"
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 
 #include "core/BlockStates.h"
@@ -27,6 +29,9 @@ void checkRecord(const ParInfo& Par, Integer ParNb) {
   }
   const ParExtraInfo& e = *Par.ParExtra;
   if (!e.StartDynAttrib) fail(SIntegrityExtra, ParNb);
+  // A shared record holds the count of the paragraphs that refer to it.
+  if (!IsEmptyDynAttrib(e.StartDynAttrib) && e.StartDynAttrib->DynOffset < 1)
+    fail(SIntegrityCarriedIn, ParNb);
   Integer previous = 0;
   for (const DynInfoRec& code : e.DynCodes) {
     if (code.DynOffset < 0 || code.DynOffset > len) fail(SIntegrityCodeOffset, ParNb);
@@ -40,7 +45,14 @@ void checkRecord(const ParInfo& Par, Integer ParNb) {
 void CheckStoreIntegrity(const TParagraphsList& List, Integer CharCount, Integer LineCount,
                          bool CheckRecords) {
   const Integer count = List.getCount();
-  if (CheckRecords && count == 0) fail(SIntegrityNoParagraph, -1);
+  if (CheckRecords) {
+    if (count == 0) fail(SIntegrityNoParagraph, -1);
+    // Every compact paragraph reads it as "nothing carried in": a write through it changes all.
+    Byte fields[DynInfoRecPackedSize];
+    WriteDynInfoRec(*EmptyDynAttrib(), fields);
+    if (std::any_of(std::begin(fields), std::end(fields), [](Byte b) { return b != 0; }))
+      fail(SIntegrityEmptyAttrib, -1);
+  }
   Integer expectedLine = 0;
   Int64 expectedOffset = 0;
   Integer expectedLevel = 0;

@@ -21,6 +21,8 @@ inline constexpr const char* SIntegrityText = "Paragraph text without terminator
 inline constexpr const char* SIntegrityCodeOffset = "Attribute code outside its paragraph in ";
 inline constexpr const char* SIntegrityCodeOrder = "Attribute codes out of order in ";
 inline constexpr const char* SIntegrityExtra = "Paragraph without its extra record in ";
+inline constexpr const char* SIntegrityCarriedIn = "Carried-in attribute without a reference in ";
+inline constexpr const char* SIntegrityEmptyAttrib = "Empty attribute written in ";
 
 // Walks every paragraph and raises EIntegrityError at the first failed check; changes nothing.
 // CharCount and LineCount are the text length and the display-line count (hidden lines
@@ -28,7 +30,8 @@ inline constexpr const char* SIntegrityExtra = "Paragraph without its extra reco
 // checks, in order per paragraph: start line, start offset, block level, line chain, length;
 // then the totals. With CheckRecords, each paragraph's record invariants are checked as well:
 // text present and terminated, codes sorted and inside the paragraph, an extra record where
-// the compact form cannot hold the paragraph, and at least one paragraph.
+// the compact form cannot hold the paragraph, a counted reference to a shared carried-in
+// attribute, and at least one paragraph; and the empty attribute must still be all zeros.
 void CheckStoreIntegrity(const TParagraphsList& List, Integer CharCount, Integer LineCount,
                          bool CheckRecords = true);
 // The same against the list's own totals (fTextLen, fTrueLineCount).

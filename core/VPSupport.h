@@ -18,6 +18,13 @@
 #include "core/KeywordInfo.h"
 #include "core/KeywordList.h"
 #include "core/StartStopKeyList.h"
+#include "core/CharSet.h"
+#include "core/Navigator.h"
+#include "core/VisibleLineChanges.h"
+#include "core/CollapsibleBlocks.h"
+#include "core/InsertBuf.h"
+#include "core/DynamicSections.h"
+#include "core/EditorUpdateLock.h"
 
 namespace vp {
 using namespace tk;

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <memory>
-#include <vector>
 
 #include "core/CharSet.h"
 #include "core/FormatThread.h"
@@ -16,6 +15,7 @@
 #include "core/StartStopKeyList.h"
 #include "core/StyleCodes.h"
 #include "core/UpperCaseMode.h"
+#include "core/VPSupport.h"
 #include "editor/VexapadTypes.h"
 #include "toolkit/gui/Bitmap.h"
 #include "toolkit/gui/Controls.h"

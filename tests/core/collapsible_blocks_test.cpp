@@ -72,6 +72,11 @@ TEST_F(CollapsibleBlocksTest, CollapseHidesAllButTheStartAndExpandRestoresExactl
   EXPECT_EQ(list.fVisibleLineCount, visible);
   EXPECT_EQ(list.fModLinesOffset, 0);
   Check();
+
+  // No block begins outside a block or in the middle of one: nothing to collapse there.
+  EXPECT_FALSE(CollapseExpandBlock(list, 6, 1, true));
+  EXPECT_FALSE(CollapseExpandBlock(list, 4, 2, true));
+  EXPECT_EQ(HiddenMap(list), "........");
 }
 
 TEST_F(CollapsibleBlocksTest, ExpandingAnExpandedBlockKeepsTheNumbering) {
@@ -269,8 +274,8 @@ class CollapsibleSectionsTest : public ControlFixture {
     return d;
   }
   // The attribute carried into each of paragraphs From..To.
-  void Carry(Integer From, Integer To, const DynInfoRec& Attr) {
-    for (Integer i = From; i <= To; ++i) SetStartDynAttrib(Par(i), const_cast<DynInfoRec*>(&Attr), true);
+  void Carry(Integer From, Integer To, DynInfoRec Attr) {
+    for (Integer i = From; i <= To; ++i) SetStartDynAttrib(Par(i), &Attr, true);
   }
   // A section of level 1 opening at offset 1 of paragraph From and ending at EndOffset of
   // paragraph To.

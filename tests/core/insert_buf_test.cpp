@@ -466,8 +466,10 @@ std::multimap<Integer, Integer> CodesOf(const TParagraphsList& List) {
   std::multimap<Integer, Integer> out;
   for (Integer i = 0; i < List.getCount(); ++i) {
     const ParInfo& p = *List.getParPointers(i);
-    for (Integer k = 0; k < GetDynCount(p); ++k)
-      out.emplace(p.StartOffset + p.ParExtra->DynCodes[k].DynOffset, p.ParExtra->DynCodes[k].Context);
+    for (Integer k = 0; k < GetDynCount(p); ++k) {
+      const DynInfoRec& code = p.ParExtra->DynCodes[k];
+      out.emplace(p.StartOffset + code.DynOffset, code.Context);
+    }
   }
   return out;
 }

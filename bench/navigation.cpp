@@ -1,0 +1,168 @@
+// Paragraph and line lookups by position on a text of one million paragraphs of skewed
+// lengths, next to std::upper_bound over a plain array of the same start offsets.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <memory>
+#include <random>
+#include <vector>
+
+#include "editor/Vexapad.h"
+
+namespace {
+
+using namespace vp;
+
+constexpr Integer ParagraphCount = 1000000;
+
+// One million paragraphs: most short, a heavy tail of long ones, and the second half four
+// times as long as the first, so that an even spread is a poor guess. A few collapsed ranges
+// make the visible line numbers uneven too.
+struct TCorpus {
+  std::unique_ptr<TVexapad> Memo;
+  std::vector<Integer> Starts;  // the baseline's array
+  std::vector<Integer> StartLines;
+  std::vector<Integer> Positions;      // random positions
+  std::vector<Integer> LineNumbers;    // random visible lines
+  Integer TextLen = 0;
+
+  TCorpus() {
+    std::mt19937 rng(7);
+    std::vector<Integer> lengths(ParagraphCount);
+    for (Integer i = 0; i < ParagraphCount; ++i) {
+      const std::uint32_t r = rng() % 1000;
+      Integer len = r < 800 ? Integer(rng() % 9) : r < 990 ? 10 + Integer(rng() % 50)
+                                                             : 200 + Integer(rng() % 800);
+      if (i >= ParagraphCount / 2) len *= 4;
+      lengths[std::size_t(i)] = len;
+    }
+    UnicodeString text;
+    for (Integer i = 0; i < ParagraphCount; ++i) {
+      if (i > 0) text += u"\r\n";
+      text.append(std::size_t(lengths[std::size_t(i)]), u'x');
+    }
+    Memo = std::make_unique<TVexapad>(nullptr);
+    TParagraphsList& list = *Memo->getIParList();
+    TMemoryStream stream;
+    stream.Write(text.data(), Int64(text.size()) * 2);
+    stream.setPosition(0);
+    list.CleanUp();
+    TvpsLineBreak lineBreak = psbCRLF;
+    list.LoadFromStream(&stream, false, 0, false, lineBreak, nullptr, 0);
+    // Collapse every 50th stretch of 20 paragraphs.
+    Integer visible = 0;
+    for (Integer i = 0; i < ParagraphCount; ++i) {
+      ParInfo& par = *list.getParPointers(i);
+      if (i % 1000 >= 500 && i % 1000 < 520) par.ParState.include(vppHidden);
+      par.StartLine = visible;
+      if (!par.ParState.contains(vppHidden)) ++visible;
+      Starts.push_back(par.StartOffset);
+      StartLines.push_back(par.StartLine);
+    }
+    list.fVisibleLineCount = visible;
+    TextLen = list.fTextLen;
+    for (int k = 0; k < 4096; ++k) {
+      Positions.push_back(Integer(rng() % std::uint32_t(TextLen + 1)));
+      LineNumbers.push_back(Integer(rng() % std::uint32_t(visible)));
+    }
+  }
+};
+
+TCorpus& Corpus() {
+  static TCorpus corpus;
+  return corpus;
+}
+
+void BM_ParagraphOfRandomPosition(benchmark::State& state) {
+  TCorpus& c = Corpus();
+  TVexaNavigator nav(c.Memo.get());
+  std::size_t k = 0;
+  for (auto _ : state) {
+    nav.setPos(c.Positions[k++ & 4095]);
+    benchmark::DoNotOptimize(nav.getParNumber());
+  }
+}
+BENCHMARK(BM_ParagraphOfRandomPosition);
+
+void BM_Baseline_UpperBoundOfRandomPosition(benchmark::State& state) {
+  TCorpus& c = Corpus();
+  std::size_t k = 0;
+  for (auto _ : state) {
+    const Integer p = c.Positions[k++ & 4095];
+    benchmark::DoNotOptimize(std::upper_bound(c.Starts.begin(), c.Starts.end(), p) - c.Starts.begin() - 1);
+  }
+}
+BENCHMARK(BM_Baseline_UpperBoundOfRandomPosition);
+
+// Positions in increasing order, a few paragraphs apart: each one leaves the cached
+// paragraph, so each is a lookup of its own.
+constexpr Integer SequentialStep = 97;
+
+void BM_ParagraphOfSequentialPosition(benchmark::State& state) {
+  TCorpus& c = Corpus();
+  TVexaNavigator nav(c.Memo.get());
+  Integer p = 0;
+  for (auto _ : state) {
+    p += SequentialStep;
+    if (p > c.TextLen) p = 0;
+    nav.setPos(p);
+    benchmark::DoNotOptimize(nav.getParNumber());
+  }
+}
+BENCHMARK(BM_ParagraphOfSequentialPosition);
+
+void BM_Baseline_UpperBoundOfSequentialPosition(benchmark::State& state) {
+  TCorpus& c = Corpus();
+  Integer p = 0;
+  for (auto _ : state) {
+    p += SequentialStep;
+    if (p > c.TextLen) p = 0;
+    benchmark::DoNotOptimize(std::upper_bound(c.Starts.begin(), c.Starts.end(), p) - c.Starts.begin() - 1);
+  }
+}
+BENCHMARK(BM_Baseline_UpperBoundOfSequentialPosition);
+
+void BM_ParagraphOfRandomVisibleLine(benchmark::State& state) {
+  TCorpus& c = Corpus();
+  TVexaNavigator nav(c.Memo.get());
+  std::size_t k = 0;
+  for (auto _ : state) {
+    nav.setVisibleLineNumber(c.LineNumbers[k++ & 4095]);
+    benchmark::DoNotOptimize(nav.fParNb);
+  }
+}
+BENCHMARK(BM_ParagraphOfRandomVisibleLine);
+
+void BM_Baseline_UpperBoundOfRandomVisibleLine(benchmark::State& state) {
+  TCorpus& c = Corpus();
+  std::size_t k = 0;
+  for (auto _ : state) {
+    const Integer n = c.LineNumbers[k++ & 4095];
+    benchmark::DoNotOptimize(std::upper_bound(c.StartLines.begin(), c.StartLines.end(), n) -
+                             c.StartLines.begin() - 1);
+  }
+}
+BENCHMARK(BM_Baseline_UpperBoundOfRandomVisibleLine);
+
+// Forward moves inside one paragraph: no lookup at all.
+void BM_ForwardInsideAParagraph(benchmark::State& state) {
+  TCorpus& c = Corpus();
+  TVexaNavigator nav(c.Memo.get());
+  const ParInfo* par = c.Memo->getIParList()->getParPointers(ParagraphCount - 10);
+  Integer len = GetParLength(*par);
+  for (Integer i = ParagraphCount - 10; len < 2; ++i) {
+    par = c.Memo->getIParList()->getParPointers(i);
+    len = GetParLength(*par);
+  }
+  Integer off = 0;
+  for (auto _ : state) {
+    if (++off > len) off = 0;
+    nav.setPos(par->StartOffset + off);
+    benchmark::DoNotOptimize(nav.getDynNb());
+  }
+}
+BENCHMARK(BM_ForwardInsideAParagraph);
+
+}  // namespace
+
+BENCHMARK_MAIN();
