@@ -11,6 +11,12 @@ endfunction()
 
 function(vexapad_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra)
+  # GCC 12 reports impossible sizes inside the standard library's string code once it inlines
+  # deeply (-O2 and up); the sanitizer builds check the real thing.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    target_compile_options(${target} PRIVATE
+      $<$<NOT:$<CONFIG:Debug>>:-Wno-restrict -Wno-array-bounds -Wno-stringop-overflow>)
+  endif()
   if(VEXAPAD_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
   endif()
