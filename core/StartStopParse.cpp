@@ -238,18 +238,19 @@ bool findOwnStart(TVexapad* Vpad, TStartStopKeyList& List, TVexaNavigator* From,
 }
 
 // Paragraph offset of the first occurrence of Key within offsets From..To whose neighbours
-// pass the checks, or -1. Text holds the characters searched from offset TextBase on; Raw is
-// the paragraph's own text, which the checks read.
+// are delimiters where asked (or the paragraph's start or end), or -1. Text holds the
+// characters searched from offset TextBase on; Raw is the paragraph's own text of Len
+// characters, which the checks read.
 Integer findStopKey(std::u16string_view Key, const Char* Text, Integer TextBase, const Char* Raw,
-                    Integer From, Integer To, bool LeftCheck, bool RightCheck,
+                    Integer Len, Integer From, Integer To, bool LeftCheck, bool RightCheck,
                     const TvpCharSet& Dels) {
   const Integer sl = Integer(Key.size());
   if (sl == 0 || To - From < sl) return -1;
   const std::u16string_view hay(Text + (From - TextBase), std::size_t(To - From));
   for (std::size_t at = hay.find(Key); at != std::u16string_view::npos; at = hay.find(Key, at + 1)) {
     const Integer q = From + Integer(at);
-    if (LeftCheck && !delimiterAt(Dels, Raw, q - 1)) continue;
-    if (RightCheck && !delimiterAt(Dels, Raw, q + sl)) continue;
+    if (LeftCheck && q > 0 && !delimiterAt(Dels, Raw, q - 1)) continue;
+    if (RightCheck && q + sl < Len && !delimiterAt(Dels, Raw, q + sl)) continue;
     return q;
   }
   return -1;
@@ -299,8 +300,6 @@ bool FindStop(TVexaNavigator* From, TVexaNavigator* Limit) {
   const Integer d = SectionOfKey(key);
   const StartStopInfo& def = *list->GetPointer(d);
   const Integer sl = std::min<Integer>(def.StopLen, Integer(def.StopKey.size()));
-  bool lc = def.StopLeftCheck;
-  bool rc = def.StopRightCheck;
 
   TParagraphsList& pars = *vpad->getIParList();
   const Integer parNb = From->getParNumber();
@@ -311,40 +310,33 @@ bool FindStop(TVexaNavigator* From, TVexaNavigator* Limit) {
   const Integer limitOff =
       Limit->getParNumber() == parNb ? std::clamp(Limit->getParOffset(), 0, len) : len;
 
-  // The window: back far enough for a stop key that the change may have completed, but never
-  // before the start key of the code in effect, nor before that code.
-  Integer back = sl + (lc ? 1 : 0);
-  if (back > fromOff) {
-    back = fromOff;
-    lc = false;
-  }
-  Integer ws = fromOff - back;
+  // Where the stop key may lie: back far enough for a key that the change may have completed,
+  // but never before the start key of the code in effect, nor before that code; forward up to
+  // a key ending one key length after Limit.
+  Integer first = std::max(fromOff - sl, 0);
   if (fromDyn > 0) {
     const DynInfoRec& inEffect = CodeAt(*par, fromDyn - 1);
     // A chained code or a code restoring the section after a nested region has no start key
     // (or only its rest) of its own: its own start length says where a stop may begin.
-    const Integer floor =
-        inEffect.DynOffset + std::min<Integer>(inEffect.StartKlen, def.StartLen);
-    if (ws < floor) ws = lc && floor > 0 ? floor - 1 : floor;
+    first = std::max(first, inEffect.DynOffset + std::min<Integer>(inEffect.StartKlen, def.StartLen));
   }
-  Integer we;
-  if (Int64(limitOff) + sl + (rc ? 1 : 0) > len) {
-    we = len;
-    rc = false;
-  } else {
-    we = limitOff + sl + (rc ? 1 : 0);
-  }
+  const Integer endLimit = Integer(std::min<Int64>(Int64(limitOff) + sl, len));
 
   Integer stopEnd = -1;
-  if (sl > 0 && we - ws > 0) {
+  bool leftChecked = false;
+  if (sl > 0 && endLimit - first >= sl) {
     const bool rawKey = def.Attributes.Options.contains(woMatchCase) ||
                         caseNeutral(def.StopKey, list->getUpperCaseType());
     const Char* raw = par->ParText;
-    const Char* text = rawKey ? raw : vpad->GetUpText(par, parNb, ws, we - ws);
+    const Char* text = rawKey ? raw : vpad->GetUpText(par, parNb, first, endLimit - first);
+    // The whole-word checks are waived only where the paragraph itself begins or ends.
     const Integer q = findStopKey(std::u16string_view(def.StopKey.data(), std::size_t(sl)),
-                                  text, rawKey ? 0 : ws, raw, ws + (lc ? 1 : 0),
-                                  we - (rc ? 1 : 0), lc, rc, vpad->getDelimiters());
-    if (q >= 0) stopEnd = q + sl;
+                                  text, rawKey ? 0 : first, raw, len, first, endLimit,
+                                  def.StopLeftCheck, def.StopRightCheck, vpad->getDelimiters());
+    if (q >= 0) {
+      stopEnd = q + sl;
+      leftChecked = def.StopLeftCheck && q > 0;
+    }
   }
   if (stopEnd < 0) {
     if (!(def.ssOptions.contains(ssoParStop) && limitOff == len)) return false;
@@ -358,7 +350,7 @@ bool FindStop(TVexaNavigator* From, TVexaNavigator* Limit) {
   }
 
   if (DynInfoRec* inEffect = CodeInEffect(pars, parNb, fromDyn))
-    inEffect->StopKLen = Word(sl + (lc ? 1 : 0));
+    inEffect->StopKLen = Word(sl + (leftChecked ? 1 : 0));
 
   // The code after the section: the section this one chains to, or what it interrupted.
   DynInfoRec code;
