@@ -131,20 +131,25 @@ void SetDynStyleP(TParagraphsList* Paragraphs, TVexaNavigator* A, TVexaNavigator
   ForgetCodeIndex(B);
 }
 
-bool WriteKeywordRegion(TVexaNavigator* A, TVexaNavigator* B, const TKeywordInfo& Info,
-                        SmallInt KeyIndexEntry) {
-  TEngineCall call(A->fVpad);
-  A->RightOfDyn();
-  const DynInfoRec inEffect = A->getDynAttr();
+namespace {
+
+// Writes the region of one keyword match (see WriteKeywordRegion). With PastEnded, keyword
+// regions whose own key ends at or before A count as over: re-examined keywords are laid
+// against what encloses them, as they would be on a text without keyword regions.
+bool writeKeywordRegion(TVexaNavigator* A, TVexaNavigator* B, const TKeywordInfo& Info,
+                        SmallInt KeyIndexEntry, bool PastEnded) {
+  TParagraphsList* pars = A->fVpad->getIParList();
+  const Integer parNb = A->getParNumber();
+  const ParInfo& par = *A->getPar();
+  const Integer aOff = A->getParOffset();
+  Integer enclosingAt = A->getDynNb();
+  if (PastEnded)
+    while (enclosingAt > 0 && IsKeywordRegion(CodeAt(par, enclosingAt - 1)) &&
+           CodeAt(par, enclosingAt - 1).DynOffset + CodeAt(par, enclosingAt - 1).StartKlen <= aOff)
+      --enclosingAt;
+  const DynInfoRec inEffect = AttrBefore(par, enclosingAt);
   const Integer level = LevelOf(inEffect);
   if (level >= MaxDynLevel) return false;
-  TParagraphsList* pars = A->fVpad->getIParList();
-  if (level >= 0) {
-    // The enclosing region no longer ends with its stop key after its code: the code restoring
-    // it after this region takes that over.
-    if (DynInfoRec* enclosing = CodeInEffect(*pars, A->getParNumber(), A->getDynNb()))
-      enclosing->StopKLen = 0;
-  }
   const Integer length = std::clamp(B->getPos() - A->getPos(), 0, 0xFFFF);
   DynInfoRec c = inEffect;
   c.DynOffset = 0;
@@ -159,7 +164,20 @@ bool WriteKeywordRegion(TVexaNavigator* A, TVexaNavigator* B, const TKeywordInfo
   c.StartKlen = Word(length);
   c.StopKLen = Word(length);
   SetDynStyleP(pars, A, B, c, true, false);
+  if (level >= 0) {
+    // The enclosing region no longer ends with its stop key after its code: the code that
+    // restores it after this region (a copy made above) has taken the value over.
+    if (DynInfoRec* enclosing = CodeInEffect(*pars, parNb, enclosingAt)) enclosing->StopKLen = 0;
+  }
   return true;
+}
+
+}  // namespace
+
+bool WriteKeywordRegion(TVexaNavigator* A, TVexaNavigator* B, const TKeywordInfo& Info,
+                        SmallInt KeyIndexEntry) {
+  TEngineCall call(A->fVpad);
+  return writeKeywordRegion(A, B, Info, KeyIndexEntry, false);
 }
 
 // --- Matching the editor's keywords ---------------------------------------------------------
@@ -419,10 +437,16 @@ void ApplyKeywordsListP(TVexaNavigator* Start, TVexaNavigator* Stop) {
       KeywordKeyIndex(0, m.Keyword, entry);
       a->setParNumber(parNb);
       a->setParOffset(m.Offset);
+      // The region opens right of the codes at its start; a keyword region re-examined there
+      // is replaced rather than nested in.
+      while (!(reset && a->getDynNb() < GetDynCount(*par) &&
+               IsKeywordRegion(CodeAt(*par, a->getDynNb()))) &&
+             a->AdvanceDyn()) {
+      }
       b->Assign(*a);
       b->setParOffset(m.Offset + m.Length);
       const TKeywordInfo info = list->getKeyList().getItems(m.Keyword)->BasicPart;
-      if (!WriteKeywordRegion(a, b, info, entry)) continue;
+      if (!writeKeywordRegion(a, b, info, entry, reset)) continue;
       firstWritten = std::min(firstWritten, m.Offset);
       lastEnd = std::max(lastEnd, m.Offset + m.Length);
     }

@@ -65,8 +65,9 @@ void SetDynStyleP(TParagraphsList* Paragraphs, TVexaNavigator* A, TVexaNavigator
                   DynInfoRec C, bool Extended, bool ExtendMods);
 
 // Writes one keyword match from A to B as a region with the attributes of Info, naming it
-// KeyIndexEntry at its level. False, writing nothing, when the level in effect at A leaves no
-// room for another level. A and B must belong to one editor; A is moved right of its codes.
+// KeyIndexEntry at its level. The region opens after the codes left of A (callers usually stand
+// A right of the codes at the match start first). False, writing nothing, when the level in
+// effect at A leaves no room for another level. A and B must belong to one editor.
 bool WriteKeywordRegion(TVexaNavigator* A, TVexaNavigator* B, const TKeywordInfo& Info,
                         SmallInt KeyIndexEntry);
 

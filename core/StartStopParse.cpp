@@ -256,6 +256,29 @@ Integer findStopKey(std::u16string_view Key, const Char* Text, Integer TextBase,
   return -1;
 }
 
+// Whether a stop key of the editor's section D may begin within the start key's length after
+// Offset. An old parse that had the section start at Offset could not see such a key, one that
+// is in the section from further back can: the ends are equivalent, but what follows is not.
+bool stopMayFollow(TVexapad* Vpad, const ParInfo& Par, Integer ParNb, Integer Offset,
+                   const DynInfoRec& D) {
+  if (!IsSectionDyn(D)) return false;
+  TStartStopKeyList* list = Vpad->getStartStopKeys();
+  const Integer d = SectionOfKey(LevelKey(D));
+  if (list == nullptr || d >= list->getCount()) return false;
+  const StartStopInfo& def = *list->GetPointer(d);
+  const Integer sl = std::min<Integer>(def.StopLen, Integer(def.StopKey.size()));
+  const Integer len = GetParLength(Par);
+  const Integer end = Integer(std::min<Int64>(Int64(Offset) + def.StartLen - 1 + sl, len));
+  if (sl == 0 || end - Offset < sl) return false;
+  const bool rawKey = def.Attributes.Options.contains(woMatchCase) ||
+                      caseNeutral(def.StopKey, list->getUpperCaseType());
+  const Char* text =
+      rawKey ? Par.ParText : Vpad->GetUpText(const_cast<ParInfo*>(&Par), ParNb, Offset, end - Offset);
+  return findStopKey(std::u16string_view(def.StopKey.data(), std::size_t(sl)), text,
+                     rawKey ? 0 : Offset, Par.ParText, len, Offset, end, def.StopLeftCheck,
+                     def.StopRightCheck, Vpad->getDelimiters()) >= 0;
+}
+
 }  // namespace
 
 bool EquivalentEndAttributes(const DynInfoRec& A, const DynInfoRec& B) {
@@ -460,7 +483,9 @@ void ApplyStartStopKeyListP(TVexaNavigator* Start, TVexaNavigator* Stop, DynInfo
       placeRight(n2, parNb, n2Off);
       const DynInfoRec endAttr = n2->getDynAttr();
       stopOff = n2Off;
-      if (EquivalentEndAttributes(endAttr, OldFinal)) break;
+      if (EquivalentEndAttributes(endAttr, OldFinal) &&
+          (n2Off == len || !stopMayFollow(vpad, *par, parNb, n2Off, endAttr)))
+        break;
       if (n2Off != len) {
         // The stretch ends differently than before: what follows in the paragraph goes too.
         stopOff = len;

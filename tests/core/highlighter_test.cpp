@@ -28,6 +28,7 @@ class TTestHighlighter : public TVexaHighlighter {
       b.AttachScratch(Start->fVpad);
       a.setParNumber(Start->getParNumber());
       a.setParOffset(off);
+      a.RightOfDyn();
       b.Assign(a);
       b.setParOffset(off + 2);
       TKeywordInfo info;
