@@ -277,6 +277,33 @@ class TVexapad : public TCustomControl {
  public:
   // === End of formatting driver =============================================================
 
+  // === Highlighting: parse drivers and the highlighter link (defined with the highlighting) ==
+  // Rebuilds all highlighting: every attribute code goes (collapsed sections are expanded
+  // first), and the text is parsed again as it is needed. Nothing while loading.
+  void ReApplyKeywords();
+  // Parses sections in paragraph order up to paragraph ParNb, so that each starts from the
+  // right carried-in attribute.
+  void ParseStartStopNow(Integer ParNb);
+  // Sections up to StopPar and, unless SectionsOnly, keywords of StartPar..StopPar where they
+  // are missing.
+  void DoDynParse(Integer StartPar, Integer StopPar, bool SectionsOnly);
+  // Parses again the edited stretch Start..Stop of one paragraph, as the text-change pipeline
+  // asks after a change: the highlighter's FixRange, sections, then keywords. OldFinal is the
+  // attribute that was in effect at the end of the replaced text. Under the update lock the
+  // paragraph is only marked for parsing later.
+  void ParseChangedStretch(TVexaNavigator* Start, TVexaNavigator* Stop, DynInfoRec& OldFinal);
+  // Upper-case text of paragraph ParNb (Par, when not null) from offset Start for Len
+  // characters, for case-insensitive matching; valid until the next call or text change.
+  PWideChar GetUpText(ParInfo* Par, Integer ParNb, Integer Start, Integer Len);
+  // Keeps the upper-case text in step with a change of paragraphs StartPar..OldStopPar that
+  // changed the paragraph count by ParCountChange.
+  void UpTextChanged(Integer StartPar, Integer OldStopPar, Integer ParCountChange);
+  void setHighlighter(TVexaHighlighter* Value);
+  // Whether any source of highlighting is active: own keywords or sections applied and
+  // present, or a highlighter.
+  bool HasHighlighting() const;
+  // === End of highlighting ===================================================================
+
   // --- Events --------------------------------------------------------------------------------
   TNotifyEvent OnChange;
   TNotifyEvent OnStyleChange;

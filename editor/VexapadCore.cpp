@@ -66,6 +66,7 @@ TVexapad::TVexapad(TComponent* AOwner) : TCustomControl(AOwner) {
 TVexapad::~TVexapad() {
   // The window goes while this object is still whole: its messages may reach our handlers.
   DestroyHandle();
+  setHighlighter(nullptr);
   fParagraphs->CleanUp();
   for (TVexaNavigator* nav : fNavigators)
     if (nav != nullptr) nav->Invalidate();

@@ -42,11 +42,6 @@ void TVexapad::setLineHeight(Integer Value) {
   fLineHeight = std::min(Value, Integer(65535));
 }
 
-void TVexapad::setDelimiters(const TvpCharSet& Value) {
-  fDelimiters = Value + TvpCharSet{10, 13};
-  fStartStopKeys->setDelChecked(false);
-}
-
 void TVexapad::setSeparators(const std::string& Value) {
   setDelimiters(TvpCharSet::FromString(Value));
 }
@@ -57,15 +52,7 @@ void TVexapad::setOptions(TVexapadOptions Value) {
   RecomputeFixedBackground();
 }
 
-void TVexapad::setUpperCaseType(TvpUpperCase Value) {
-  fUpperCaseType = Value;
-  fKeywords->setUpperCaseType(Value);
-  fStartStopKeys->setUpperCaseType(Value);
-}
-
 void TVexapad::setKeywords(TKeywordList* Value) { fKeywords->Assign(Value); }
 void TVexapad::setStartStopKeys(TStartStopKeyList* Value) { fStartStopKeys->Assign(Value); }
-void TVexapad::setApplyKeyWords(bool Value) { fApplyKeyWords = Value; }
-void TVexapad::setApplyStartStopKeys(bool Value) { fApplyStartStopKeys = Value; }
 
 }  // namespace vp

@@ -1,0 +1,109 @@
+#include "core/HighlightCodes.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "core/Navigator.h"
+#include "core/ParagraphsList.h"
+#include "editor/Vexapad.h"
+
+namespace vp {
+
+Integer FirstCodeAfter(const ParInfo& Par, Integer Offset, Integer From) {
+  const Integer n = GetDynCount(Par);
+  if (From >= n) return std::max(From, n);
+  const DynInfoRec* codes = Par.ParExtra->DynCodes.data();
+  return Integer(std::upper_bound(codes + From, codes + n, Offset,
+                                  [](Integer off, const DynInfoRec& d) { return off < d.DynOffset; }) -
+                 codes);
+}
+
+const DynInfoRec& AttrBefore(const ParInfo& Par, Integer DynNb) {
+  return DynNb > 0 ? CodeAt(Par, DynNb - 1) : *GetStartDynAttrib(Par);
+}
+
+DynInfoRec* CodeInEffect(TParagraphsList& List, Integer ParNb, Integer DynNb) {
+  for (Integer p = ParNb; p >= 0; --p) {
+    ParInfo& par = *List.getParPointers(p);
+    const Integer k = p == ParNb ? DynNb : GetDynCount(par);
+    if (k > 0) return &CodeRef(par, k - 1);
+  }
+  return nullptr;
+}
+
+void InsertCode(ParInfo& Par, Integer Index, const DynInfoRec& D) {
+  const DynInfoRec code = D;  // D may live in the array that grows
+  const Integer n = GetDynCount(Par);
+  SetDynCount(Par, n + 1);
+  TDynInfoArray& codes = Par.ParExtra->DynCodes;
+  std::copy_backward(codes.begin() + Index, codes.begin() + n, codes.begin() + n + 1);
+  codes[Index] = code;
+}
+
+void EraseCodes(ParInfo& Par, Integer From, Integer To) {
+  if (To <= From) return;
+  const Integer n = GetDynCount(Par);
+  SetDynCount(Par, n);  // own the codes before moving them
+  TDynInfoArray& codes = Par.ParExtra->DynCodes;
+  std::copy(codes.begin() + To, codes.begin() + n, codes.begin() + From);
+  SetDynCount(Par, n - (To - From));
+}
+
+TCodeWalk::TCodeWalk(const ParInfo& Par, Integer FromOffset)
+    : fCodes(HasExtra(Par) ? Par.ParExtra->DynCodes.data() : nullptr),
+      fCount(GetDynCount(Par)),
+      fNext(0),
+      fAttr(GetStartDynAttrib(Par)) {
+  fNext = FirstCodeAfter(Par, FromOffset);
+  if (fNext > 0) fAttr = &fCodes[fNext - 1];
+}
+
+void ForgetCodeIndex(TVexaNavigator* Nav) { Nav->fDynNb = -1; }
+
+void ExpandCollapsedCodes(TVexapad* Vpad, Integer ParNb, Integer From, Integer To) {
+  if (Vpad == nullptr) return;
+  TParagraphsList& list = *Vpad->getIParList();
+  for (Integer i = From; i < To; ++i) {
+    if (!CodeAt(*list.getParPointers(ParNb), i).CollpsState.contains(vpdCollapsed)) continue;
+    TEngineCall::HoldUpdates(Vpad);
+    TVexaNavigator nav;
+    nav.AttachScratch(Vpad);
+    nav.setParNumber(ParNb);
+    nav.setDynNb(i + 1);
+    nav.ExpandAllLevels();
+    nav.DetachScratch();
+  }
+}
+
+namespace {
+
+struct TEngineState {
+  Integer Depth = 0;
+  std::vector<TVexapad*> Held;
+};
+
+TEngineState& engineState() {
+  thread_local TEngineState state;
+  return state;
+}
+
+}  // namespace
+
+TEngineCall::TEngineCall(TVexapad*) { ++engineState().Depth; }
+
+TEngineCall::~TEngineCall() {
+  TEngineState& s = engineState();
+  if (--s.Depth > 0) return;
+  std::vector<TVexapad*> held;
+  held.swap(s.Held);
+  for (TVexapad* vpad : held) vpad->EndUpdate();
+}
+
+void TEngineCall::HoldUpdates(TVexapad* Vpad) {
+  TEngineState& s = engineState();
+  if (std::find(s.Held.begin(), s.Held.end(), Vpad) != s.Held.end()) return;
+  Vpad->BeginUpdate();
+  s.Held.push_back(Vpad);
+}
+
+}  // namespace vp

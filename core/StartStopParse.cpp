@@ -1,0 +1,523 @@
+#include "core/StartStopParse.h"
+
+#include <algorithm>
+#include <array>
+#include <bitset>
+#include <memory>
+#include <string_view>
+
+#include "core/Highlighter.h"
+#include "core/HighlightCodes.h"
+#include "core/KeywordApply.h"
+#include "core/Navigator.h"
+#include "core/ParagraphsList.h"
+#include "core/StartStopKeyList.h"
+#include "core/TextUtils.h"
+#include "core/VPErrors.h"
+#include "editor/Vexapad.h"
+
+namespace vp {
+
+namespace {
+
+// A position takes a section start unless it lies inside a section already (the editor's own
+// sections do not nest) or inside an application's region, which the parser leaves alone.
+bool openToStarts(const DynInfoRec& D) { return !IsSectionDyn(D) && !IsUserRegion(D); }
+
+// Whether a key translated to upper case can be compared with the text as it stands: none of
+// its characters is the upper case of another character. Holds for ASCII characters other than
+// letters under both built-in routines; an application's routine may map anything.
+bool caseNeutral(const UnicodeString& Key, TvpUpperCase Kind) {
+  if (Kind == vpuUserDefined) return false;
+  return std::all_of(Key.begin(), Key.end(), [](Char c) {
+    return c < 128 && !(c >= u'A' && c <= u'Z') && !(c >= u'a' && c <= u'z');
+  });
+}
+
+// Definitions that can start a section, with a filter on the first character of their keys.
+class TStartIndex {
+ public:
+  const TStartStopKeyList* List = nullptr;
+
+  bool Fits(const TStartStopKeyList& L) const {
+    if (&L != List || L.getCount() != Integer(fShapes.size()) ||
+        L.getUpperCaseType() != fUpperCase)
+      return false;
+    for (Integer j = 0; j < L.getCount(); ++j)
+      if (!(shapeOf(*L.GetPointer(j)) == fShapes[std::size_t(j)])) return false;
+    return true;
+  }
+
+  void Build(const TStartStopKeyList& L) {
+    List = &L;
+    fUpperCase = L.getUpperCaseType();
+    fShapes.clear();
+    Usable.clear();
+    RawText.clear();
+    fRawFirst.reset();
+    fUpFirst.reset();
+    SmallInt entry;
+    for (Integer j = 0; j < L.getCount(); ++j) {
+      const StartStopInfo& d = *L.GetPointer(j);
+      fShapes.push_back(shapeOf(d));
+      const bool raw = d.Attributes.Options.contains(woMatchCase) ||
+                       caseNeutral(d.StartKey, fUpperCase);
+      RawText.push_back(raw);
+      if (d.StartLen <= 0 || Integer(d.StartKey.size()) < d.StartLen ||
+          !SectionKeyIndex(0, j, entry))
+        continue;
+      Usable.push_back(j);
+      (raw ? fRawFirst : fUpFirst).set(d.StartKey[0]);
+    }
+    NeedsUpText = fUpFirst.any();
+  }
+
+  bool MayStart(Char Raw, Char Up) const { return fRawFirst.test(Raw) || fUpFirst.test(Up); }
+
+  std::vector<Integer> Usable;  // in list order
+  std::vector<bool> RawText;    // per definition: its keys are compared with the text itself
+  bool NeedsUpText = false;
+
+ private:
+  struct TShape {
+    SmallInt StartLen;
+    SmallInt StopLen;
+    Byte Options;
+    Char First;
+    bool operator==(const TShape&) const = default;
+  };
+  static TShape shapeOf(const StartStopInfo& d) {
+    return {d.StartLen, d.StopLen, d.Attributes.Options.toInt(),
+            d.StartKey.empty() ? Char(0) : d.StartKey[0]};
+  }
+
+  TvpUpperCase fUpperCase = vpuAscii;
+  std::vector<TShape> fShapes;
+  std::bitset<65536> fRawFirst;
+  std::bitset<65536> fUpFirst;
+};
+
+TStartIndex& startIndexFor(const TStartStopKeyList& List) {
+  thread_local std::array<std::unique_ptr<TStartIndex>, 4> cache;
+  for (std::size_t i = 0; i < cache.size(); ++i) {
+    if (cache[i] && cache[i]->List == &List) {
+      std::rotate(cache.begin(), cache.begin() + Integer(i), cache.begin() + Integer(i) + 1);
+      if (!cache[0]->Fits(List)) cache[0]->Build(List);
+      return *cache[0];
+    }
+  }
+  std::rotate(cache.begin(), cache.end() - 1, cache.end());
+  if (!cache[0]) cache[0] = std::make_unique<TStartIndex>();
+  cache[0]->Build(List);
+  return *cache[0];
+}
+
+void ensureChecks(TVexapad* Vpad, TStartStopKeyList& List) {
+  if (List.getDelChecked()) return;
+  const TvpCharSet& dels = Vpad->getDelimiters();
+  List.CheckDelimiters([&dels](Byte c) { return dels.contains(c); });
+}
+
+// Stands the navigator at Offset of paragraph ParNb, right of the codes there.
+void placeRight(TVexaNavigator* Nav, Integer ParNb, Integer Offset) {
+  Nav->setParNumber(ParNb);
+  Nav->setParOffset(Offset);
+  Nav->RightOfDyn();
+}
+
+// Stands the navigator at Offset of paragraph ParNb, left of the codes there.
+void placeLeft(TVexaNavigator* Nav, Integer ParNb, Integer Offset) {
+  Nav->setParNumber(ParNb);
+  Nav->setParOffset(Offset);
+}
+
+// The attribute a section of level Level interrupts: walking back from the attribute in effect
+// left of code DynNb of paragraph ParNb until its level is below Level.
+DynInfoRec enclosingAttr(TParagraphsList& List, Integer ParNb, Integer DynNb, Integer Level) {
+  Integer p = ParNb;
+  Integer k = DynNb;
+  for (;;) {
+    const ParInfo& par = *List.getParPointers(p);
+    for (; k > 0; --k) {
+      const DynInfoRec& d = CodeAt(par, k - 1);
+      if (LevelOf(d) < Level) return d;
+    }
+    const DynInfoRec& carried = *GetStartDynAttrib(par);
+    if (LevelOf(carried) < Level || p == 0) return carried;
+    --p;
+    k = GetDynCount(*List.getParPointers(p));
+  }
+}
+
+bool delimiterAt(const TvpCharSet& Dels, const Char* Text, Integer Off) {
+  return Dels.contains(vpChar(Text[Off]));
+}
+
+bool findOwnStart(TVexapad* Vpad, TStartStopKeyList& List, TVexaNavigator* From,
+                  TVexaNavigator* Limit) {
+  const TStartIndex& index = startIndexFor(List);
+  if (index.Usable.empty()) return false;
+  TParagraphsList& pars = *Vpad->getIParList();
+  const Integer parNb = From->getParNumber();
+  ParInfo* par = From->getPar();
+  const Integer len = GetParLength(*par);
+  const Integer fromOff = std::min(From->getParOffset(), len);
+  const Integer limitOff =
+      Limit->getParNumber() == parNb ? std::clamp(Limit->getParOffset(), 0, len) : len;
+  const Integer reach = Integer(List.getLongestStartKey()) + 1;
+  const Integer back = std::min(reach, fromOff);
+  const Integer ws = fromOff - back;
+  const Integer we = limitOff + std::min(reach, len - limitOff);
+  const Integer span = we - ws;
+  if (span <= 0) return false;
+
+  const Char* raw = par->ParText;
+  const Char* up = nullptr;  // the window upper-cased: up[0] is offset ws
+  if (index.NeedsUpText) up = Vpad->GetUpText(par, parNb, ws, span);
+  const TvpCharSet& dels = Vpad->getDelimiters();
+  const Integer lastStart = std::min(limitOff, we - 1);
+  TCodeWalk walk(*par, ws);
+  for (Integer pos = ws; pos <= lastStart; ++pos) {
+    const DynInfoRec& attr = walk.At(pos);
+    if (!openToStarts(attr) || LevelOf(attr) >= MaxDynLevel) {
+      const Integer next = walk.NextOffset();
+      if (next > lastStart) break;
+      pos = next - 1;
+      continue;
+    }
+    const Integer i = pos - ws;
+    if (!index.MayStart(raw[pos], up ? up[i] : Char(0))) continue;
+    for (Integer j : index.Usable) {
+      const StartStopInfo& d = *List.GetPointer(j);
+      const Integer sl = d.StartLen;
+      if (i + sl + (d.StartRightCheck ? 1 : 0) <= back || i + sl > span) continue;
+      const Char* text = index.RawText[std::size_t(j)] ? raw + pos : up + i;
+      if (!std::equal(d.StartKey.begin(), d.StartKey.begin() + sl, text)) continue;
+      if (d.StartLeftCheck && i > 0 && !delimiterAt(dels, raw, pos - 1)) continue;
+      if (d.StartRightCheck && i + sl < span && !delimiterAt(dels, raw, pos + sl)) continue;
+
+      // The section starts here, one level inside what is in effect.
+      const Integer level = LevelOf(attr) + 1;
+      if (level > 0) {
+        if (DynInfoRec* enclosing = CodeInEffect(pars, parNb, FirstCodeAfter(*par, pos)))
+          enclosing->StopKLen = 0;
+      }
+      SmallInt entry;
+      SectionKeyIndex(0, j, entry);
+      DynInfoRec code = attr;
+      code.DynOffset = pos;
+      code.DynStyle = Byte((d.Attributes.Style.toInt() & 0x3F) | DynParsedBits);
+      code.Level = ShortInt(level);
+      code.CollpsLevel = 0;
+      code.CollpsState = {};
+      code.Backgnd = d.Attributes.Backgnd;
+      code.Foregnd = d.Attributes.Foregnd;
+      code.Context = d.Attributes.ContextNumber;
+      code.Cursor = d.Attributes.Cursor;
+      code.KeyIndex[level] = entry;
+      code.StartKlen = Word(d.StartCheckLen + (d.StartRightCheck ? 1 : 0));
+      code.StopKLen = Word(d.StopLen);
+      // The key's characters belong to the section alone: the code at its start is replaced,
+      // the codes on the rest of the key go.
+      const Integer first = FirstCodeAfter(*par, pos - 1);
+      const Integer last = FirstCodeAfter(*par, pos + sl, first);
+      ExpandCollapsedCodes(Vpad, parNb, first, last);
+      if (first < last && CodeAt(*par, first).DynOffset == pos) {
+        CodeRef(*par, first) = code;
+        EraseCodes(*par, first + 1, last);
+      } else {
+        EraseCodes(*par, first, last);
+        InsertCode(*par, first, code);
+      }
+      ForgetCodeIndex(From);
+      placeRight(Limit, parNb, pos + sl);
+      return true;
+    }
+  }
+  return false;
+}
+
+// Paragraph offset of the first occurrence of Key within offsets From..To whose neighbours
+// are delimiters where asked (or the paragraph's start or end), or -1. Text holds the
+// characters searched from offset TextBase on; Raw is the paragraph's own text of Len
+// characters, which the checks read.
+Integer findStopKey(std::u16string_view Key, const Char* Text, Integer TextBase, const Char* Raw,
+                    Integer Len, Integer From, Integer To, bool LeftCheck, bool RightCheck,
+                    const TvpCharSet& Dels) {
+  const Integer sl = Integer(Key.size());
+  if (sl == 0 || To - From < sl) return -1;
+  const std::u16string_view hay(Text + (From - TextBase), std::size_t(To - From));
+  for (std::size_t at = hay.find(Key); at != std::u16string_view::npos; at = hay.find(Key, at + 1)) {
+    const Integer q = From + Integer(at);
+    if (LeftCheck && q > 0 && !delimiterAt(Dels, Raw, q - 1)) continue;
+    if (RightCheck && q + sl < Len && !delimiterAt(Dels, Raw, q + sl)) continue;
+    return q;
+  }
+  return -1;
+}
+
+// Whether a stop key of the editor's section D may begin within the start key's length after
+// Offset. An old parse that had the section start at Offset could not see such a key, one that
+// is in the section from further back can: the ends are equivalent, but what follows is not.
+bool stopMayFollow(TVexapad* Vpad, const ParInfo& Par, Integer ParNb, Integer Offset,
+                   const DynInfoRec& D) {
+  if (!IsSectionDyn(D)) return false;
+  TStartStopKeyList* list = Vpad->getStartStopKeys();
+  const Integer d = SectionOfKey(LevelKey(D));
+  if (list == nullptr || d >= list->getCount()) return false;
+  const StartStopInfo& def = *list->GetPointer(d);
+  const Integer sl = std::min<Integer>(def.StopLen, Integer(def.StopKey.size()));
+  const Integer len = GetParLength(Par);
+  const Integer end = Integer(std::min<Int64>(Int64(Offset) + def.StartLen - 1 + sl, len));
+  if (sl == 0 || end - Offset < sl) return false;
+  const bool rawKey = def.Attributes.Options.contains(woMatchCase) ||
+                      caseNeutral(def.StopKey, list->getUpperCaseType());
+  const Char* text =
+      rawKey ? Par.ParText : Vpad->GetUpText(const_cast<ParInfo*>(&Par), ParNb, Offset, end - Offset);
+  return findStopKey(std::u16string_view(def.StopKey.data(), std::size_t(sl)), text,
+                     rawKey ? 0 : Offset, Par.ParText, len, Offset, end, def.StopLeftCheck,
+                     def.StopRightCheck, Vpad->getDelimiters()) >= 0;
+}
+
+}  // namespace
+
+bool EquivalentEndAttributes(const DynInfoRec& A, const DynInfoRec& B) {
+  if ((A.DynStyle & DynParsedBits) != (B.DynStyle & DynParsedBits)) return false;
+  if (!IsExtendedDyn(A)) return true;
+  if (A.Level != B.Level || A.Context != B.Context) return false;
+  if (A.Level < 0) return true;
+  const Integer top = std::min<Integer>(A.Level, MaxDynLevel);
+  return std::equal(A.KeyIndex, A.KeyIndex + top + 1, B.KeyIndex);
+}
+
+bool FindStart(TVexaNavigator* From, TVexaNavigator* Limit) {
+  TVexapad* vpad = From->fVpad;
+  if (vpad == nullptr) throw EVexapadError(SInternalError);
+  TEngineCall call(vpad);
+  From->RightOfDyn();
+  if (LevelOf(From->getDynAttr()) >= MaxDynLevel) return false;
+  TStartStopKeyList* list = vpad->getStartStopKeys();
+  const Integer ownSections = list != nullptr ? list->getCount() : 0;
+  if (vpad->getApplyStartStopKeys() && ownSections > 0) {
+    ensureChecks(vpad, *list);
+    if (findOwnStart(vpad, *list, From, Limit)) return true;
+  }
+  if (TVexaHighlighter* h = vpad->getHighlighter()) return h->FindStart(From, Limit, ownSections);
+  return false;
+}
+
+bool FindStop(TVexaNavigator* From, TVexaNavigator* Limit) {
+  TVexapad* vpad = From->fVpad;
+  if (vpad == nullptr) throw EVexapadError(SInternalError);
+  TEngineCall call(vpad);
+  const DynInfoRec attr = From->getDynAttr();
+  if (!IsLevelDyn(attr)) return false;
+  TStartStopKeyList* list = vpad->getStartStopKeys();
+  const Integer ownSections = list != nullptr ? list->getCount() : 0;
+  const SmallInt key = LevelKey(attr);
+  if (!IsSectionDyn(attr) || SectionOfKey(key) >= ownSections) {
+    if (TVexaHighlighter* h = vpad->getHighlighter()) return h->FindStop(From, Limit, ownSections);
+    return false;
+  }
+  ensureChecks(vpad, *list);
+  const Integer d = SectionOfKey(key);
+  const StartStopInfo& def = *list->GetPointer(d);
+  const Integer sl = std::min<Integer>(def.StopLen, Integer(def.StopKey.size()));
+
+  TParagraphsList& pars = *vpad->getIParList();
+  const Integer parNb = From->getParNumber();
+  ParInfo* par = From->getPar();
+  const Integer len = GetParLength(*par);
+  const Integer fromOff = std::min(From->getParOffset(), len);
+  const Integer fromDyn = From->getDynNb();
+  const Integer limitOff =
+      Limit->getParNumber() == parNb ? std::clamp(Limit->getParOffset(), 0, len) : len;
+
+  // Where the stop key may lie: back far enough for a key that the change may have completed,
+  // but never before the start key of the code in effect, nor before that code; forward up to
+  // a key ending one key length after Limit.
+  Integer first = std::max(fromOff - sl, 0);
+  if (fromDyn > 0) {
+    const DynInfoRec& inEffect = CodeAt(*par, fromDyn - 1);
+    // A chained code or a code restoring the section after a nested region has no start key
+    // (or only its rest) of its own: its own start length says where a stop may begin.
+    first = std::max(first, inEffect.DynOffset + std::min<Integer>(inEffect.StartKlen, def.StartLen));
+  }
+  const Integer endLimit = Integer(std::min<Int64>(Int64(limitOff) + sl, len));
+
+  Integer stopEnd = -1;
+  bool leftChecked = false;
+  if (sl > 0 && endLimit - first >= sl) {
+    const bool rawKey = def.Attributes.Options.contains(woMatchCase) ||
+                        caseNeutral(def.StopKey, list->getUpperCaseType());
+    const Char* raw = par->ParText;
+    const Char* text = rawKey ? raw : vpad->GetUpText(par, parNb, first, endLimit - first);
+    // The whole-word checks are waived only where the paragraph itself begins or ends.
+    const Integer q = findStopKey(std::u16string_view(def.StopKey.data(), std::size_t(sl)),
+                                  text, rawKey ? 0 : first, raw, len, first, endLimit,
+                                  def.StopLeftCheck, def.StopRightCheck, vpad->getDelimiters());
+    if (q >= 0) {
+      stopEnd = q + sl;
+      leftChecked = def.StopLeftCheck && q > 0;
+    }
+  }
+  if (stopEnd < 0) {
+    if (!(def.ssOptions.contains(ssoParStop) && limitOff == len)) return false;
+    stopEnd = len;
+  } else {
+    // The stop key belongs to the section: no code of what followed survives on it.
+    const Integer first = std::max(fromDyn, FirstCodeAfter(*par, stopEnd - sl - 1));
+    const Integer last = FirstCodeAfter(*par, stopEnd, first);
+    ExpandCollapsedCodes(vpad, parNb, first, last);
+    EraseCodes(*par, first, last);
+  }
+
+  if (DynInfoRec* inEffect = CodeInEffect(pars, parNb, fromDyn))
+    inEffect->StopKLen = Word(sl + (leftChecked ? 1 : 0));
+
+  // The code after the section: the section this one chains to, or what it interrupted.
+  DynInfoRec code;
+  Integer chained = -1;
+  for (Integer e = d + 1; e < ownSections && chained < 0; ++e) {
+    SmallInt entry;
+    if (list->GetPointer(e)->Previous == d && SectionKeyIndex(0, e, entry)) chained = e;
+  }
+  if (chained >= 0) {
+    const StartStopInfo& next = *list->GetPointer(chained);
+    code = attr;
+    code.DynStyle = Byte((next.Attributes.Style.toInt() & 0x3F) | DynParsedBits);
+    SectionKeyIndex(0, chained, code.KeyIndex[attr.Level]);
+    code.Backgnd = next.Attributes.Backgnd;
+    code.Foregnd = next.Attributes.Foregnd;
+    code.Context = next.Attributes.ContextNumber;
+    code.Cursor = next.Attributes.Cursor;
+    code.CollpsLevel = 0;
+    code.CollpsState = {};
+    code.StartKlen = 0;
+    code.StopKLen = Word(next.StopLen);
+  } else {
+    code = enclosingAttr(pars, parNb, fromDyn, attr.Level);
+    code.StartKlen = 0;
+  }
+  code.DynOffset = stopEnd;
+  InsertCode(*par, FirstCodeAfter(*par, stopEnd, fromDyn), code);
+  ForgetCodeIndex(From);
+  placeLeft(Limit, parNb, stopEnd);
+  return true;
+}
+
+void ApplyStartStopKeyListP(TVexaNavigator* Start, TVexaNavigator* Stop, DynInfoRec& OldFinal) {
+  TVexapad* vpad = Start->fVpad;
+  if (vpad == nullptr) throw EVexapadError(SInternalError);
+  TEngineCall call(vpad);
+  if (TStartStopKeyList* list = vpad->getStartStopKeys()) ensureChecks(vpad, *list);
+  TParagraphsList& pars = *vpad->getIParList();
+  const Integer parNb = Start->getParNumber();
+  ParInfo* par = Start->getPar();
+  const Integer len = GetParLength(*par);
+  const bool isLast = parNb == pars.getCount() - 1;
+  const Integer startPos = par->StartOffset + std::clamp(Start->getParOffset(), 0, len);
+  const Integer startOff = startPos - par->StartOffset;
+  const bool stopInPar = Stop->getParNumber() == parNb;
+  Integer stopOff = stopInPar ? std::clamp(Stop->getParOffset(), startOff, len) : len;
+  // Codes at Stop that the caller stood left of belong to the stretch.
+  Integer stopDyn = stopInPar ? Stop->getDynNb() : GetDynCount(*par);
+  auto carriedIntoNext = [&] { return *GetStartDynAttrib(*pars.getParPointers(parNb + 1)); };
+
+  bool codesChanged = false;
+  bool propagated = false;
+  {
+    TScratchNavigators navs(vpad, 3);
+    TVexaNavigator* n1 = navs[0];
+    TVexaNavigator* n2 = navs[1];
+    TVexaNavigator* n3 = navs[2];
+    for (;;) {
+      if (stopOff == len && !isLast) OldFinal = carriedIntoNext();
+      placeLeft(n1, parNb, startOff);
+      placeRight(n2, parNb, stopOff);
+      if (n2->getDynNb() > stopDyn && stopOff != len)
+        OldFinal = CodeAt(*par, n2->getDynNb() - 1);
+      Integer n2Off = stopOff;
+
+      Integer stalled = 0;
+      for (;;) {
+        // Application regions are skipped whole.
+        while (IsUserRegion(n1->getDynAttr()) && n1->getParOffset() < n2Off) {
+          const Integer k = n1->getDynNb();
+          const Integer next = k < GetDynCount(*par) ? CodeAt(*par, k).DynOffset : n2Off;
+          placeRight(n1, parNb, std::min(next, n2Off));
+        }
+        // What was parsed here before goes, up to the first application region.
+        const Integer from = n1->getDynNb();
+        const Integer to = FirstCodeAfter(*par, n2Off, from);
+        Integer cut = from;
+        while (cut < to && !IsUserRegion(CodeAt(*par, cut))) ++cut;
+        if (cut > from) {
+          ExpandCollapsedCodes(vpad, parNb, from, cut);
+          EraseCodes(*par, from, cut);
+          codesChanged = true;
+        }
+        if (cut < to)
+          placeLeft(n3, parNb, CodeAt(*par, cut).DynOffset);
+        else
+          placeRight(n3, parNb, n2Off);
+        const Integer before = n1->getPos();
+
+        bool found = FindStop(n1, n3);
+        found = FindStart(n1, n3) || found;
+        codesChanged = codesChanged || found;
+
+        const Integer n3Off = std::min(n3->getParNumber() == parNb ? n3->getParOffset() : len, len);
+        ForgetCodeIndex(n3);
+        placeRight(n1, parNb, n3Off);
+        if (n3Off > n2Off) {
+          n2Off = len;
+          if (!isLast) OldFinal = carriedIntoNext();
+        }
+        // A hook that reports keys without moving on must not hold the parse forever.
+        stalled = found && n1->getPos() <= before ? stalled + 1 : 0;
+        if (stalled > 3) break;
+        if (!found && n1->getParOffset() >= n2Off) break;
+      }
+
+      placeRight(n2, parNb, n2Off);
+      const DynInfoRec endAttr = n2->getDynAttr();
+      stopOff = n2Off;
+      if (EquivalentEndAttributes(endAttr, OldFinal) &&
+          (n2Off == len || !stopMayFollow(vpad, *par, parNb, n2Off, endAttr)))
+        break;
+      if (n2Off != len) {
+        // The stretch ends differently than before: what follows in the paragraph goes too.
+        stopOff = len;
+        stopDyn = GetDynCount(*par);
+        continue;
+      }
+      if (!isLast) {
+        ParInfo& next = *pars.getParPointers(parNb + 1);
+        next.ParState -= TParStates{vppFormatted, vppSSDone, vppKeywDone};
+        if (GetDynCount(*par) == 0)
+          SetStartDynAttrib(next, GetStartDynAttrib(*par), false);
+        else
+          SetStartDynAttrib(next, &CodeRef(*par, GetDynCount(*par) - 1), true);
+        pars.fUpdateStopPar = std::max(pars.fUpdateStopPar, parNb + 1);
+        if (pars.fModStopPar >= 0) pars.fModStopPar = std::max(pars.fModStopPar, parNb + 1);
+        propagated = true;
+      }
+      break;
+    }
+  }
+
+  par->ParState += vppSSDone;
+  // Parsing is known to be valid in order only as far as it was before this paragraph.
+  Integer& lastParsed = pars.fLastStartStopParsed;
+  if (lastParsed >= parNb - 1) lastParsed = propagated ? parNb : std::max(lastParsed, parNb);
+
+  if (codesChanged) {
+    pars.fNoCompleteFormat = false;
+    InvalidateNavs(*vpad->getINavigators(), startPos, parNb);
+  }
+  ForgetCodeIndex(Start);
+  placeRight(Stop, parNb, stopOff);
+}
+
+}  // namespace vp

@@ -1,0 +1,251 @@
+// Highlighting after edits against highlighting from scratch: random edits of a text full of
+// section keys and keywords go through the store's insertion and are parsed again the way the
+// text-change pipeline does it, with the rest left to the lazy drivers; at random moments the
+// text is parsed to its end and every paragraph's codes must equal those of a fresh editor that
+// loaded the same text. The store's invariants are checked after every step.
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "core/InsertBuf.h"
+#include "support/HighlightTestSupport.h"
+#include "support/StoreTestSupport.h"
+
+namespace vptest {
+namespace {
+
+// Sections and keywords that meet in every way the engine knows: multi-paragraph and
+// paragraph-bound sections, a chain, a section open to keywords, whole-word and
+// case-insensitive keys, keywords that are also section keys.
+void Configure(TVexapad& Vpad) {
+  TStartStopKeyList& s = *Vpad.getStartStopKeys();
+  const TWordOptions mc{woMatchCase};
+  s.AddStartStopKey(u"/*", u"*/", mc, {}, 1, 0, NoColour, NoColour, false);
+  s.AddStartStopKey(u"//", u"", mc, {}, 2, 0, NoColour, NoColour, true);
+  s.AddStartStopKey(u"\"", u"\"", mc, {}, 3, 0, NoColour, NoColour, true);
+  s.AddStartStopKey(u"'", u"'", mc, {vfsBold}, 0, 0, NoColour, NoColour, true);
+  s.AddStartStopKey(u"<<", u"|", mc, {}, 4, 0, NoColour, NoColour, false);
+  s.AddStartStopKey(u"<<", u";", mc, {}, 5, 0, NoColour, NoColour, false);
+  s.AddStartStopKey(u"begin", u"end", {woWholeWordsOnly}, {}, 6, 0, NoColour, NoColour, false);
+  TKeywordList& k = *Vpad.getKeywords();
+  k.AddKeyWord(u"int", {woMatchCase, woWholeWordsOnly}, {}, 1, 0, NoColour, NoColour);
+  k.AddKeyWord(u"for", {woWholeWordsOnly}, {}, 2, 0, NoColour, NoColour);
+  k.AddKeyWord(u"if", {woMatchCase}, {}, 3, 0, NoColour, NoColour);
+  k.AddKeyWord(u"in", {woMatchCase, woWholeWordsOnly}, {}, 4, 0, NoColour, NoColour);
+  k.AddKeyWord(u"x", {woMatchCase}, {}, 0, 0, NoColour, NoColour);
+  k.AddKeyWord(u"end", {woMatchCase, woWholeWordsOnly}, {}, 5, 0, NoColour, NoColour);
+  k.AddKeyWord(u"ab", {}, {}, 6, 0, NoColour, NoColour);
+}
+
+const char16_t* const Tokens[] = {u"/*", u"*/", u"//",  u"\"", u"'",     u"<<",  u"|",
+                                  u";",  u"int", u"for", u"FoR", u"if",  u"in",  u"begin",
+                                  u"END", u"end", u" ",  u" ",  u"x",     u"ab",  u"\r\n",
+                                  u"\r\n", u"\t", u".",  u"*",  u"/",     u"<",   u"Begin"};
+
+class HighlightDifferential : public HighlightFixture {
+ public:
+  // Paragraphs after the edited one that the edit's screen shows, formatted at once.
+  static constexpr Integer Visible = 3;
+
+  void SetUp() override {
+    HighlightFixture::SetUp();
+    Configure(*Memo);
+  }
+
+  UnicodeString RandomText(std::mt19937& Rng, int TokenCount) {
+    UnicodeString text;
+    for (int i = 0; i < TokenCount; ++i)
+      text += Tokens[std::uniform_int_distribution<std::size_t>(0, std::size(Tokens) - 1)(Rng)];
+    return text;
+  }
+
+  UnicodeString WholeText() const {
+    UnicodeString text;
+    for (Integer i = 0; i < Pars().getCount(); ++i) {
+      if (i > 0) text += u"\r\n";
+      text += ParString(Pars(), i);
+    }
+    return text;
+  }
+
+  // Replaces Len characters at Pos by Text as the text-change pipeline does, with the parsing
+  // it does at once, then lets the editor's visible paragraphs be parsed and formatted.
+  // Edits made inside an outer update lock are parsed only when the drivers reach them.
+  bool Locked = false;
+
+  void Edit(Integer Pos, Integer Len, const UnicodeString& Text) {
+    TParagraphsList& list = Pars();
+    TVexaNavigator* start = NewNav(Pos);
+    TVexaNavigator* stop = NewNav(Pos + Len);
+    // The attribute in force at the end of the replaced text, codes there passed.
+    stop->RightOfDyn();
+    DynInfoRec oldFinal = stop->getDynAttr();
+    const Integer startPar = start->getParNumber();
+    const Integer oldStopPar = stop->getParNumber();
+    const Integer parCount = list.getCount();
+    const TParStates tailParsed = Par(oldStopPar).ParState * TParStates{vppSSDone, vppKeywDone};
+    Integer lengthChange = 0, linesChange = 0;
+    bool removed = false;
+    InsertBuf(list, Text.empty() ? nullptr : Text.c_str(), *start, *stop, false, false,
+              lengthChange, linesChange, removed);
+    // Paragraphs joined into one keep the parse marks only where both had them: the tail of
+    // the last one brings its codes along, parsed or not.
+    if (oldStopPar != startPar && list.getCount() - parCount == startPar - oldStopPar)
+      Par(startPar).ParState -= TParStates{vppSSDone, vppKeywDone} - tailParsed;
+    Memo->UpTextChanged(startPar, oldStopPar, list.getCount() - parCount);
+    for (TVexaNavigator* nav : *Memo->getINavigators())
+      if (nav != start && nav != stop) nav->Invalidate();
+
+    FixReparseRange(start, stop, removed, oldFinal);
+    if (Locked) Memo->BeginUpdate();
+    Memo->ParseChangedStretch(start, stop, oldFinal);
+    if (Locked) Memo->EndUpdate();
+    delete start;
+    delete stop;
+
+    // End of the modification: sections up to the screen's end, keywords of what it shows.
+    const Integer last = std::min(startPar + Visible, list.getCount() - 1);
+    Memo->ParseStartStopNow(std::max(last, list.fModStartPar));
+    FormatKeywords(startPar, last);
+    list.fModStartLine = list.fTrueLineCount;
+    list.fModStartPar = list.getCount();
+    list.fModStopPar = -1;
+    list.fModLinesOffset = 0;
+  }
+
+  // What the formatter does before it lays a paragraph out.
+  void FormatKeywords(Integer From, Integer To) {
+    for (Integer p = From; p <= To; ++p) {
+      if (Par(p).ParState.contains(vppKeywDone)) continue;
+      ApplyKeywords(p, 0, GetParLength(Par(p)));
+      Par(p).ParState += vppKeywDone;
+    }
+  }
+
+  // The pipeline widens the re-parse range over keys the edit may have touched: back to a code
+  // whose start key reaches the edit, forward to the next code when the stop key length of the
+  // old end attribute reaches it (at most that far also after a deletion: a keyword that no
+  // longer matches must not leave its end code behind).
+  void FixReparseRange(TVexaNavigator* From, TVexaNavigator* To, bool Removed,
+                       DynInfoRec& OldFinal) {
+    auto contentDependent = [](const DynInfoRec& d) { return (d.DynStyle & 0xC0) == 0xC0; };
+    if (Removed) Pars().fNoCompleteFormat = false;
+    ForgetCodeIndex(From);
+    DynInfoRec d = From->getDynAttr();
+    while (contentDependent(d) && d.Level >= 0) {
+      const Integer k = From->getDynNb();
+      if (k == 0) break;
+      const DynInfoRec& previous = CodeAt(*From->getPar(), k - 1);
+      if (From->getParOffset() - previous.DynOffset > previous.StartKlen) break;
+      From->setParOffset(previous.DynOffset);
+      d = From->getDynAttr();
+    }
+    if (contentDependent(OldFinal)) {
+      ForgetCodeIndex(To);
+      const Integer k = To->getDynNb();
+      ParInfo& par = *To->getPar();
+      if (k < GetDynCount(par)) {
+        const DynInfoRec& next = CodeAt(par, k);
+        if (next.DynOffset - To->getParOffset() <= OldFinal.StopKLen) {
+          To->setParOffset(next.DynOffset);
+          OldFinal = next;
+        }
+      }
+    }
+  }
+
+  // Parses the rest of the text as the drivers would once everything is shown, then compares
+  // every paragraph with a fresh editor that parsed the same text from scratch.
+  void CompareWithScratch() {
+    Memo->ParseStartStopNow(Pars().getCount() - 1);
+    FormatKeywords(0, Pars().getCount() - 1);
+    Memo->CheckIntegrity();
+
+    struct TFresh : HighlightFixture {
+      void TestBody() override {}
+    } fresh;
+    fresh.SetUp();
+    Configure(*fresh.Memo);
+    fresh.Load(WholeText());
+    fresh.ParseAll();
+    ASSERT_EQ(fresh.Pars().getCount(), Pars().getCount());
+    for (Integer p = 0; p < Pars().getCount(); ++p) {
+      SCOPED_TRACE("paragraph " + std::to_string(p) + ": " + StringToUtf8(ParString(Pars(), p)));
+      ASSERT_EQ(CodesOf(p), fresh.CodesOf(p));
+      for (Integer i = 0; i < GetDynCount(Par(p)); ++i) {
+        SCOPED_TRACE("code " + std::to_string(i) + " of " + CodesOf(p));
+        ExpectSameCode(CodeAt(Par(p), i), CodeAt(fresh.Par(p), i), true);
+      }
+      ExpectSameCode(*GetStartDynAttrib(Par(p)), *GetStartDynAttrib(fresh.Par(p)), false);
+    }
+    fresh.TearDown();
+  }
+
+  static void ExpectSameCode(const DynInfoRec& A, const DynInfoRec& B, bool WithOffset) {
+    if (WithOffset) {
+      EXPECT_EQ(A.DynOffset, B.DynOffset);
+    }
+    EXPECT_EQ(A.DynStyle, B.DynStyle);
+    if (!IsExtendedDyn(A) && !IsExtendedDyn(B)) return;
+    EXPECT_EQ(A.Level, B.Level);
+    EXPECT_EQ(A.CollpsLevel, B.CollpsLevel);
+    EXPECT_EQ(A.CollpsState, B.CollpsState);
+    EXPECT_EQ(A.Backgnd, B.Backgnd);
+    EXPECT_EQ(A.Foregnd, B.Foregnd);
+    EXPECT_EQ(A.Context, B.Context);
+    EXPECT_EQ(A.Cursor, B.Cursor);
+    for (int l = 0; l <= std::min<int>(A.Level, MaxDynLevel); ++l)
+      EXPECT_EQ(A.KeyIndex[l], B.KeyIndex[l]) << "level " << l;
+    EXPECT_EQ(A.StartKlen, B.StartKlen);
+    // StopKLen is left out: it marks whichever code was in effect when a stop key was last
+    // found, so it depends on the edits made; it only hints the pipeline to widen a re-parse.
+  }
+
+  void Run(unsigned Seed, int Steps) {
+    std::mt19937 rng(Seed);
+    Load(RandomText(rng, 200));
+    ParseAll();
+    for (int step = 0; step < Steps; ++step) {
+      SCOPED_TRACE("seed " + std::to_string(Seed) + " step " + std::to_string(step));
+      const Integer textLen = Pars().fTextLen;
+      Integer pos = std::uniform_int_distribution<Integer>(0, textLen)(rng);
+      Integer len = std::uniform_int_distribution<Integer>(0, 6)(rng);
+      len = std::min(len, textLen - pos);
+      // A selection never ends between the CR and the LF of a break.
+      TVexaNavigator* probe = NewNav(pos);
+      if (probe->getParOffset() > GetParLength(*probe->getPar())) --pos;
+      probe->setPos(pos + len);
+      if (probe->getParOffset() > GetParLength(*probe->getPar())) --len;
+      delete probe;
+      Locked = std::uniform_int_distribution<int>(0, 4)(rng) == 0;
+      Edit(pos, std::max(len, 0),
+           RandomText(rng, std::uniform_int_distribution<int>(0, 3)(rng)));
+      Memo->CheckIntegrity();
+      if (HasFatalFailure()) return;
+      if (std::uniform_int_distribution<int>(0, 3)(rng) == 0) {
+        CompareWithScratch();
+        if (HasFatalFailure() || HasNonfatalFailure()) return;
+      }
+    }
+    SCOPED_TRACE("seed " + std::to_string(Seed) + " at the end");
+    CompareWithScratch();
+  }
+};
+
+TEST_F(HighlightDifferential, RandomEditsMatchParsingFromScratch) {
+  for (unsigned seed = 1; seed <= 6; ++seed) {
+    Run(seed, 250);
+    if (HasFailure()) return;
+  }
+}
+
+TEST_F(HighlightDifferential, RandomEditsMatchWithKeywordsReset) {
+  Memo->getKeywords()->setResetKeywords(true);
+  for (unsigned seed = 11; seed <= 13; ++seed) {
+    Run(seed, 250);
+    if (HasFailure()) return;
+  }
+}
+
+}  // namespace
+}  // namespace vptest

@@ -1,0 +1,99 @@
+// Helpers shared by the highlighting tests: an editor fixture with section and keyword
+// definitions at hand, whole-text parsing as the drivers do it, and the codes of a paragraph
+// written out readably.
+#pragma once
+
+#include <string>
+
+#include "core/HighlightCodes.h"
+#include "core/KeywordApply.h"
+#include "core/StartStopParse.h"
+#include "ControlFixture.h"
+
+namespace vptest {
+using namespace vp;
+
+inline constexpr TColor NoColour = 0x1FFFFFFF;
+
+// One code as text: "." for a code back to plain text, "K<k>" for a keyword region, "S<d>" for
+// a section of definition d, "U" for an application's region, "A" for any other attribute;
+// levels above 0 follow as "^<level>".
+inline std::string CodeKind(const DynInfoRec& D) {
+  if (!IsExtendedDyn(D)) return ".";
+  if (IsUserRegion(D)) return "U";
+  if (!IsLevelDyn(D)) return "A";
+  const SmallInt key = LevelKey(D);
+  std::string s = key >= 0 ? "K" + std::to_string(key) : "S" + std::to_string(SectionOfKey(key));
+  if (D.Level > 0) s += "^" + std::to_string(D.Level);
+  return s;
+}
+
+// The codes of a paragraph as "offset:kind" items, after the carried-in attribute in brackets
+// when the paragraph carries one in.
+inline std::string Codes(const ParInfo& Par) {
+  std::string s;
+  const DynInfoRec& carried = *GetStartDynAttrib(Par);
+  if (IsExtendedDyn(carried)) s = "[" + CodeKind(carried) + "]";
+  for (Integer i = 0; i < GetDynCount(Par); ++i) {
+    const DynInfoRec& d = CodeAt(Par, i);
+    if (!s.empty()) s += " ";
+    s += std::to_string(d.DynOffset) + ":" + CodeKind(d);
+  }
+  return s;
+}
+
+class HighlightFixture : public ControlFixture {
+ public:
+  // Loads Text as the editor's content, unparsed, with one display line per paragraph.
+  void Load(const UnicodeString& Text) {
+    LoadText(Text);
+    RecountLines();
+    Memo->UpTextChanged(0, MaxInt, 0);
+  }
+
+  Integer AddSection(const UnicodeString& StartKey, const UnicodeString& StopKey,
+                     Integer Context, bool EndAtPar = false, TWordOptions Options = {woMatchCase}) {
+    return Memo->getStartStopKeys()->AddStartStopKey(StartKey, StopKey, Options, {}, Context, 0,
+                                                     NoColour, NoColour, EndAtPar);
+  }
+  Integer AddKeyword(const UnicodeString& Word, Integer Context = 1,
+                     TWordOptions Options = {woMatchCase, woWholeWordsOnly}) {
+    return Memo->getKeywords()->AddKeyWord(Word, Options, {}, Context, 0, NoColour, NoColour);
+  }
+
+  // Sections of every paragraph in order, then keywords of every paragraph.
+  void ParseAll() {
+    Pars().fUpdateStartPar = 0;
+    Memo->DoDynParse(0, Pars().getCount() - 1, false);
+  }
+
+  std::string CodesOf(Integer ParNb) const { return Codes(Par(ParNb)); }
+
+  // Parses sections of the stretch From..To (offsets of one paragraph) as after an edit.
+  void ParseStretch(Integer ParNb, Integer From, Integer To, DynInfoRec& OldFinal) {
+    TVexaNavigator* a = NewNav();
+    TVexaNavigator* b = NewNav();
+    a->setParNumber(ParNb);
+    a->setParOffset(From);
+    b->setParNumber(ParNb);
+    b->setParOffset(To);
+    ApplyStartStopKeyListP(a, b, OldFinal);
+    delete a;
+    delete b;
+  }
+
+  // Applies keywords to the stretch From..To of one paragraph.
+  void ApplyKeywords(Integer ParNb, Integer From, Integer To) {
+    TVexaNavigator* a = NewNav();
+    TVexaNavigator* b = NewNav();
+    a->setParNumber(ParNb);
+    a->setParOffset(From);
+    b->setParNumber(ParNb);
+    b->setParOffset(To);
+    ApplyKeywordsListP(a, b);
+    delete a;
+    delete b;
+  }
+};
+
+}  // namespace vptest
