@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "core/KeywordApply.h"
 #include "core/ParagraphAccess.h"
 #include "core/ParagraphsList.h"
 #include "editor/Vexapad.h"
@@ -566,6 +567,18 @@ void ReformatParP(TVexapad* Memo, TCanvas* Canvas, bool SelectFont, Integer Widt
   (void)Reserved;
   if (Par == nullptr) Par = Memo->getIParList()->getParPointers(ParNb);
   ParInfo& par = *Par;
+  // A paragraph met for the first time gets its keywords; its codes change, so old lines
+  // cannot be resumed from.
+  if (!par.ParState.contains(vppKeywDone) &&
+      ((Memo->getApplyKeyWords() && Memo->getKeywords()->getCount() > 0) ||
+       Memo->getHighlighter() != nullptr)) {
+    TScratchNavigators navs(Memo, 2);
+    navs[0]->setParNumber(ParNb);
+    navs[1]->setParNumber(ParNb);
+    navs[1]->setParOffset(GetParLength(par));
+    ApplyKeywordsListP(navs[0], navs[1]);
+    Complete = true;
+  }
   par.ParState += vppFormatted;
   par.ParState += vppKeywDone;
   LinesChange = 0;

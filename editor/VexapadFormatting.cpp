@@ -106,6 +106,8 @@ void TVexapad::FormatNow(Integer StartPar, Integer StopPar, bool Progress, bool 
   Integer visibleChange = 0;
   {
     TNoPaintScope noPaint(fNoPaint);
+    // Without reporting sections are parsed once, up to the end of the range.
+    if (!report) ParseStartStopNow(StopPar);
     Integer running = pars.getParPointers(StartPar)->StartLine;
     bool selectFont = true;
     for (Integer i = StartPar; i <= StopPar; ++i) {
@@ -122,6 +124,7 @@ void TVexapad::FormatNow(Integer StartPar, Integer StopPar, bool Progress, bool 
             OnProgress(this);
             selectFont = true;  // the handler may have used the canvas
           }
+          ParseStartStopNow(i);
         }
         Integer startLine = 0, stopLine = 0, reserved = 0, change = 0;
         ReformatParP(this, canvas, selectFont, width, par, i, startLine, stopLine, true, reserved,
@@ -333,6 +336,7 @@ void TVexapad::VPUpdateBkg(TMessage& Message) {
     if (par->ParState.contains(vppFormatted)) {
       lines = GetLineCount(*par);
     } else {
+      if (!par->ParState.contains(vppSSDone)) ParseStartStopNow(i);
       Integer startLine = 0, stopLine = 0, reserved = 0, change = 0;
       ReformatParP(this, canvas, selectFont, width, par, i, startLine, stopLine, true, reserved,
                    fRunningSpaceWidth, fSpaceKern, change, lines);
