@@ -245,6 +245,20 @@ TEST_F(FormatterTest, AttributeCodesInsideAWordChangeTheFontButDoNotBreakIt) {
   EXPECT_EQ(l[1].LineWidth, 22);
 }
 
+TEST_F(FormatterTest, AParagraphFormattedForTheFirstTimeGetsItsKeywords) {
+  Memo->getKeywords()->AddKeyWord(u"for", {woWholeWordsOnly}, {vfsBold}, 1, 0, -1, -1);
+  LoadText(u"x for y");
+  ASSERT_FALSE(Par(0).ParState.contains(vppKeywDone));
+  Format(0, 1000);
+  EXPECT_TRUE(Par(0).ParState.contains(vppKeywDone));
+  EXPECT_EQ(GetDynCount(Par(0)), 2);
+  EXPECT_EQ(Lines(0)[0].LineWidth, 73);  // "for" measured bold
+  // Once done, they are not applied again.
+  SetDynCount(Par(0), 0);
+  Format(0, 1000);
+  EXPECT_EQ(GetDynCount(Par(0)), 0);
+}
+
 TEST_F(FormatterTest, WhereParagraphsWrap) {
   struct Case {
     bool WordWrap;
