@@ -207,6 +207,16 @@ TEST_F(BackgroundFormatTest, FinalizeReturnsOnlyAfterTheThreadEnded) {
   Memo->Finalize();  // nothing left to end
 }
 
+TEST_F(BackgroundFormatTest, WhileTheApplicationTerminatesTheControlWaitsForItsThread) {
+  Memo->Reformat();
+  const std::weak_ptr<TEvent> event = ThreadEvent();
+  SetApplicationTerminating(true);
+  Memo.reset();
+  const bool ended = event.expired();  // without serving the queue
+  SetApplicationTerminating(false);
+  EXPECT_TRUE(ended);
+}
+
 TEST_F(BackgroundFormatTest, NoThreadWithoutAWindowOrInOtherModes) {
   TVexapad windowless(nullptr);
   windowless.Reformat();
