@@ -261,6 +261,18 @@ class TVexapad : public TCustomControl {
   void Dispatch(TMessage& Message) override;
 
  private:
+  // What a run of the driver formats with and what it changed so far.
+  struct TFormatRun {
+    TCanvas* Canvas = nullptr;
+    Integer Width = 0;
+    bool SelectFont = true;  // the next paragraph chooses its font afresh
+    bool Any = false;
+    bool CaretLost = false;  // the caret's paragraph was formatted
+    Integer TrueChange = 0;
+    Integer VisibleChange = 0;
+  };
+  // Formats paragraph ParNb (Par) completely within Run; returns its line count.
+  Integer FormatParagraph(ParInfo* Par, Integer ParNb, TFormatRun& Run);
   bool WaitingRangeEmpty() const;
   // Makes the background thread when the mode, the window and design state call for one.
   void CreateFormatThread();

@@ -100,16 +100,12 @@ void TVexapad::FormatNow(Integer StartPar, Integer StopPar, bool Progress, bool 
 
   const bool report = Progress && OnProgress != nullptr;
   const Integer widest = fMaxLineWidth;
-  bool caretFormatted = false;
-  bool anyFormatted = false;
-  Integer trueChange = 0;
-  Integer visibleChange = 0;
+  TFormatRun run{canvas, width};
   {
     TNoPaintScope noPaint(fNoPaint);
     // Without reporting sections are parsed once, up to the end of the range.
     if (!report) ParseStartStopNow(StopPar);
     Integer running = pars.getParPointers(StartPar)->StartLine;
-    bool selectFont = true;
     for (Integer i = StartPar; i <= StopPar; ++i) {
       ParInfo* par = pars.getParPointers(i);
       if (i > StartPar) par->StartLine = running;
@@ -122,27 +118,19 @@ void TVexapad::FormatNow(Integer StartPar, Integer StopPar, bool Progress, bool 
           if (Cardinal(now - fLastProgress) > fProgressInterval) {
             fLastProgress = now;
             OnProgress(this);
-            selectFont = true;  // the handler may have used the canvas
+            run.SelectFont = true;  // the handler may have used the canvas
           }
           ParseStartStopNow(i);
         }
-        Integer startLine = 0, stopLine = 0, reserved = 0, change = 0;
-        ReformatParP(this, canvas, selectFont, width, par, i, startLine, stopLine, true, reserved,
-                     fRunningSpaceWidth, fSpaceKern, change, lines);
-        selectFont = false;
-        anyFormatted = true;
-        trueChange += change;
-        if (!IsHidden(*par)) visibleChange += change;
-        if (fcp->fPar == par) {
-          fcp->fParLine = -1;
-          caretFormatted = true;
-        }
+        lines = FormatParagraph(par, i, run);
       }
       pars.fUpdateStartPar = i + 1;
       if (!IsHidden(*par)) running += lines;
     }
+    const Integer trueChange = run.TrueChange;
+    const Integer visibleChange = run.VisibleChange;
 
-    if (anyFormatted) {
+    if (run.Any) {
       if (fStartLineSelection >= 0) {
         // Lines after the range move; a start inside it no longer names the same text.
         if (fStartLineSelection >= running - visibleChange)
@@ -173,7 +161,7 @@ void TVexapad::FormatNow(Integer StartPar, Integer StopPar, bool Progress, bool 
       }
       if (restarted) return;
       const Integer caretPar = fcp->getParNumber();
-      const bool caret = caretFormatted || (visibleChange != 0 && caretPar > StartPar);
+      const bool caret = run.CaretLost || (visibleChange != 0 && caretPar > StartPar);
       const bool horizontal = fHScrollBar && tracksWidest && fMaxLineWidth != widest;
       if (caret || horizontal) ShowFormattedLines(false, false, horizontal, caret);
     }
@@ -188,6 +176,22 @@ void TVexapad::FormatNow(Integer StartPar, Integer StopPar, bool Progress, bool 
   } else {
     pars.fUpdateStartPar = waitingStart;  // a range formatted out of order
   }
+}
+
+Integer TVexapad::FormatParagraph(ParInfo* Par, Integer ParNb, TFormatRun& Run) {
+  Integer startLine = 0, stopLine = 0, reserved = 0, change = 0, lines = 0;
+  ReformatParP(this, Run.Canvas, Run.SelectFont, Run.Width, Par, ParNb, startLine, stopLine, true,
+               reserved, fRunningSpaceWidth, fSpaceKern, change, lines);
+  // The font is carried over to the next paragraph.
+  Run.SelectFont = false;
+  Run.Any = true;
+  Run.TrueChange += change;
+  if (!IsHidden(*Par)) Run.VisibleChange += change;
+  if (fcp->fPar == Par) {
+    fcp->fParLine = -1;
+    Run.CaretLost = true;
+  }
+  return lines;
 }
 
 void TVexapad::FormatUpToPar(Integer ParNb) {
@@ -323,11 +327,7 @@ void TVexapad::VPUpdateBkg(TMessage& Message) {
   const Integer first = pars.fUpdateStartPar;
   const Integer widest = fMaxLineWidth;
   Integer running = pars.getParPointers(first)->StartLine;
-  Integer trueChange = 0;
-  Integer visibleChange = 0;
-  bool anyFormatted = false;
-  bool caretLost = false;
-  bool selectFont = true;
+  TFormatRun run{canvas, width};
   const Cardinal started = GetTickCount();
   while (!WaitingRangeEmpty() && Cardinal(GetTickCount() - started) < SliceMilliseconds) {
     const Integer i = pars.fUpdateStartPar;
@@ -337,24 +337,16 @@ void TVexapad::VPUpdateBkg(TMessage& Message) {
       lines = GetLineCount(*par);
     } else {
       if (!par->ParState.contains(vppSSDone)) ParseStartStopNow(i);
-      Integer startLine = 0, stopLine = 0, reserved = 0, change = 0;
-      ReformatParP(this, canvas, selectFont, width, par, i, startLine, stopLine, true, reserved,
-                   fRunningSpaceWidth, fSpaceKern, change, lines);
-      selectFont = false;
-      anyFormatted = true;
-      trueChange += change;
-      if (!IsHidden(*par)) visibleChange += change;
-      if (fcp->fPar == par) {
-        fcp->fParLine = -1;
-        caretLost = true;
-      }
+      lines = FormatParagraph(par, i, run);
     }
     pars.fUpdateStartPar = i + 1;
     if (!IsHidden(*par)) running += lines;
     if (i + 1 < pars.getCount()) pars.getParPointers(i + 1)->StartLine = running;
   }
 
-  if (anyFormatted) {
+  if (run.Any) {
+    const Integer trueChange = run.TrueChange;
+    const Integer visibleChange = run.VisibleChange;
     // A line-selection start after the formatted paragraphs keeps its text.
     if (fStartLineSelection >= 0 && fStartLineSelection >= running - visibleChange)
       fStartLineSelection += visibleChange;
@@ -369,7 +361,7 @@ void TVexapad::VPUpdateBkg(TMessage& Message) {
     KeepTopLine();
     const bool horizontal = tracksWidest && fMaxLineWidth != widest;
     ShowFormattedLines(visibleChange != 0, fTopOrigin != before, horizontal,
-                       caretLost && HandleAllocated());
+                       run.CaretLost && HandleAllocated());
   }
 
   const Cardinal now = GetTickCount();
