@@ -11,8 +11,13 @@ TvpFormatThread::TvpFormatThread(TVexapad* AMemo)
 }
 
 TvpFormatThread::~TvpFormatThread() {
-  // The base waits for a thread still running: wake it first, since it waits without limit.
-  if (getStarted() && !getFinished()) Terminate();
+  // Deleted while it still runs: it waits without limit, so wake it, and let it finish before
+  // its members go.
+  if (getStarted() && !getFinished()) {
+    setFreeOnTerminate(false);
+    Terminate();
+    WaitFor();
+  }
 }
 
 void TvpFormatThread::Execute() {

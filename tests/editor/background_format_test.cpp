@@ -217,6 +217,16 @@ TEST_F(BackgroundFormatTest, WhileTheApplicationTerminatesTheControlWaitsForItsT
   EXPECT_TRUE(ended);
 }
 
+TEST(FormatThreadTest, AThreadDeletedWhileItWaitsEndsFirst) {
+  for (int round = 0; round < 10; ++round) {
+    auto* thread = new TvpFormatThread(nullptr);
+    if (round % 2 == 1) thread->getFormatEvent()->SetEvent();  // a slice with no editor
+    const std::weak_ptr<TEvent> event = thread->getFormatEvent();
+    delete thread;
+    EXPECT_TRUE(event.expired());
+  }
+}
+
 TEST_F(BackgroundFormatTest, NoThreadWithoutAWindowOrInOtherModes) {
   TVexapad windowless(nullptr);
   windowless.Reformat();
