@@ -110,7 +110,12 @@ class TParFormatter {
  public:
   TParFormatter(TVexapad* Memo, TCanvas* Canvas, Integer Width, ParInfo& Par,
                 Integer& RunningSpaceWidth, Integer& SpaceKern)
-      : fMemo(Memo), fCanvas(Canvas), fPar(Par), fRsw(RunningSpaceWidth), fKern(SpaceKern) {
+      : fMemo(Memo),
+        fCanvas(Canvas),
+        fPar(Par),
+        fRsw(RunningSpaceWidth),
+        fKern(SpaceKern),
+        fWWChars(Memo->getWordWrapChars()) {
     fText = Par.ParText;
     fLen = GetParLength(Par);
     if (fText == nullptr) fLen = 0;
@@ -122,7 +127,6 @@ class TParFormatter {
     fStaticFormat = Memo->getStaticFormat();
     fColumns = Memo->getColumnWrap() > 0;
     fChunk = std::max<Integer>(Memo->getMaxOneShotChars(), 1);
-    fWWChars = Memo->getWordWrapChars();
     fTrackWidest = !Memo->getWordWrap() || Memo->getColumnWrap() > 0;
 
     const Int64 tabs = Memo->getTabStops();
@@ -229,7 +233,7 @@ class TParFormatter {
   bool fColumns = false;
   bool fTrackWidest = false;
   Integer fChunk = 1;
-  UnicodeString fWWChars;
+  const UnicodeString& fWWChars;
   Int64 fTabWidth = 0;
   Int64 fWrap = 1;
   TScanState fAt;
