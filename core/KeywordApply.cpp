@@ -94,7 +94,19 @@ void SetDynStyleP(TParagraphsList* Paragraphs, TVexaNavigator* A, TVexaNavigator
     C.DynStyle = 0;
   if (IsExtendedDyn(C) && C.CollpsState.contains(vpdCollapsible)) ++C.CollpsLevel;
   C.CollpsState -= vpdCollapsed;
-  if (Extended || IsExtendedDyn(O)) A->AddDyn(C);
+  if (Extended || IsExtendedDyn(O)) {
+    // Codes at A's offset left of C would apply to no character: they go, so that a region
+    // written next to another has the same codes whichever of the two came first.
+    ParInfo* aPar = A->getPar();
+    const Integer at = A->getDynNb();
+    const Integer dead = FirstCodeAfter(*aPar, A->getParOffset() - 1);
+    if (dead < at) {
+      ExpandCollapsedCodes(A->fVpad, aParNb, dead, at);
+      EraseCodes(*aPar, dead, at);
+      A->fDynNb = dead;
+    }
+    A->AddDyn(C);
+  }
 
   // O becomes the attribute the region interrupts at its end: the last code removed inside it.
   Integer oPos = A->getPos();
@@ -133,11 +145,12 @@ void SetDynStyleP(TParagraphsList* Paragraphs, TVexaNavigator* A, TVexaNavigator
 
 namespace {
 
-// Writes the region of one keyword match (see WriteKeywordRegion). With PastEnded, keyword
-// regions whose own key ends at or before A count as over: re-examined keywords are laid
-// against what encloses them, as they would be on a text without keyword regions.
+// Writes the region of one keyword match (see WriteKeywordRegion). Re-examining keyword
+// regions, a keyword laid again where an old region starts takes that region's place and its
+// nesting (Replaced), and regions whose own key ended at or before A count as over
+// (PastEnded): the result is what a text without the old regions would get.
 bool writeKeywordRegion(TVexaNavigator* A, TVexaNavigator* B, const TKeywordInfo& Info,
-                        SmallInt KeyIndexEntry, bool PastEnded) {
+                        SmallInt KeyIndexEntry, bool PastEnded, const DynInfoRec* Replaced) {
   TParagraphsList* pars = A->fVpad->getIParList();
   const Integer parNb = A->getParNumber();
   const ParInfo& par = *A->getPar();
@@ -147,11 +160,10 @@ bool writeKeywordRegion(TVexaNavigator* A, TVexaNavigator* B, const TKeywordInfo
     while (enclosingAt > 0 && IsKeywordRegion(CodeAt(par, enclosingAt - 1)) &&
            CodeAt(par, enclosingAt - 1).DynOffset + CodeAt(par, enclosingAt - 1).StartKlen <= aOff)
       --enclosingAt;
-  const DynInfoRec inEffect = AttrBefore(par, enclosingAt);
-  const Integer level = LevelOf(inEffect);
+  DynInfoRec c = Replaced != nullptr ? *Replaced : AttrBefore(par, enclosingAt);
+  const Integer level = Replaced != nullptr ? Replaced->Level - 1 : LevelOf(c);
   if (level >= MaxDynLevel) return false;
   const Integer length = std::clamp(B->getPos() - A->getPos(), 0, 0xFFFF);
-  DynInfoRec c = inEffect;
   c.DynOffset = 0;
   c.DynStyle = Byte((Info.Style.toInt() & 0x3F) | DynParsedBits);
   c.Level = ShortInt(level + 1);
@@ -177,7 +189,7 @@ bool writeKeywordRegion(TVexaNavigator* A, TVexaNavigator* B, const TKeywordInfo
 bool WriteKeywordRegion(TVexaNavigator* A, TVexaNavigator* B, const TKeywordInfo& Info,
                         SmallInt KeyIndexEntry) {
   TEngineCall call(A->fVpad);
-  return writeKeywordRegion(A, B, Info, KeyIndexEntry, false);
+  return writeKeywordRegion(A, B, Info, KeyIndexEntry, false, nullptr);
 }
 
 // --- Matching the editor's keywords ---------------------------------------------------------
@@ -439,14 +451,23 @@ void ApplyKeywordsListP(TVexaNavigator* Start, TVexaNavigator* Stop) {
       a->setParOffset(m.Offset);
       // The region opens right of the codes at its start; a keyword region re-examined there
       // is replaced rather than nested in.
-      while (!(reset && a->getDynNb() < GetDynCount(*par) &&
-               IsKeywordRegion(CodeAt(*par, a->getDynNb()))) &&
-             a->AdvanceDyn()) {
+      bool replacing = false;
+      DynInfoRec replaced;
+      for (;;) {
+        const Integer k = a->getDynNb();
+        if (k >= GetDynCount(*par) || CodeAt(*par, k).DynOffset != m.Offset) break;
+        if (reset && IsKeywordRegion(CodeAt(*par, k))) {
+          replaced = CodeAt(*par, k);
+          replacing = true;
+          break;
+        }
+        a->AdvanceDyn();
       }
       b->Assign(*a);
       b->setParOffset(m.Offset + m.Length);
       const TKeywordInfo info = list->getKeyList().getItems(m.Keyword)->BasicPart;
-      if (!writeKeywordRegion(a, b, info, entry, reset)) continue;
+      if (!writeKeywordRegion(a, b, info, entry, reset, replacing ? &replaced : nullptr))
+        continue;
       firstWritten = std::min(firstWritten, m.Offset);
       lastEnd = std::max(lastEnd, m.Offset + m.Length);
     }

@@ -1,14 +1,15 @@
 // Highlighting after edits against highlighting from scratch: random edits of a text full of
 // section keys and keywords go through the store's insertion and are parsed again the way the
-// text-change pipeline does it, with the rest left to the lazy drivers; at random moments the
-// text is parsed to its end and every paragraph's codes must equal those of a fresh editor that
-// loaded the same text. The store's invariants are checked after every step.
+// text-change pipeline does it (ReparsePipeline.h), with the rest left to the lazy drivers; at
+// random moments the text is parsed to its end and every paragraph's codes must equal those of
+// a fresh editor that loaded the same text. The store's invariants are checked after every
+// step.
 #include <gtest/gtest.h>
 
 #include <random>
 
-#include "core/InsertBuf.h"
 #include "support/HighlightTestSupport.h"
+#include "support/ReparsePipeline.h"
 #include "support/StoreTestSupport.h"
 
 namespace vptest {
@@ -68,97 +69,11 @@ class HighlightDifferential : public HighlightFixture {
     return text;
   }
 
-  // Replaces Len characters at Pos by Text as the text-change pipeline does, with the parsing
-  // it does at once, then lets the editor's visible paragraphs be parsed and formatted.
-  // Edits made inside an outer update lock are parsed only when the drivers reach them.
-  bool Locked = false;
-
-  void Edit(Integer Pos, Integer Len, const UnicodeString& Text) {
-    TParagraphsList& list = Pars();
-    TVexaNavigator* start = NewNav(Pos);
-    TVexaNavigator* stop = NewNav(Pos + Len);
-    // The attribute in force at the end of the replaced text, codes there passed.
-    stop->RightOfDyn();
-    DynInfoRec oldFinal = stop->getDynAttr();
-    const Integer startPar = start->getParNumber();
-    const Integer oldStopPar = stop->getParNumber();
-    const Integer parCount = list.getCount();
-    const TParStates tailParsed = Par(oldStopPar).ParState * TParStates{vppSSDone, vppKeywDone};
-    Integer lengthChange = 0, linesChange = 0;
-    bool removed = false;
-    InsertBuf(list, Text.empty() ? nullptr : Text.c_str(), *start, *stop, false, false,
-              lengthChange, linesChange, removed);
-    // Paragraphs joined into one keep the parse marks only where both had them: the tail of
-    // the last one brings its codes along, parsed or not.
-    if (oldStopPar != startPar && list.getCount() - parCount == startPar - oldStopPar)
-      Par(startPar).ParState -= TParStates{vppSSDone, vppKeywDone} - tailParsed;
-    Memo->UpTextChanged(startPar, oldStopPar, list.getCount() - parCount);
-    for (TVexaNavigator* nav : *Memo->getINavigators())
-      if (nav != start && nav != stop) nav->Invalidate();
-
-    FixReparseRange(start, stop, removed, oldFinal);
-    if (Locked) Memo->BeginUpdate();
-    Memo->ParseChangedStretch(start, stop, oldFinal);
-    if (Locked) Memo->EndUpdate();
-    delete start;
-    delete stop;
-
-    // End of the modification: sections up to the screen's end, keywords of what it shows.
-    const Integer last = std::min(startPar + Visible, list.getCount() - 1);
-    Memo->ParseStartStopNow(std::max(last, list.fModStartPar));
-    FormatKeywords(startPar, last);
-    list.fModStartLine = list.fTrueLineCount;
-    list.fModStartPar = list.getCount();
-    list.fModStopPar = -1;
-    list.fModLinesOffset = 0;
-  }
-
-  // What the formatter does before it lays a paragraph out.
-  void FormatKeywords(Integer From, Integer To) {
-    for (Integer p = From; p <= To; ++p) {
-      if (Par(p).ParState.contains(vppKeywDone)) continue;
-      ApplyKeywords(p, 0, GetParLength(Par(p)));
-      Par(p).ParState += vppKeywDone;
-    }
-  }
-
-  // The pipeline widens the re-parse range over keys the edit may have touched: back to a code
-  // whose start key reaches the edit, forward to the next code when the stop key length of the
-  // old end attribute reaches it (at most that far also after a deletion: a keyword that no
-  // longer matches must not leave its end code behind).
-  void FixReparseRange(TVexaNavigator* From, TVexaNavigator* To, bool Removed,
-                       DynInfoRec& OldFinal) {
-    auto contentDependent = [](const DynInfoRec& d) { return (d.DynStyle & 0xC0) == 0xC0; };
-    if (Removed) Pars().fNoCompleteFormat = false;
-    ForgetCodeIndex(From);
-    DynInfoRec d = From->getDynAttr();
-    while (contentDependent(d) && d.Level >= 0) {
-      const Integer k = From->getDynNb();
-      if (k == 0) break;
-      const DynInfoRec& previous = CodeAt(*From->getPar(), k - 1);
-      if (From->getParOffset() - previous.DynOffset > previous.StartKlen) break;
-      From->setParOffset(previous.DynOffset);
-      d = From->getDynAttr();
-    }
-    if (contentDependent(OldFinal)) {
-      ForgetCodeIndex(To);
-      const Integer k = To->getDynNb();
-      ParInfo& par = *To->getPar();
-      if (k < GetDynCount(par)) {
-        const DynInfoRec& next = CodeAt(par, k);
-        if (next.DynOffset - To->getParOffset() <= OldFinal.StopKLen) {
-          To->setParOffset(next.DynOffset);
-          OldFinal = next;
-        }
-      }
-    }
-  }
-
   // Parses the rest of the text as the drivers would once everything is shown, then compares
   // every paragraph with a fresh editor that parsed the same text from scratch.
   void CompareWithScratch() {
     Memo->ParseStartStopNow(Pars().getCount() - 1);
-    FormatKeywords(0, Pars().getCount() - 1);
+    ApplyMissingKeywords(*Memo, 0, Pars().getCount() - 1);
     Memo->CheckIntegrity();
 
     struct TFresh : HighlightFixture {
@@ -217,9 +132,11 @@ class HighlightDifferential : public HighlightFixture {
       probe->setPos(pos + len);
       if (probe->getParOffset() > GetParLength(*probe->getPar())) --len;
       delete probe;
-      Locked = std::uniform_int_distribution<int>(0, 4)(rng) == 0;
-      Edit(pos, std::max(len, 0),
-           RandomText(rng, std::uniform_int_distribution<int>(0, 3)(rng)));
+      // Now and then the edit comes inside an outer update lock and waits for the drivers.
+      const bool locked = std::uniform_int_distribution<int>(0, 4)(rng) == 0;
+      ReplaceAndReparse(*Memo, pos, std::max(len, 0),
+                        RandomText(rng, std::uniform_int_distribution<int>(0, 3)(rng)), Visible,
+                        locked);
       Memo->CheckIntegrity();
       if (HasFatalFailure()) return;
       if (std::uniform_int_distribution<int>(0, 3)(rng) == 0) {

@@ -25,7 +25,7 @@ TEST_F(KeywordApply, ChoosesOccurrencesByListOrderOptionsAndContext) {
       {"whole word at paragraph start and end", {{u"int", {woMatchCase, woWholeWordsOnly}}},
        u"int a int", "0:K0 3:. 6:K0"},
       {"occurrences of one keyword do not overlap", {{u"aa", {woMatchCase}}}, u"aaaaa",
-       "0:K0 2:. 2:K0 4:."},
+       "0:K0 2:K0 4:."},
       {"case-insensitive", {{u"Begin", {}}}, u"BEGIN begin", "0:K0 5:. 6:K0"},
       {"case-sensitive", {{u"Begin", {woMatchCase}}}, u"BEGIN begin Begin", "12:K0"},
       {"empty keyword never matches", {{u"", {}}}, u"abc", ""},

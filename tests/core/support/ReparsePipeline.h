@@ -1,0 +1,110 @@
+// A text change as the editor's text-change pipeline makes it, reduced to what highlighting
+// sees: the store's insertion, the widening of the re-parse range over keys the change may have
+// touched, the re-parse of the changed stretch, and the parsing and keyword application of the
+// paragraphs the change leaves on screen. Header-only and free of the test framework, so that
+// the benchmarks time exactly what the tests check.
+#pragma once
+
+#include <algorithm>
+
+#include "core/HighlightCodes.h"
+#include "core/InsertBuf.h"
+#include "core/KeywordApply.h"
+#include "editor/Vexapad.h"
+
+namespace vptest {
+using namespace vp;
+
+// Widens Start..Stop over keys the change may have touched: back to a code whose start key
+// reaches the change, forward to the next code when the stop key length of the old end
+// attribute reaches it (at most that far also after a deletion: a keyword that no longer
+// matches must not leave its end code behind).
+inline void WidenReparseRange(TVexaNavigator* Start, TVexaNavigator* Stop, DynInfoRec& OldFinal) {
+  auto contentDependent = [](const DynInfoRec& d) { return (d.DynStyle & 0xC0) == 0xC0; };
+  ForgetCodeIndex(Start);
+  DynInfoRec d = Start->getDynAttr();
+  while (contentDependent(d) && d.Level >= 0) {
+    const Integer k = Start->getDynNb();
+    if (k == 0) break;
+    const DynInfoRec& previous = CodeAt(*Start->getPar(), k - 1);
+    if (Start->getParOffset() - previous.DynOffset > previous.StartKlen) break;
+    Start->setParOffset(previous.DynOffset);
+    d = Start->getDynAttr();
+  }
+  if (!contentDependent(OldFinal)) return;
+  ForgetCodeIndex(Stop);
+  const Integer k = Stop->getDynNb();
+  ParInfo& par = *Stop->getPar();
+  if (k >= GetDynCount(par)) return;
+  const DynInfoRec& next = CodeAt(par, k);
+  if (next.DynOffset - Stop->getParOffset() <= OldFinal.StopKLen) {
+    Stop->setParOffset(next.DynOffset);
+    OldFinal = next;
+  }
+}
+
+// Keywords of paragraphs From..To that lack them, as the formatter applies them before it lays
+// a paragraph out.
+inline void ApplyMissingKeywords(TVexapad& Vpad, Integer From, Integer To) {
+  TParagraphsList& list = *Vpad.getIParList();
+  TScratchNavigators navs(&Vpad, 2);
+  for (Integer p = std::max(From, 0); p <= std::min(To, list.getCount() - 1); ++p) {
+    ParInfo& par = *list.getParPointers(p);
+    if (par.ParState.contains(vppKeywDone)) continue;
+    navs[0]->setParNumber(p);
+    navs[1]->setParNumber(p);
+    navs[1]->setParOffset(GetParLength(par));
+    ApplyKeywordsListP(navs[0], navs[1]);
+    par.ParState += vppKeywDone;
+  }
+}
+
+// Replaces Len characters at Pos by Text (empty: deletes). Visible paragraphs from the changed
+// one on are parsed and given their keywords at once; the rest waits for the drivers. Locked:
+// the change is made inside an outer update lock, so the stretch is only marked for parsing.
+inline void ReplaceAndReparse(TVexapad& Vpad, Integer Pos, Integer Len, const UnicodeString& Text,
+                              Integer Visible, bool Locked = false) {
+  TParagraphsList& list = *Vpad.getIParList();
+  TVexaNavigator* start = new TVexaNavigator(&Vpad);
+  TVexaNavigator* stop = new TVexaNavigator(&Vpad);
+  start->setPos(Pos);
+  stop->setPos(Pos + Len);
+  // The attribute in force at the end of the replaced text, codes there passed.
+  stop->RightOfDyn();
+  DynInfoRec oldFinal = stop->getDynAttr();
+  const Integer startPar = start->getParNumber();
+  const Integer oldStopPar = stop->getParNumber();
+  const Integer parCount = list.getCount();
+  const TParStates tailParsed =
+      list.getParPointers(oldStopPar)->ParState * TParStates{vppSSDone, vppKeywDone};
+  Integer lengthChange = 0, linesChange = 0;
+  bool removed = false;
+  InsertBuf(list, Text.empty() ? nullptr : Text.c_str(), *start, *stop, false, false,
+            lengthChange, linesChange, removed);
+  // Paragraphs joined into one keep the parse marks only where both had them: the tail of the
+  // last one brings its codes along, parsed or not.
+  if (oldStopPar != startPar && list.getCount() - parCount == startPar - oldStopPar)
+    list.getParPointers(startPar)->ParState -= TParStates{vppSSDone, vppKeywDone} - tailParsed;
+  Vpad.UpTextChanged(startPar, oldStopPar, list.getCount() - parCount);
+  for (TVexaNavigator* nav : *Vpad.getINavigators())
+    if (nav != start && nav != stop) nav->Invalidate();
+  if (removed) list.fNoCompleteFormat = false;
+
+  WidenReparseRange(start, stop, oldFinal);
+  if (Locked) Vpad.BeginUpdate();
+  Vpad.ParseChangedStretch(start, stop, oldFinal);
+  if (Locked) Vpad.EndUpdate();
+  delete start;
+  delete stop;
+
+  // The end of the modification: sections up to the screen's end, keywords of what it shows.
+  const Integer last = std::min(startPar + Visible, list.getCount() - 1);
+  Vpad.ParseStartStopNow(std::max(last, list.fModStartPar));
+  ApplyMissingKeywords(Vpad, startPar, last);
+  list.fModStartLine = list.fTrueLineCount;
+  list.fModStartPar = list.getCount();
+  list.fModStopPar = -1;
+  list.fModLinesOffset = 0;
+}
+
+}  // namespace vptest
