@@ -106,7 +106,9 @@ void TVexapad::EndUpdate() {
 
 void TVexapad::EndModifications() {
   // The modification pipeline (formatting the changed paragraphs, repainting, OnChange) hooks
-  // in here; until it exists the lock has nothing deferred to run.
+  // in here. A background slice that arrived under the lock did nothing and did not signal
+  // again, so the thread is woken whenever paragraphs still wait.
+  ResumeBackgroundFormatting();
 }
 
 void TVexapad::NotifyListeners(TList<IvpsNotify>& List, TvpEvents Events) {

@@ -55,8 +55,9 @@ class BackgroundFormatTest : public ControlFixture {
   }
 
   // Serves the main thread's queue until Done holds (or a generous real-time limit passes).
-  static void PumpUntil(const std::function<bool()>& Done) {
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  static void PumpUntil(const std::function<bool()>& Done,
+                        std::chrono::milliseconds Limit = std::chrono::seconds(20)) {
+    const auto limit = std::chrono::steady_clock::now() + Limit;
     while (!Done() && std::chrono::steady_clock::now() < limit) CheckSynchronize(50);
   }
 
@@ -139,6 +140,17 @@ TEST_F(BackgroundFormatTest, ASliceWhileLockedDoesNothing) {
   Memo->EndUpdate();
   Memo->Perform(VP_UPDATEBKG);
   EXPECT_GT(Memo->getFormatCompleted(), 0);
+}
+
+TEST_F(BackgroundFormatTest, BackgroundFormattingResumesAfterALockThatSwallowedASlice) {
+  Memo->Reformat();
+  Memo->BeginUpdate();
+  // Every slice that arrives now does nothing and does not ask for another.
+  PumpUntil([&] { return false; }, std::chrono::milliseconds(200));
+  EXPECT_EQ(Memo->getFormatCompleted(), 0);
+  Memo->EndUpdate();  // changes nothing, but must not leave the paragraphs waiting for good
+  PumpUntil([&] { return Memo->getFormatCompleted() >= ParCount; });
+  EXPECT_EQ(Memo->getFormatCompleted(), ParCount);
 }
 
 TEST_F(BackgroundFormatTest, SwitchingToImmediateDuringBackgroundFormattingFinishesAtOnce) {
