@@ -25,6 +25,8 @@
 #include "core/InsertBuf.h"
 #include "core/DynamicSections.h"
 #include "core/EditorUpdateLock.h"
+#include "core/Formatter.h"
+#include "core/FormatThread.h"
 
 namespace vp {
 using namespace tk;
