@@ -13,11 +13,11 @@ namespace vp::navigator_detail {
 // Largest index i below Count with Key(i) <= Target, for a key that never decreases and
 // Key(0) <= Target. Interpolation guarded by bisection: a step that fails to halve the bracket
 // is followed by a halving one, so skewed keys cost at most about twice a binary search while
-// even keys settle in a few probes; a short bracket is finished by a forward scan, which the
-// memory prefetches. All arithmetic is 64-bit.
+// even keys settle in a few probes. A bracket of ScanSpan keys is finished by a forward scan,
+// which the memory prefetches when the keys lie close together (keys far apart want none).
+// All arithmetic is 64-bit.
 template <class KeyFn>
-Integer LastAtMost(Integer Count, Int64 Target, KeyFn Key) {
-  constexpr Integer ScanSpan = 16;
+Integer LastAtMost(Integer Count, Int64 Target, KeyFn Key, Integer ScanSpan = 16) {
   Integer lo = 0;
   Integer hi = Count - 1;
   Int64 kLo = Key(lo);
@@ -106,9 +106,8 @@ Integer FindLastParAtMost(const TParagraphsList& List, Int64 Target, Integer Hin
     if (i + 1 < stop || i + 1 >= count) return i;
   }
   const Integer chunks = (count - 1) / per + 1;
-  const Integer chunk = LastAtMost(chunks, Target, [&List, &Key](Integer c) {
-    return Key(*List.getParPointers(c * per));
-  });
+  const Integer chunk = LastAtMost(
+      chunks, Target, [&List, &Key](Integer c) { return Key(*List.getParPointers(c * per)); }, 1);
   const Integer first = chunk * per;
   return first + LastInChunk(List.getParPointers(first), std::min(per, count - first), Target, Key);
 }

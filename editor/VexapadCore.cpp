@@ -49,7 +49,6 @@ TVexapad::TVexapad(TComponent* AOwner) : TCustomControl(AOwner) {
   fParagraphs->Add(ParInfo{});
   fParagraphs->fTrueLineCount = 1;
   fParagraphs->fVisibleLineCount = 1;
-  fTmpLines.LLPar = fParagraphs->getParPointers(0);
 
   fDelimiters = DefaultDelimiters();
   fAltFont = std::make_unique<TFont>();
