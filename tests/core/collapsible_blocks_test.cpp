@@ -378,6 +378,61 @@ TEST_F(CollapsibleSectionsTest, EditingInsideACollapsedSectionExpandsItFirst) {
   Check();
 }
 
+// A replacement that drops the first code of a collapsed section leaves nothing that could
+// show the paragraphs the section hid: the section is expanded before its code goes.
+TEST_F(CollapsibleSectionsTest, DroppingTheFirstCodeOfACollapsedSectionShowsWhatItHid) {
+  struct Case {
+    const char* name;
+    Integer from, to;  // the section's first code lies at position 5
+    const char16_t* text;
+  };
+  const Case cases[] = {
+      {"typing at the code", 5, 5, u"x"},
+      {"deleting up to the code", 4, 5, u""},
+      {"joining up to the code", 2, 5, u""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LoadText(u"p0\r\np1\r\np2\r\np3\r\np4\r\np5");
+    Section(1, 4);
+    ASSERT_TRUE(Collapse(6));
+    TVexaNavigator* end = NewNav(c.to);
+    Nav->setPos(c.from);
+    Integer lengthChange, linesChange;
+    bool removed;
+    Memo->BeginUpdate();
+    InsertBuf(Pars(), c.text, *Nav, *end, false, false, lengthChange, linesChange, removed);
+    Memo->EndUpdate();
+    EXPECT_TRUE(removed);
+    EXPECT_EQ(HiddenMap(Pars()), std::string(std::size_t(Pars().getCount()), '.'));
+    Check();
+  }
+}
+
+// Collapsing a section that ends right at a paragraph's start leaves that paragraph shown;
+// expanding an outer section around it must leave it so too.
+TEST_F(CollapsibleSectionsTest, ANestedSectionEndingAtAParagraphStartKeepsItShown) {
+  // Outer section p1..p5; the nested one opens in p2 and ends at offset 0 of p4.
+  const DynInfoRec outer = Code(1, 1, true);
+  const DynInfoRec inner = Code(1, 2, true);
+  const DynInfoRec back = Code(0, 1, false);
+  AddCode(1, outer);
+  Carry(2, 2, outer);
+  AddCode(2, inner);
+  Carry(3, 4, inner);
+  AddCode(4, back);
+  Carry(5, 5, back);
+  AddCode(5, Code(1, 0, false));
+
+  EXPECT_TRUE(Collapse(10));  // nested, from p2
+  EXPECT_EQ(HiddenMap(Pars()), "...h..");
+  EXPECT_TRUE(Collapse(6));   // outer, from p1
+  EXPECT_EQ(HiddenMap(Pars()), "..hhhh");
+  EXPECT_TRUE(Expand(6));
+  EXPECT_EQ(HiddenMap(Pars()), "...h..");
+  Check();
+}
+
 TEST_F(CollapsibleSectionsTest, CollapseAllAndExpandAllCoverBlocksAndSections) {
   Section(1, 2);
   Memo->MakeCollapsibleBlock(3, 5);

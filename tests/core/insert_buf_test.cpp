@@ -204,6 +204,33 @@ TEST_F(InsertBufTest, NewParagraphsCarryTheAttributeInEffectAtTheStart) {
   Check();
 }
 
+// The first new paragraph goes on as P1: what the application gave P1 stays with it.
+TEST_F(InsertBufTest, TheFirstNewParagraphKeepsTheColoursAndParseRequestOfP1) {
+  struct Case {
+    const char* name;
+    Integer from, to;
+    const char* insert;
+  };
+  const Case cases[] = {
+      {"split", 1, 1, "\r\n"},
+      {"join with the next", 2, 4, ""},
+      {"replace across", 1, 5, "x\r\ny"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LoadText(u"ab\r\ncd\r\nef");
+    vpsSetParBackgnd(Par(0), 0x00FF00);
+    vpsSetParForegnd(Par(0), 0x0000FF);
+    Par(0).ParState.include(vppParseAll);
+    Replace(c.from, c.to, U(c.insert));
+    EXPECT_EQ(vpsGetParBackgnd(Par(0)), 0x00FF00);
+    EXPECT_EQ(vpsGetParForegnd(Par(0)), 0x0000FF);
+    // The modification pipeline honours the request on the paragraph where the change begins.
+    EXPECT_TRUE(Par(0).ParState.contains(vppParseAll));
+    Check();
+  }
+}
+
 TEST_F(InsertBufTest, StaticStylesAfterTheRangeKeepTheirState) {
   struct Case {
     const char* name;
