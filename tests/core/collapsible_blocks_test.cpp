@@ -293,6 +293,19 @@ class CollapsibleSectionsTest : public ControlFixture {
     Nav->setPos(Pos);
     return Nav->Expand(Outer);
   }
+  // Replaces positions From..To as the editor does, under its update lock; true when codes
+  // inside the range were dropped.
+  bool Replace(Integer From, Integer To, const char16_t* Text) {
+    TVexaNavigator* end = NewNav(To);
+    Nav->setPos(From);
+    Integer lengthChange, linesChange;
+    bool removed;
+    Memo->BeginUpdate();
+    InsertBuf(Pars(), Text, *Nav, *end, false, false, lengthChange, linesChange, removed);
+    Memo->EndUpdate();
+    delete end;
+    return removed;
+  }
   void Check() { ASSERT_NO_THROW(Memo->CheckIntegrity()); }
 
   TVexaNavigator* Nav = nullptr;
@@ -336,43 +349,47 @@ TEST_F(CollapsibleSectionsTest, ASectionEndingAtAParagraphStartLeavesThatParagra
 }
 
 TEST_F(CollapsibleSectionsTest, ACollapsedNestedSectionStaysHiddenUntilItselfExpanded) {
-  // Outer section p1..p5, inner section p2..p3 at level 2.
-  const DynInfoRec outer = Code(1, 1, true);
-  const DynInfoRec inner = Code(1, 2, true);
-  const DynInfoRec back = Code(1, 1, false);
-  AddCode(1, outer);
-  Carry(2, 2, outer);
-  AddCode(2, inner);
-  Carry(3, 3, inner);
-  AddCode(3, back);
-  Carry(4, 5, back);
-  AddCode(5, Code(1, 0, false));
+  // Outer section p1..p5; the nested one, at level 2, opens in p2 and ends inside p3 or right
+  // at the start of p4, which collapsing it therefore leaves shown.
+  struct Case {
+    const char* name;
+    Integer backPar, backOffset;
+  };
+  const Case cases[] = {{"ending inside a paragraph", 3, 1}, {"ending at a paragraph start", 4, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LoadText(u"p0\r\np1\r\np2\r\np3\r\np4\r\np5");
+    const DynInfoRec outer = Code(1, 1, true);
+    const DynInfoRec inner = Code(1, 2, true);
+    const DynInfoRec back = Code(c.backOffset, 1, false);
+    AddCode(1, outer);
+    Carry(2, 2, outer);
+    AddCode(2, inner);
+    Carry(3, c.backPar, inner);
+    AddCode(c.backPar, back);
+    Carry(c.backPar + 1, 5, back);
+    AddCode(5, Code(1, 0, false));
 
-  EXPECT_TRUE(Collapse(10));   // inner, from p2
-  EXPECT_EQ(HiddenMap(Pars()), "...h..");
-  EXPECT_TRUE(Collapse(6));    // outer, from p1
-  EXPECT_EQ(HiddenMap(Pars()), "..hhhh");
-  EXPECT_TRUE(Expand(6));
-  EXPECT_EQ(HiddenMap(Pars()), "...h..");
-  Check();
-  EXPECT_TRUE(Collapse(6));
-  // From inside the inner section every collapsed section around the position opens.
-  Nav->setPos(12);
-  EXPECT_TRUE(Nav->ExpandAllLevels());
-  EXPECT_EQ(HiddenMap(Pars()), "......");
-  Check();
+    EXPECT_TRUE(Collapse(10));   // inner, from p2
+    EXPECT_EQ(HiddenMap(Pars()), "...h..");
+    EXPECT_TRUE(Collapse(6));    // outer, from p1
+    EXPECT_EQ(HiddenMap(Pars()), "..hhhh");
+    EXPECT_TRUE(Expand(6));
+    EXPECT_EQ(HiddenMap(Pars()), "...h..");
+    Check();
+    EXPECT_TRUE(Collapse(6));
+    // From inside the inner section every collapsed section around the position opens.
+    Nav->setPos(12);
+    EXPECT_TRUE(Nav->ExpandAllLevels());
+    EXPECT_EQ(HiddenMap(Pars()), "......");
+    Check();
+  }
 }
 
 TEST_F(CollapsibleSectionsTest, EditingInsideACollapsedSectionExpandsItFirst) {
   Section(1, 4);
   ASSERT_TRUE(Collapse(6));
-  TVexaNavigator* end = NewNav(14);
-  Nav->setPos(13);
-  Integer lengthChange, linesChange;
-  bool removed;
-  Memo->BeginUpdate();
-  InsertBuf(Pars(), u"x", *Nav, *end, false, false, lengthChange, linesChange, removed);
-  Memo->EndUpdate();
+  Replace(13, 14, u"x");
   EXPECT_EQ(HiddenMap(Pars()), "......");
   EXPECT_EQ(ParString(Pars(), 3), u"px");
   Check();
@@ -396,41 +413,10 @@ TEST_F(CollapsibleSectionsTest, DroppingTheFirstCodeOfACollapsedSectionShowsWhat
     LoadText(u"p0\r\np1\r\np2\r\np3\r\np4\r\np5");
     Section(1, 4);
     ASSERT_TRUE(Collapse(6));
-    TVexaNavigator* end = NewNav(c.to);
-    Nav->setPos(c.from);
-    Integer lengthChange, linesChange;
-    bool removed;
-    Memo->BeginUpdate();
-    InsertBuf(Pars(), c.text, *Nav, *end, false, false, lengthChange, linesChange, removed);
-    Memo->EndUpdate();
-    EXPECT_TRUE(removed);
+    EXPECT_TRUE(Replace(c.from, c.to, c.text));
     EXPECT_EQ(HiddenMap(Pars()), std::string(std::size_t(Pars().getCount()), '.'));
     Check();
   }
-}
-
-// Collapsing a section that ends right at a paragraph's start leaves that paragraph shown;
-// expanding an outer section around it must leave it so too.
-TEST_F(CollapsibleSectionsTest, ANestedSectionEndingAtAParagraphStartKeepsItShown) {
-  // Outer section p1..p5; the nested one opens in p2 and ends at offset 0 of p4.
-  const DynInfoRec outer = Code(1, 1, true);
-  const DynInfoRec inner = Code(1, 2, true);
-  const DynInfoRec back = Code(0, 1, false);
-  AddCode(1, outer);
-  Carry(2, 2, outer);
-  AddCode(2, inner);
-  Carry(3, 4, inner);
-  AddCode(4, back);
-  Carry(5, 5, back);
-  AddCode(5, Code(1, 0, false));
-
-  EXPECT_TRUE(Collapse(10));  // nested, from p2
-  EXPECT_EQ(HiddenMap(Pars()), "...h..");
-  EXPECT_TRUE(Collapse(6));   // outer, from p1
-  EXPECT_EQ(HiddenMap(Pars()), "..hhhh");
-  EXPECT_TRUE(Expand(6));
-  EXPECT_EQ(HiddenMap(Pars()), "...h..");
-  Check();
 }
 
 TEST_F(CollapsibleSectionsTest, CollapseAllAndExpandAllCoverBlocksAndSections) {
