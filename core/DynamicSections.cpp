@@ -148,8 +148,10 @@ bool expandSection(TVexaNavigator& Nav, bool DoOuterSection, TVisibleLineChanges
   // section that is itself collapsed keeps its paragraphs hidden.
   Integer nestedCollapsedLevel = 0;
   bool ended = false;
-  auto walkCodes = [&](ParInfo& p, Integer from) {
-    for (Integer i = from; i < GetDynCount(p) && !ended; ++i) {
+  // Walks the codes from index From up to offset Until; returns the index it stopped at.
+  auto walkCodes = [&](ParInfo& p, Integer from, Integer until) {
+    Integer i = from;
+    for (; i < GetDynCount(p) && !ended && codeAt(p, i).DynOffset <= until; ++i) {
       DynInfoRec& code = codeAt(p, i);
       const Integer level = levelOf(code);
       if (level < C) {
@@ -163,16 +165,19 @@ bool expandSection(TVexaNavigator& Nav, bool DoOuterSection, TVisibleLineChanges
         nestedCollapsedLevel = level;
       }
     }
+    return i;
   };
-  walkCodes(head, s.Nav.getDynNb() - 1);
+  walkCodes(head, s.Nav.getDynNb() - 1, MaxInt);
   Lines.BeginWalk(list, first);
   Integer i = first + 1;
   for (; i < list.getCount() && !ended; ++i) {
     ParInfo& p = *list.getParPointers(i);
     DynInfoRec* carried = GetStartDynAttrib(p);
     if (startsAttribute(*carried) && levelOf(*carried) == C) setCollapsed(*carried, false);
+    // A nested section ending right at the paragraph's start left it shown when collapsed.
+    const Integer rest = walkCodes(p, 0, 0);
     if (nestedCollapsedLevel == 0) Lines.Show(list, i);
-    walkCodes(p, 0);
+    walkCodes(p, rest, MaxInt);
     Lines.Walk(list, i);
   }
   list.ExtendMods(first, 0, i - 1);

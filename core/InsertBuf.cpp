@@ -346,7 +346,10 @@ void replaceParagraphs(Edit& E, Integer& LengthChange, Integer& LinesChange) {
     ParInfo& r = fresh.Pars[std::size_t(j)];
     const Int64 len = lens[std::size_t(j)];
     r.ParState = hiddenFlag + vppOwnTextBuffer;
-    if (j == 0) r.ParState += p1.ParState * TParStates{vppNoWrap, vppSSDone, vppKeywDone};
+    // The first paragraph goes on as P1: a change beginning in it still honours its request
+    // to parse it whole.
+    if (j == 0)
+      r.ParState += p1.ParState * TParStates{vppNoWrap, vppSSDone, vppKeywDone, vppParseAll};
     r.ParText = allocParText(len);
     PWideChar at = r.ParText;
     if (j == 0) {
@@ -373,9 +376,14 @@ void replaceParagraphs(Edit& E, Integer& LengthChange, Integer& LinesChange) {
   }
   ParInfo& first = fresh.Pars.front();
   ParInfo& last = fresh.Pars.back();
-  if (HasExtra(p1) && p1.ParExtra->pObject != nullptr) {
-    SetParExtras(first);
-    first.ParExtra->pObject = p1.ParExtra->pObject;
+  // The application's data of P1 stays with the paragraph that goes on as P1.
+  if (HasExtra(p1)) {
+    vpsSetParBackgnd(first, p1.ParExtra->Backgnd);
+    vpsSetParForegnd(first, p1.ParExtra->Foregnd);
+    if (p1.ParExtra->pObject != nullptr) {
+      SetParExtras(first);
+      first.ParExtra->pObject = p1.ParExtra->pObject;
+    }
   }
 
   // Codes before the range stay in the first paragraph, codes after it move to the last one,
@@ -547,10 +555,14 @@ void InsertBuf(TParagraphsList& List, PCWideChar t, TVexaNavigator& Nav1, TVexaN
   List.ExtendMods(E.P1, Nav1.getParLine(), E.P2);
   Nav1.ExpandAllLevels();
   Nav2.ExpandAllLevels();
+  const Integer leftOfCodes = Nav2.getDynNb();
+  Nav2.RightOfDyn();
+  // A collapsed section opening right at the end of the range loses its first code with the
+  // range, and nothing could show what it hides afterwards: show it now.
+  if (Nav2.getDynNb() != leftOfCodes) Nav2.ExpandAllLevels();
 
   E.K1 = Nav1.getDynNb();
   E.D1 = *Nav1.getpDynAttr();
-  Nav2.RightOfDyn();
   E.K2 = Nav2.getDynNb();
   if (E.P1 == E.P2) {
     E.Removed = E.K1 < E.K2;

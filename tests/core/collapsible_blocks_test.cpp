@@ -293,6 +293,19 @@ class CollapsibleSectionsTest : public ControlFixture {
     Nav->setPos(Pos);
     return Nav->Expand(Outer);
   }
+  // Replaces positions From..To as the editor does, under its update lock; true when codes
+  // inside the range were dropped.
+  bool Replace(Integer From, Integer To, const char16_t* Text) {
+    TVexaNavigator* end = NewNav(To);
+    Nav->setPos(From);
+    Integer lengthChange, linesChange;
+    bool removed;
+    Memo->BeginUpdate();
+    InsertBuf(Pars(), Text, *Nav, *end, false, false, lengthChange, linesChange, removed);
+    Memo->EndUpdate();
+    delete end;
+    return removed;
+  }
   void Check() { ASSERT_NO_THROW(Memo->CheckIntegrity()); }
 
   TVexaNavigator* Nav = nullptr;
@@ -336,46 +349,74 @@ TEST_F(CollapsibleSectionsTest, ASectionEndingAtAParagraphStartLeavesThatParagra
 }
 
 TEST_F(CollapsibleSectionsTest, ACollapsedNestedSectionStaysHiddenUntilItselfExpanded) {
-  // Outer section p1..p5, inner section p2..p3 at level 2.
-  const DynInfoRec outer = Code(1, 1, true);
-  const DynInfoRec inner = Code(1, 2, true);
-  const DynInfoRec back = Code(1, 1, false);
-  AddCode(1, outer);
-  Carry(2, 2, outer);
-  AddCode(2, inner);
-  Carry(3, 3, inner);
-  AddCode(3, back);
-  Carry(4, 5, back);
-  AddCode(5, Code(1, 0, false));
+  // Outer section p1..p5; the nested one, at level 2, opens in p2 and ends inside p3 or right
+  // at the start of p4, which collapsing it therefore leaves shown.
+  struct Case {
+    const char* name;
+    Integer backPar, backOffset;
+  };
+  const Case cases[] = {{"ending inside a paragraph", 3, 1}, {"ending at a paragraph start", 4, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LoadText(u"p0\r\np1\r\np2\r\np3\r\np4\r\np5");
+    const DynInfoRec outer = Code(1, 1, true);
+    const DynInfoRec inner = Code(1, 2, true);
+    const DynInfoRec back = Code(c.backOffset, 1, false);
+    AddCode(1, outer);
+    Carry(2, 2, outer);
+    AddCode(2, inner);
+    Carry(3, c.backPar, inner);
+    AddCode(c.backPar, back);
+    Carry(c.backPar + 1, 5, back);
+    AddCode(5, Code(1, 0, false));
 
-  EXPECT_TRUE(Collapse(10));   // inner, from p2
-  EXPECT_EQ(HiddenMap(Pars()), "...h..");
-  EXPECT_TRUE(Collapse(6));    // outer, from p1
-  EXPECT_EQ(HiddenMap(Pars()), "..hhhh");
-  EXPECT_TRUE(Expand(6));
-  EXPECT_EQ(HiddenMap(Pars()), "...h..");
-  Check();
-  EXPECT_TRUE(Collapse(6));
-  // From inside the inner section every collapsed section around the position opens.
-  Nav->setPos(12);
-  EXPECT_TRUE(Nav->ExpandAllLevels());
-  EXPECT_EQ(HiddenMap(Pars()), "......");
-  Check();
+    EXPECT_TRUE(Collapse(10));   // inner, from p2
+    EXPECT_EQ(HiddenMap(Pars()), "...h..");
+    EXPECT_TRUE(Collapse(6));    // outer, from p1
+    EXPECT_EQ(HiddenMap(Pars()), "..hhhh");
+    EXPECT_TRUE(Expand(6));
+    EXPECT_EQ(HiddenMap(Pars()), "...h..");
+    Check();
+    EXPECT_TRUE(Collapse(6));
+    // From inside the inner section every collapsed section around the position opens.
+    Nav->setPos(12);
+    EXPECT_TRUE(Nav->ExpandAllLevels());
+    EXPECT_EQ(HiddenMap(Pars()), "......");
+    Check();
+  }
 }
 
 TEST_F(CollapsibleSectionsTest, EditingInsideACollapsedSectionExpandsItFirst) {
   Section(1, 4);
   ASSERT_TRUE(Collapse(6));
-  TVexaNavigator* end = NewNav(14);
-  Nav->setPos(13);
-  Integer lengthChange, linesChange;
-  bool removed;
-  Memo->BeginUpdate();
-  InsertBuf(Pars(), u"x", *Nav, *end, false, false, lengthChange, linesChange, removed);
-  Memo->EndUpdate();
+  Replace(13, 14, u"x");
   EXPECT_EQ(HiddenMap(Pars()), "......");
   EXPECT_EQ(ParString(Pars(), 3), u"px");
   Check();
+}
+
+// A replacement that drops the first code of a collapsed section leaves nothing that could
+// show the paragraphs the section hid: the section is expanded before its code goes.
+TEST_F(CollapsibleSectionsTest, DroppingTheFirstCodeOfACollapsedSectionShowsWhatItHid) {
+  struct Case {
+    const char* name;
+    Integer from, to;  // the section's first code lies at position 5
+    const char16_t* text;
+  };
+  const Case cases[] = {
+      {"typing at the code", 5, 5, u"x"},
+      {"deleting up to the code", 4, 5, u""},
+      {"joining up to the code", 2, 5, u""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LoadText(u"p0\r\np1\r\np2\r\np3\r\np4\r\np5");
+    Section(1, 4);
+    ASSERT_TRUE(Collapse(6));
+    EXPECT_TRUE(Replace(c.from, c.to, c.text));
+    EXPECT_EQ(HiddenMap(Pars()), std::string(std::size_t(Pars().getCount()), '.'));
+    Check();
+  }
 }
 
 TEST_F(CollapsibleSectionsTest, CollapseAllAndExpandAllCoverBlocksAndSections) {

@@ -204,6 +204,33 @@ TEST_F(InsertBufTest, NewParagraphsCarryTheAttributeInEffectAtTheStart) {
   Check();
 }
 
+// The first new paragraph goes on as P1: what the application gave P1 stays with it.
+TEST_F(InsertBufTest, TheFirstNewParagraphKeepsTheColoursAndParseRequestOfP1) {
+  struct Case {
+    const char* name;
+    Integer from, to;
+    const char* insert;
+  };
+  const Case cases[] = {
+      {"split", 1, 1, "\r\n"},
+      {"join with the next", 2, 4, ""},
+      {"replace across", 1, 5, "x\r\ny"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LoadText(u"ab\r\ncd\r\nef");
+    vpsSetParBackgnd(Par(0), 0x00FF00);
+    vpsSetParForegnd(Par(0), 0x0000FF);
+    Par(0).ParState.include(vppParseAll);
+    Replace(c.from, c.to, U(c.insert));
+    EXPECT_EQ(vpsGetParBackgnd(Par(0)), 0x00FF00);
+    EXPECT_EQ(vpsGetParForegnd(Par(0)), 0x0000FF);
+    // The modification pipeline honours the request on the paragraph where the change begins.
+    EXPECT_TRUE(Par(0).ParState.contains(vppParseAll));
+    Check();
+  }
+}
+
 TEST_F(InsertBufTest, StaticStylesAfterTheRangeKeepTheirState) {
   struct Case {
     const char* name;
@@ -462,6 +489,12 @@ std::multiset<std::pair<Integer, Integer>> Sorted(const std::multimap<Integer, I
   return {Codes.begin(), Codes.end()};
 }
 
+// Whether two carried-in attributes are the same code of the test (codes differ by context).
+bool SameAttribute(const DynInfoRec& A, const DynInfoRec& B) {
+  const bool starts = (A.DynStyle & DynStartBit) != 0;
+  return starts == ((B.DynStyle & DynStartBit) != 0) && (!starts || A.Context == B.Context);
+}
+
 std::multimap<Integer, Integer> CodesOf(const TParagraphsList& List) {
   std::multimap<Integer, Integer> out;
   for (Integer i = 0; i < List.getCount(); ++i) {
@@ -504,8 +537,37 @@ TEST_F(InsertBufTest, RandomEditsMatchAStringModel) {
         const bool trim = pick(0, 3) == 0;
         const bool check = pick(0, 1) == 1;
         const Integer before = Integer(model.Text.size());
+        TextModel next = model;
+        const auto [start, length] = next.Replace(a, b, t, trim, check, staticFormat);
+
+        // What the new paragraphs must carry in: the attribute and static style in effect where
+        // the range finally begins.
+        Integer p1, p2;
+        DynInfoRec attrAtStart;
+        {
+          TVexaNavigator at(Memo.get());
+          at.setPos(start);
+          p1 = at.getParNumber();
+          attrAtStart = at.getDynAttr();
+          at.setPos(b);
+          p2 = at.getParNumber();
+        }
+        const DynInfoRec p1Carried = *GetStartDynAttrib(Par(p1));
+        const TVexaFontStyles p1Style = GetStartAttrib(Par(p1));
+        // The pipeline consumed the last modification; some paragraphs wait for formatting.
+        const Integer countBefore = Pars().getCount();
+        const Integer visibleBefore = Pars().fVisibleLineCount;
+        Pars().fModStartPar = countBefore;
+        Pars().fModStartLine = Pars().fTrueLineCount;
+        Pars().fModStopPar = -1;
+        Pars().fModLinesOffset = 0;
+        const Integer waitStart = pick(0, countBefore - 1);
+        const Integer waitStop = pick(waitStart - 1, countBefore - 1);
+        Pars().fUpdateStartPar = waitStart;
+        Pars().fUpdateStopPar = waitStop;
+
         const Result r = Replace(a, b, t, trim, check, t.empty() && pick(0, 1) == 1);
-        const auto [start, length] = model.Replace(a, b, t, trim, check, staticFormat);
+        model = std::move(next);
         ASSERT_EQ(WholeText(Pars()), model.Text);
         EXPECT_EQ(r.LengthChange, Integer(model.Text.size()) - before);
         EXPECT_EQ(Nav1->getPos(), start);
@@ -514,6 +576,41 @@ TEST_F(InsertBufTest, RandomEditsMatchAStringModel) {
         ExpectCachesRight(*Nav2);
         EXPECT_EQ(r.RemovedDyn, model.Dropped > 0);
         ASSERT_EQ(Sorted(CodesOf(Pars())), Sorted(model.Codes));
+
+        const Integer n = Nav2->getParNumber() - p1;
+        EXPECT_TRUE(SameAttribute(*GetStartDynAttrib(Par(p1)), p1Carried));
+        EXPECT_EQ(GetStartAttrib(Par(p1)), p1Style);
+        TVexaFontStyles style = p1Style;
+        for (Integer j = 1; j <= n; ++j) {
+          const ParInfo& p = Par(p1 + j);
+          if (staticFormat)
+            for (Integer k = Par(p1 + j - 1).StartOffset; k < p.StartOffset; ++k)
+              XORStyleCode(style, model.Text[std::size_t(k)]);
+          EXPECT_TRUE(SameAttribute(*GetStartDynAttrib(p), attrAtStart)) << j;
+          EXPECT_EQ(GetStartAttrib(p), style) << j;
+        }
+
+        // The modified range covers the new paragraphs and books the visible change once.
+        EXPECT_LE(Pars().fModStartPar, p1);
+        EXPECT_GE(Pars().fModStopPar, p1 + n);
+        EXPECT_LT(Pars().fModStopPar, Pars().getCount());
+        EXPECT_EQ(Pars().fModLinesOffset, Pars().fVisibleLineCount - visibleBefore);
+        // Paragraphs that waited still wait under their new numbers, and the new ones with them
+        // when the waiting range met the replaced paragraphs.
+        const Integer c0 = Pars().getCount() - countBefore;
+        auto waiting = [&](Integer i) {
+          return Pars().fUpdateStartPar <= i && i <= Pars().fUpdateStopPar;
+        };
+        for (Integer i = waitStart; i <= waitStop; ++i) {
+          if (i < p1) {
+            EXPECT_TRUE(waiting(i)) << i;
+          } else if (i > p2) {
+            EXPECT_TRUE(waiting(i + c0)) << i;
+          }
+        }
+        if (waitStart <= std::min(waitStop, p2) && waitStop >= p1) {
+          for (Integer j = 0; j <= n; ++j) EXPECT_TRUE(waiting(p1 + j)) << j;
+        }
       } else if (op < 15) {
         // An attribute code at a random place.
         TVexaNavigator nav(Memo.get());
