@@ -318,4 +318,18 @@ void CollapseExpandAllBlocks(TParagraphsList& List, bool Inners, bool Collapse) 
   lines.Finish(List);
 }
 
+void TParagraphsList::MakeCollapsibleBlock(Integer StartPar, Integer StopPar) {
+  vp::MakeCollapsibleBlock(*this, StartPar, StopPar);
+}
+void TParagraphsList::RemoveCollapsibleBlock(Integer ParNumber) {
+  vp::RemoveCollapsibleBlock(*this, ParNumber);
+}
+bool TParagraphsList::CollapseExpandBlock(Integer StartingParNb, Integer Level, bool Collapse) {
+  return vp::CollapseExpandBlock(*this, StartingParNb, Level, Collapse);
+}
+bool TParagraphsList::CollapseExpandPar(Integer ParNb, Integer StartLevel, Integer EndLevel,
+                                        bool Collapse) {
+  return vp::CollapseExpandPar(*this, ParNb, StartLevel, EndLevel, Collapse);
+}
+
 }  // namespace vp

@@ -578,4 +578,11 @@ void InsertBuf(TParagraphsList& List, PCWideChar t, TVexaNavigator& Nav1, TVexaN
   RemovedDyn = E.Removed;
 }
 
+void TParagraphsList::InsertBuf(PCWideChar t, TVexaNavigator& Nav1, TVexaNavigator& Nav2,
+                                bool TrimSpaces, bool CheckFormat, Integer& LengthChange,
+                                Integer& LinesChange, bool& RemovedDyn) {
+  vp::InsertBuf(*this, t, Nav1, Nav2, TrimSpaces, CheckFormat, LengthChange, LinesChange,
+                RemovedDyn);
+}
+
 }  // namespace vp

@@ -12,6 +12,8 @@
 
 namespace vp {
 
+class TVexaNavigator;
+
 // Paragraph breaks met on load and written on save (same order as the editor's line breaks).
 enum TvpsLineBreak : Byte { psbCRLF, psbLFCR, psbCR, psbLF };
 
@@ -64,6 +66,15 @@ class TParagraphsList : public TDynArray2 {
 
   // Shared load buffers, for inspection; the store owns them.
   const std::vector<TBufferRecord>& getBufferList() const { return fBufferList; }
+
+  // Editing and blocks, as methods of the store (defined beside the free functions in
+  // core/InsertBuf.cpp and core/CollapsibleBlocks.cpp, which document them).
+  void InsertBuf(PCWideChar t, TVexaNavigator& Nav1, TVexaNavigator& Nav2, bool TrimSpaces,
+                 bool CheckFormat, Integer& LengthChange, Integer& LinesChange, bool& RemovedDyn);
+  void MakeCollapsibleBlock(Integer StartPar, Integer StopPar);
+  void RemoveCollapsibleBlock(Integer ParNumber);
+  bool CollapseExpandBlock(Integer StartingParNb, Integer Level, bool Collapse);
+  bool CollapseExpandPar(Integer ParNb, Integer StartLevel, Integer EndLevel, bool Collapse);
 
  private:
   friend class TParagraphLoader;
