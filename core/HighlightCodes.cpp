@@ -10,7 +10,7 @@
 namespace vp {
 
 Integer FirstCodeAfter(const ParInfo& Par, Integer Offset, Integer From) {
-  const Integer n = GetDynCount(Par);
+  const Integer n = CodeCount(Par);
   if (From >= n) return std::max(From, n);
   const DynInfoRec* codes = Par.ParExtra->DynCodes.data();
   return Integer(std::upper_bound(codes + From, codes + n, Offset,
@@ -19,13 +19,13 @@ Integer FirstCodeAfter(const ParInfo& Par, Integer Offset, Integer From) {
 }
 
 const DynInfoRec& AttrBefore(const ParInfo& Par, Integer DynNb) {
-  return DynNb > 0 ? CodeAt(Par, DynNb - 1) : *GetStartDynAttrib(Par);
+  return DynNb > 0 ? CodeAt(Par, DynNb - 1) : *CarriedIn(Par);
 }
 
 DynInfoRec* CodeInEffect(TParagraphsList& List, Integer ParNb, Integer DynNb) {
   for (Integer p = ParNb; p >= 0; --p) {
     ParInfo& par = *List.getParPointers(p);
-    const Integer k = p == ParNb ? DynNb : GetDynCount(par);
+    const Integer k = p == ParNb ? DynNb : CodeCount(par);
     if (k > 0) return &CodeRef(par, k - 1);
   }
   return nullptr;
@@ -49,16 +49,63 @@ void EraseCodes(ParInfo& Par, Integer From, Integer To) {
   SetDynCount(Par, n - (To - From));
 }
 
+void TParCodes::Load(ParInfo& APar, Integer AParNb) {
+  Par = &APar;
+  ParNb = AParNb;
+  const Integer n = CodeCount(APar);
+  Codes.assign(n > 0 ? APar.ParExtra->DynCodes.begin() : nullptr,
+               n > 0 ? APar.ParExtra->DynCodes.end() : nullptr);
+}
+
+void TParCodes::Store() const {
+  SetDynCount(*Par, Count());
+  if (!Codes.empty()) std::copy(Codes.begin(), Codes.end(), Par->ParExtra->DynCodes.begin());
+}
+
+Integer TParCodes::FirstAfter(Integer Offset, Integer From) const {
+  if (From >= Count()) return std::max(From, Count());
+  return Integer(std::upper_bound(Codes.begin() + From, Codes.end(), Offset,
+                                  [](Integer off, const DynInfoRec& d) { return off < d.DynOffset; }) -
+                 Codes.begin());
+}
+
+const DynInfoRec& TParCodes::AttrBefore(Integer Index) const {
+  return Index > 0 ? Codes[std::size_t(Index - 1)] : *CarriedIn(*Par);
+}
+
+void TParCodes::Insert(Integer Index, const DynInfoRec& D) {
+  Codes.insert(Codes.begin() + Index, D);
+}
+
+void TParCodes::Erase(Integer From, Integer To) {
+  if (To > From) Codes.erase(Codes.begin() + From, Codes.begin() + To);
+}
+
+bool TParCodes::AnyCollapsed(Integer From, Integer To) const {
+  return std::any_of(Codes.begin() + From, Codes.begin() + To,
+                     [](const DynInfoRec& d) { return d.CollpsState.contains(vpdCollapsed); });
+}
+
 TCodeWalk::TCodeWalk(const ParInfo& Par, Integer FromOffset)
     : fCodes(HasExtra(Par) ? Par.ParExtra->DynCodes.data() : nullptr),
-      fCount(GetDynCount(Par)),
+      fCount(CodeCount(Par)),
       fNext(0),
-      fAttr(GetStartDynAttrib(Par)) {
+      fAttr(CarriedIn(Par)) {
   fNext = FirstCodeAfter(Par, FromOffset);
   if (fNext > 0) fAttr = &fCodes[fNext - 1];
 }
 
 void ForgetCodeIndex(TVexaNavigator* Nav) { Nav->fDynNb = -1; }
+
+void StandAt(TVexaNavigator* Nav, Integer ParNb, Integer Offset, bool RightOfCodes) {
+  if (Nav->fPar == nullptr || Nav->fParNb != ParNb) Nav->setParNumber(ParNb);
+  const ParInfo& par = *Nav->fPar;
+  Offset = std::clamp(Offset, 0, ParLen(par));
+  if (Nav->fOffset != Offset) {
+    Nav->setParOffset(Offset);
+  }
+  Nav->fDynNb = RightOfCodes ? FirstCodeAfter(par, Offset) : FirstCodeAfter(par, Offset - 1);
+}
 
 void ExpandCollapsedCodes(TVexapad* Vpad, Integer ParNb, Integer From, Integer To) {
   if (Vpad == nullptr) return;
@@ -79,6 +126,7 @@ namespace {
 
 struct TEngineState {
   Integer Depth = 0;
+  Cardinal Call = 0;
   std::vector<TVexapad*> Held;
 };
 
@@ -89,7 +137,13 @@ TEngineState& engineState() {
 
 }  // namespace
 
-TEngineCall::TEngineCall(TVexapad*) { ++engineState().Depth; }
+TEngineCall::TEngineCall(TVexapad*) {
+  TEngineState& s = engineState();
+  // 0 never numbers a call: it stands for "not checked yet".
+  if (s.Depth++ == 0 && ++s.Call == 0) s.Call = 1;
+}
+
+Cardinal TEngineCall::Current() { return engineState().Call; }
 
 TEngineCall::~TEngineCall() {
   TEngineState& s = engineState();

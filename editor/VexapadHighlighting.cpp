@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/DynamicSections.h"
+#include "core/HighlightCodes.h"
 #include "core/Highlighter.h"
 #include "core/KeywordApply.h"
 #include "core/ParagraphAccess.h"
@@ -71,15 +72,15 @@ void TVexapad::ParseStartStopNow(Integer ParNb) {
   TParagraphsList& pars = *fParagraphs;
   ParNb = std::min(ParNb, pars.getCount() - 1);
   if (pars.fLastStartStopParsed >= ParNb) return;
+  TEngineCall call(this);
   TScratchNavigators navs(this, 2);
   TVexaNavigator* start = navs[0];
   TVexaNavigator* stop = navs[1];
   for (Integer i = pars.fLastStartStopParsed + 1; i <= ParNb; ++i) {
     ParInfo& par = *pars.getParPointers(i);
     if (!par.ParState.contains(vppSSDone)) {
-      start->setParNumber(i);
-      stop->setParNumber(i);
-      stop->setParOffset(GetParLength(par));
+      StandAt(start, i, 0, false);
+      StandAt(stop, i, ParLen(par), false);
       ApplyStartStopKeyListP(start, stop, fOldFinalDyn);
     }
     pars.fLastStartStopParsed = std::max(pars.fLastStartStopParsed, i);
@@ -91,15 +92,15 @@ void TVexapad::DoDynParse(Integer StartPar, Integer StopPar, bool SectionsOnly) 
   StopPar = std::min(StopPar, pars.getCount() - 1);
   ParseStartStopNow(StopPar);
   if (SectionsOnly) return;
+  TEngineCall call(this);
   TScratchNavigators navs(this, 2);
   TVexaNavigator* start = navs[0];
   TVexaNavigator* stop = navs[1];
   for (Integer i = std::max({StartPar, pars.fUpdateStartPar, 0}); i <= StopPar; ++i) {
     ParInfo& par = *pars.getParPointers(i);
     if (par.ParState.contains(vppKeywDone)) continue;
-    start->setParNumber(i);
-    stop->setParNumber(i);
-    stop->setParOffset(GetParLength(par));
+    StandAt(start, i, 0, false);
+    StandAt(stop, i, ParLen(par), false);
     ApplyKeywordsListP(start, stop);
     par.ParState += vppKeywDone;
   }

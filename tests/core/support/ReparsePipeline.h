@@ -47,6 +47,7 @@ inline void WidenReparseRange(TVexaNavigator* Start, TVexaNavigator* Stop, DynIn
 // a paragraph out.
 inline void ApplyMissingKeywords(TVexapad& Vpad, Integer From, Integer To) {
   TParagraphsList& list = *Vpad.getIParList();
+  TEngineCall call(&Vpad);
   TScratchNavigators navs(&Vpad, 2);
   for (Integer p = std::max(From, 0); p <= std::min(To, list.getCount() - 1); ++p) {
     ParInfo& par = *list.getParPointers(p);
