@@ -6,6 +6,7 @@
 // within the paragraphs on screen.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <map>
@@ -139,25 +140,21 @@ TEditedText& EditedText() {
   return text;
 }
 
-// A typed character and its removal, each re-coloured as the pipeline will do it. With
-// Recolour false only the store's insertion runs: typing without highlighting.
+// A typed character and its removal, each re-coloured as the pipeline will do it; the time is
+// that of the re-colouring (the store's insertion, which shifts the offsets of every later
+// paragraph, is timed apart as the baseline).
 void TypedCharacter(benchmark::State& state, bool Recolour) {
   TEditedText& t = EditedText();
   const Integer at = t.Middle();
   bool typed = false;
   for (auto _ : state) {
-    if (Recolour) {
-      vptest::ReplaceAndReparse(*t.Vpad, at, typed ? 1 : 0, typed ? u"" : u"x",
-                                ScreenParagraphs);
-    } else {
-      TVexaNavigator a(t.Vpad.get()), b(t.Vpad.get());
-      a.setPos(at);
-      b.setPos(at + (typed ? 1 : 0));
-      Integer lengthChange, linesChange;
-      bool removed;
-      InsertBuf(t.List(), typed ? nullptr : u"x", a, b, false, false, lengthChange, linesChange,
-                removed);
-    }
+    const auto t0 = Clock::now();
+    vptest::TPendingReparse r =
+        vptest::Replace(*t.Vpad, at, typed ? 1 : 0, typed ? u"" : u"x");
+    const auto t1 = Clock::now();
+    vptest::Reparse(*t.Vpad, r, ScreenParagraphs);
+    const auto t2 = Clock::now();
+    state.SetIterationTime(std::chrono::duration<double>(Recolour ? t2 - t1 : t1 - t0).count());
     typed = !typed;
   }
   if (typed) vptest::ReplaceAndReparse(*t.Vpad, at, 1, u"", ScreenParagraphs);
@@ -165,33 +162,52 @@ void TypedCharacter(benchmark::State& state, bool Recolour) {
 }
 
 // "/*" typed at the top turns the whole text into a comment; only the screen is coloured at
-// once, the rest waits for the drivers. Its removal is not timed.
+// once, the rest waits for the drivers. Timed: the re-colouring; its removal is not timed.
 void CommentOpenerAtTop(benchmark::State& state) {
   TEditedText& t = EditedText();
   Integer parsedAhead = 0;
   for (auto _ : state) {
-    vptest::ReplaceAndReparse(*t.Vpad, 0, 0, u"/*", ScreenParagraphs);
-    state.PauseTiming();
+    vptest::TPendingReparse r = vptest::Replace(*t.Vpad, 0, 0, u"/*");
+    const auto start = Clock::now();
+    vptest::Reparse(*t.Vpad, r, ScreenParagraphs);
+    state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
     parsedAhead = std::max(parsedAhead, t.List().fLastStartStopParsed);
     vptest::ReplaceAndReparse(*t.Vpad, 0, 2, u"", ScreenParagraphs);
-    state.ResumeTiming();
   }
   state.counters["parsed_ahead"] = parsedAhead;
   state.counters["paragraphs"] = t.List().getCount();
 }
 
+// The best of the repetitions, next to their mean and median: on a busy machine the figure
+// least disturbed by others.
+double Best(const std::vector<double>& V) { return *std::min_element(V.begin(), V.end()); }
+
 }  // namespace
 
+#define FULL(label, megabytes, keywords)                                          \
+  BENCHMARK_CAPTURE(FullHighlighting, label, megabytes, keywords)                 \
+      ->Unit(benchmark::kMillisecond)                                             \
+      ->Repetitions(5)                                                            \
+      ->ComputeStatistics("best", Best)
+
 BENCHMARK_CAPTURE(Memcpy, text10MB, 10)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(FullHighlighting, sections_10MB, 10, 0)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(FullHighlighting, keywords100_10MB, 10, 100)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(FullHighlighting, keywords1000_10MB, 10, 1000)->Unit(benchmark::kMillisecond);
+FULL(sections_10MB, 10, 0);
+FULL(keywords100_10MB, 10, 100);
+FULL(keywords1000_10MB, 10, 1000);
 BENCHMARK_CAPTURE(Memcpy, text50MB, 50)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(FullHighlighting, sections_50MB, 50, 0)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(FullHighlighting, keywords100_50MB, 50, 100)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(FullHighlighting, keywords1000_50MB, 50, 1000)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(TypedCharacter, insertion_only, false)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(TypedCharacter, recoloured, true)->Unit(benchmark::kMicrosecond);
-BENCHMARK(CommentOpenerAtTop)->Unit(benchmark::kMicrosecond);
+FULL(sections_50MB, 50, 0);
+FULL(keywords100_50MB, 50, 100);
+FULL(keywords1000_50MB, 50, 1000);
+// The store's insertion around each timed re-colouring costs a millisecond: a fixed count of
+// edits keeps the run short.
+BENCHMARK_CAPTURE(TypedCharacter, insertion_only, false)
+    ->Unit(benchmark::kMicrosecond)
+    ->UseManualTime()
+    ->Iterations(1000);
+BENCHMARK_CAPTURE(TypedCharacter, recolouring, true)
+    ->Unit(benchmark::kMicrosecond)
+    ->UseManualTime()
+    ->Iterations(1000);
+BENCHMARK(CommentOpenerAtTop)->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(300);
 
 BENCHMARK_MAIN();

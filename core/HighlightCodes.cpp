@@ -31,10 +31,22 @@ DynInfoRec* CodeInEffect(TParagraphsList& List, Integer ParNb, Integer DynNb) {
   return nullptr;
 }
 
+namespace {
+
+// Resizes the paragraph's codes to N; an array made for the first code gets room for a few,
+// since a paragraph that gets one code mostly gets more (shrinking keeps the room).
+void resizeCodes(ParInfo& Par, Integer N) {
+  constexpr Integer FirstRoom = 4;
+  if (CodeCount(Par) == 0 && N > 0 && N < FirstRoom) SetDynCount(Par, FirstRoom);
+  SetDynCount(Par, N);
+}
+
+}  // namespace
+
 void InsertCode(ParInfo& Par, Integer Index, const DynInfoRec& D) {
   const DynInfoRec code = D;  // D may live in the array that grows
-  const Integer n = GetDynCount(Par);
-  SetDynCount(Par, n + 1);
+  const Integer n = CodeCount(Par);
+  resizeCodes(Par, n + 1);
   TDynInfoArray& codes = Par.ParExtra->DynCodes;
   std::copy_backward(codes.begin() + Index, codes.begin() + n, codes.begin() + n + 1);
   codes[Index] = code;
@@ -42,7 +54,7 @@ void InsertCode(ParInfo& Par, Integer Index, const DynInfoRec& D) {
 
 void EraseCodes(ParInfo& Par, Integer From, Integer To) {
   if (To <= From) return;
-  const Integer n = GetDynCount(Par);
+  const Integer n = CodeCount(Par);
   SetDynCount(Par, n);  // own the codes before moving them
   TDynInfoArray& codes = Par.ParExtra->DynCodes;
   std::copy(codes.begin() + To, codes.begin() + n, codes.begin() + From);
@@ -58,7 +70,7 @@ void TParCodes::Load(ParInfo& APar, Integer AParNb) {
 }
 
 void TParCodes::Store() const {
-  SetDynCount(*Par, Count());
+  resizeCodes(*Par, Count());
   if (!Codes.empty()) std::copy(Codes.begin(), Codes.end(), Par->ParExtra->DynCodes.begin());
 }
 

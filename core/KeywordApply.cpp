@@ -301,6 +301,7 @@ class TPrefixIndex {
   void Clear() {
     fFirst.reset();
     fWordStartsOnly = true;
+    fSingles = false;
     fPending.clear();
     fEntries.clear();
     fAscii.assign(AsciiSlots, {0, 0});
@@ -309,6 +310,7 @@ class TPrefixIndex {
   void Add(const TIndexedKeyword& K) {
     fFirst.set(K.Text[0]);
     fWordStartsOnly = fWordStartsOnly && K.WholeWordAlone;
+    fSingles = fSingles || K.Len == 1;
     fPending.push_back(K);
   }
   // Lays the buckets out once every keyword was added.
@@ -332,16 +334,17 @@ class TPrefixIndex {
     }
   }
   bool Any() const { return !fEntries.empty(); }
-  bool MayStart(Char C) const { return fFirst.test(C); }
+  bool MayStart(Char C) const { return fFirst[C]; }
+  // Whether some keyword has one character only.
+  bool HasSingles() const { return fSingles; }
   // Every keyword here is WholeWordAlone: only word starts need looking at.
   bool WordStartsOnly() const { return fWordStartsOnly; }
   // The keywords that begin with C0, C1 (Next false: the one-character keywords C0).
   TBucket Find(Char C0, Char C1, bool Next) const {
-    const std::uint64_t k = key(C0, C1, Next);
     std::pair<std::uint32_t, std::uint32_t> range{0, 0};
-    if (const std::size_t slot = asciiSlot(k); slot < AsciiSlots) {
-      range = fAscii[slot];
-    } else if (auto it = fOther.find(k); it != fOther.end()) {
+    if (C0 < 128 && (!Next || C1 < 128)) {
+      range = fAscii[std::size_t(C0) * 129 + (Next ? std::size_t(C1) + 1 : 0)];
+    } else if (auto it = fOther.find(key(C0, C1, Next)); it != fOther.end()) {
       range = it->second;
     }
     return {fEntries.data() + range.first, fEntries.data() + range.second};
@@ -364,6 +367,7 @@ class TPrefixIndex {
 
   std::bitset<65536> fFirst;
   bool fWordStartsOnly = true;
+  bool fSingles = false;
   std::vector<TIndexedKeyword> fPending;
   std::vector<TIndexedKeyword> fEntries;
   std::vector<std::pair<std::uint32_t, std::uint32_t>> fAscii =
@@ -426,19 +430,26 @@ class TKeywordMatcher {
                       const TvpCharSet& Dels, std::vector<TCandidate>& Out) const {
     Out.clear();
     auto delimiterAt = [&](Integer off) { return Dels.contains(vpChar(Raw[off])); };
+    // Over the whole window every keyword may match anywhere in it.
+    const bool anywhere = (Reset || StartOff <= ScanStart) && StopOff >= ScanEnd;
     std::size_t closed = 0;  // the first closed stretch that ends after the position
     // Text holds the characters searched from offset TextBase on.
     auto tryAll = [&](const TPrefixIndex& index, const Char* text, Integer textBase, Integer p) {
       const Integer i = p - textBase;
       const bool next = p + 1 < ScanEnd;
-      for (int length = next ? 2 : 1; length >= 1; --length) {
+      for (int length = next ? 2 : 1; length >= (index.HasSingles() ? 1 : 2); --length) {
         const TPrefixIndex::TBucket bucket =
             index.Find(text[i], next ? text[i + 1] : Char(0), length == 2);
         for (const TIndexedKeyword* kp = bucket.Begin; kp != bucket.End; ++kp) {
           const TIndexedKeyword& k = *kp;
-          const Integer from = !Reset && StartOff - k.Len > ScanStart ? StartOff - k.Len : ScanStart;
-          const Int64 cut = std::min<Int64>(ScanEnd, Int64(StopOff) + k.Len);
-          if (p < from || Int64(p) + k.Len > cut) continue;
+          if (anywhere) {
+            if (p + k.Len > ScanEnd) continue;
+          } else {
+            const Integer from =
+                !Reset && StartOff - k.Len > ScanStart ? StartOff - k.Len : ScanStart;
+            const Int64 cut = std::min<Int64>(ScanEnd, Int64(StopOff) + k.Len);
+            if (p < from || Int64(p) + k.Len > cut) continue;
+          }
           if (closed < Closed.size() && Closed[closed].first < p + k.Len) continue;
           Integer j = length;
           while (j < k.Len && k.Text[j] == text[i + j]) ++j;

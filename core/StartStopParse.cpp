@@ -74,13 +74,13 @@ class TStartIndex {
     NeedsUpText = fUpFirst.any();
   }
 
-  bool MayStart(Char Raw, Char Up) const { return fRawFirst.test(Raw) || fUpFirst.test(Up); }
+  bool MayStart(Char Raw, Char Up) const { return fRawFirst[Raw] || fUpFirst[Up]; }
   // The first offset from From up to To (excluded) where a start key may begin; To if none.
   // Up, when given, is the upper-cased text from offset UpBase on.
   Integer NextStart(const Char* Raw, const Char* Up, Integer UpBase, Integer From,
                     Integer To) const {
     if (Up == nullptr) {
-      while (From < To && !fRawFirst.test(Raw[From])) ++From;
+      while (From < To && !fRawFirst[Raw[From]]) ++From;
     } else {
       while (From < To && !MayStart(Raw[From], Up[From - UpBase])) ++From;
     }
