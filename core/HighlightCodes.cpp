@@ -142,10 +142,10 @@ struct TEngineState {
   std::vector<TVexapad*> Held;
 };
 
-TEngineState& engineState() {
-  thread_local TEngineState state;
-  return state;
-}
+// The engine runs on the thread of the editors' windows only, as their scratch navigators do.
+constinit TEngineState gEngine;
+
+TEngineState& engineState() { return gEngine; }
 
 }  // namespace
 
@@ -159,7 +159,7 @@ Cardinal TEngineCall::Current() { return engineState().Call; }
 
 TEngineCall::~TEngineCall() {
   TEngineState& s = engineState();
-  if (--s.Depth > 0) return;
+  if (--s.Depth > 0 || s.Held.empty()) return;
   std::vector<TVexapad*> held;
   held.swap(s.Held);
   for (TVexapad* vpad : held) vpad->EndUpdate();

@@ -2,6 +2,9 @@
 // without a navigator per step. Also what makes a call of the engine safe to nest.
 #pragma once
 
+#include <algorithm>
+#include <array>
+#include <memory>
 #include <vector>
 
 #include "core/DynInfo.h"
@@ -111,5 +114,26 @@ class TEngineCall {
   // from the lists stays valid within one call.
   static Cardinal Current();
 };
+
+// The index the engine built for a list, among those of the lists met last: a list is indexed
+// again only when it changed, and looked at once per engine call. An Index has List,
+// CheckedIn, Fits(List) and Build(List).
+template <class Index, class List, std::size_t N>
+Index& RecentIndex(std::array<std::unique_ptr<Index>, N>& Cache, const List& L) {
+  if (Cache[0] && Cache[0]->List == &L && Cache[0]->CheckedIn == TEngineCall::Current())
+    return *Cache[0];
+  std::size_t i = 0;
+  while (i < N && !(Cache[i] && Cache[i]->List == &L)) ++i;
+  if (i == N) {
+    i = N - 1;
+    if (!Cache[i]) Cache[i] = std::make_unique<Index>();
+    Cache[i]->List = nullptr;
+  }
+  std::rotate(Cache.begin(), Cache.begin() + std::ptrdiff_t(i), Cache.begin() + std::ptrdiff_t(i) + 1);
+  Index& index = *Cache[0];
+  if (!index.Fits(L)) index.Build(L);
+  index.CheckedIn = TEngineCall::Current();
+  return index;
+}
 
 }  // namespace vp

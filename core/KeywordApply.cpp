@@ -43,15 +43,11 @@ struct TScratchPool {
   std::size_t InUse = 0;
 };
 
-TScratchPool& scratchPool() {
-  // Five serve one parse; nested leases grow the pool.
-  thread_local TScratchPool pool = [] {
-    TScratchPool p;
-    for (int i = 0; i < 5; ++i) p.Navs.push_back(std::make_unique<TVexaNavigator>());
-    return p;
-  }();
-  return pool;
-}
+// Shared by every editor, as the engine runs on the thread of the editors' windows only. Made
+// as leases need them (five serve one parse); nested leases grow the pool.
+TScratchPool gScratchPool;
+
+TScratchPool& scratchPool() { return gScratchPool; }
 
 }  // namespace
 
@@ -427,12 +423,14 @@ class TKeywordMatcher {
   void FindCandidates(const Char* Raw, const Char* Up, Integer ScanStart, Integer ScanEnd,
                       Integer StartOff, Integer StopOff, Integer ParLen, bool Reset,
                       const std::vector<std::pair<Integer, Integer>>& Closed,
-                      const TvpCharSet& Dels, std::vector<TCandidate>& Out) const {
+                      const std::array<bool, 256>& Dels, std::vector<TCandidate>& Out) const {
     Out.clear();
-    auto delimiterAt = [&](Integer off) { return Dels.contains(vpChar(Raw[off])); };
+    auto delimiterAt = [&](Integer off) { return Dels[vpChar(Raw[off])]; };
     // Over the whole window every keyword may match anywhere in it.
     const bool anywhere = (Reset || StartOff <= ScanStart) && StopOff >= ScanEnd;
-    std::size_t closed = 0;  // the first closed stretch that ends after the position
+    // Where the next stretch closed to keywords begins.
+    std::size_t closed = 0;
+    Integer nextClosed = Closed.empty() ? ScanEnd : Closed[0].first;
     // Text holds the characters searched from offset TextBase on.
     auto tryAll = [&](const TPrefixIndex& index, const Char* text, Integer textBase, Integer p) {
       const Integer i = p - textBase;
@@ -442,15 +440,13 @@ class TKeywordMatcher {
             index.Find(text[i], next ? text[i + 1] : Char(0), length == 2);
         for (const TIndexedKeyword* kp = bucket.Begin; kp != bucket.End; ++kp) {
           const TIndexedKeyword& k = *kp;
-          if (anywhere) {
-            if (p + k.Len > ScanEnd) continue;
-          } else {
+          if (p + k.Len > nextClosed) continue;
+          if (!anywhere) {
             const Integer from =
                 !Reset && StartOff - k.Len > ScanStart ? StartOff - k.Len : ScanStart;
             const Int64 cut = std::min<Int64>(ScanEnd, Int64(StopOff) + k.Len);
             if (p < from || Int64(p) + k.Len > cut) continue;
           }
-          if (closed < Closed.size() && Closed[closed].first < p + k.Len) continue;
           Integer j = length;
           while (j < k.Len && k.Text[j] == text[i + j]) ++j;
           if (j < k.Len) continue;
@@ -466,9 +462,10 @@ class TKeywordMatcher {
     const bool wordStarts = (!sensitive || fCaseSensitive.WordStartsOnly()) &&
                             (!insensitive || fCaseInsensitive.WordStartsOnly());
     for (Integer p = ScanStart; p < ScanEnd; ++p) {
-      while (closed < Closed.size() && Closed[closed].second <= p) ++closed;
-      if (closed < Closed.size() && Closed[closed].first <= p) {
+      if (p >= nextClosed) {
         p = Closed[closed].second - 1;
+        ++closed;
+        nextClosed = closed < Closed.size() ? Closed[closed].first : ScanEnd;
         continue;
       }
       if (wordStarts && p > 0 && !delimiterAt(p - 1)) continue;
@@ -492,24 +489,9 @@ class TKeywordMatcher {
   TPrefixIndex fCaseInsensitive;
 };
 
-// The indexes of the lists met last; a list is indexed again only when it changed, and looked
-// at once per call of the engine (lists do not change while it runs).
 TKeywordMatcher& matcherFor(const TKeywordList& List) {
-  thread_local std::array<std::unique_ptr<TKeywordMatcher>, 4> cache;
-  std::size_t i = 0;
-  while (i < cache.size() && !(cache[i] && cache[i]->List == &List)) ++i;
-  if (i == cache.size()) {
-    i = cache.size() - 1;
-    if (!cache[i]) cache[i] = std::make_unique<TKeywordMatcher>();
-    cache[i]->List = nullptr;
-  }
-  std::rotate(cache.begin(), cache.begin() + Integer(i), cache.begin() + Integer(i) + 1);
-  TKeywordMatcher& m = *cache[0];
-  if (m.CheckedIn != TEngineCall::Current()) {
-    if (!m.Fits(List)) m.Build(List);
-    m.CheckedIn = TEngineCall::Current();
-  }
-  return m;
+  static std::array<std::unique_ptr<TKeywordMatcher>, 4> cache;
+  return RecentIndex(cache, List);
 }
 
 struct TKeywordMatch {
@@ -521,6 +503,9 @@ struct TKeywordMatch {
 // Working storage reused from call to call.
 struct TKeywordScratch {
   TParCodes Work;
+  // The editor's delimiters as a table, for the set last seen.
+  TvpCharSet Delimiters;
+  std::array<bool, 256> DelimiterTable{};
   std::vector<std::pair<Integer, Integer>> Closed;
   std::vector<Byte> Taken;
   std::vector<TCandidate> Candidates;
@@ -556,7 +541,7 @@ void ApplyKeywordsListP(TVexaNavigator* Start, TVexaNavigator* Stop) {
   if (scanEnd <= scanStart) return;
   const Integer window = scanEnd - scanStart;
 
-  thread_local TKeywordScratch scratch;
+  static TKeywordScratch scratch;
   // The stretches whose attribute keeps keywords out.
   std::vector<std::pair<Integer, Integer>>& closed = scratch.Closed;
   closed.clear();
@@ -583,13 +568,17 @@ void ApplyKeywordsListP(TVexaNavigator* Start, TVexaNavigator* Stop) {
 
   TKeywordMatcher& matcher = matcherFor(*list);
   const TvpCharSet& delimiters = vpad->getDelimiters();
+  if (!(scratch.Delimiters == delimiters)) {
+    scratch.Delimiters = delimiters;
+    for (int c = 0; c < 256; ++c) scratch.DelimiterTable[std::size_t(c)] = delimiters.contains(Byte(c));
+  }
   matcher.FindCandidates(raw, up, scanStart, scanEnd, startOff, stopOff, parLen, reset, closed,
-                         delimiters, scratch.Candidates);
+                         scratch.DelimiterTable, scratch.Candidates);
   if (scratch.Candidates.empty()) return;
 
   // Replay the list order: a keyword's occurrences do not overlap one another, and no keyword
   // matches text an earlier one took.
-  auto isDelimiter = [&](Integer off) { return delimiters.contains(vpChar(raw[off])); };
+  auto isDelimiter = [&](Integer off) { return scratch.DelimiterTable[vpChar(raw[off])]; };
   std::vector<Byte>& taken = scratch.Taken;
   taken.assign(std::size_t(window), 0);
   std::vector<TKeywordMatch>& matches = scratch.Matches;

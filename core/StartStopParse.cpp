@@ -111,21 +111,8 @@ class TStartIndex {
 };
 
 TStartIndex& startIndexFor(const TStartStopKeyList& List) {
-  thread_local std::array<std::unique_ptr<TStartIndex>, 4> cache;
-  std::size_t i = 0;
-  while (i < cache.size() && !(cache[i] && cache[i]->List == &List)) ++i;
-  if (i == cache.size()) {
-    i = cache.size() - 1;
-    if (!cache[i]) cache[i] = std::make_unique<TStartIndex>();
-    cache[i]->List = nullptr;
-  }
-  std::rotate(cache.begin(), cache.begin() + Integer(i), cache.begin() + Integer(i) + 1);
-  TStartIndex& index = *cache[0];
-  if (index.CheckedIn != TEngineCall::Current()) {
-    if (!index.Fits(List)) index.Build(List);
-    index.CheckedIn = TEngineCall::Current();
-  }
-  return index;
+  static std::array<std::unique_ptr<TStartIndex>, 4> cache;
+  return RecentIndex(cache, List);
 }
 
 void ensureChecks(TVexapad* Vpad, TStartStopKeyList& List) {
