@@ -65,6 +65,10 @@ bool SameLine(const LineInfo& A, const LineInfo& B) {
          A.StartDynNb == B.StartDynNb;
 }
 
+// Whether a line other than the paragraph's last ends inside a word, broken between characters:
+// no other such line ends where its justification starts.
+bool BreaksInsideWord(const LineInfo& Line) { return Line.JustifyStart == Line.Stop; }
+
 // Replaces lines First..StopOld of Par by New.
 void StoreLines(ParInfo& Par, Integer First, Integer StopOld, const std::vector<LineInfo>& New) {
   const Integer oldCount = GetLineCount(Par);
@@ -381,8 +385,11 @@ void TParFormatter::Run(bool SelectFont, Integer& StartLine, Integer& StopLine, 
 
   // The scan starts a line early: the first rebuilt line's words may now fit on the one before,
   // and scanning that line again gives the lines a scan from the paragraph start would give.
+  // A word broken over lines counts from its first line: shortened, it may fit further up.
   Integer requested = std::clamp(StartLine, 0, oldCount - 1);
-  Integer first = std::max(requested - 1, 0);
+  Integer first = requested;
+  while (first > 0 && BreaksInsideWord(oldLine(first - 1))) --first;
+  first = std::max(first - 1, 0);
   {
     // Lines that do not chain up to the paragraph's end are rebuilt from the start.
     const LineInfo& l = oldLine(first);
@@ -549,8 +556,13 @@ void TParFormatter::Run(bool SelectFont, Integer& StartLine, Integer& StopLine, 
     changedFrom = first - 1;
     newLines.insert(newLines.begin(), prev);
     --first;
-  } else if (first < requested && !newLines.empty() && SameLine(newLines.front(), oldLine(first))) {
-    changedFrom = requested;
+  } else {
+    // Lines rescanned ahead of the requested one that came out as they were did not change.
+    std::size_t same = 0;
+    while (first + Integer(same) < requested && same < newLines.size() &&
+           SameLine(newLines[same], oldLine(first + Integer(same))))
+      ++same;
+    changedFrom = first + Integer(same);
   }
 
   const Integer n = Integer(newLines.size());

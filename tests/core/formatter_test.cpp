@@ -249,69 +249,89 @@ TEST_F(PartialFormatTest, TypingInALongParagraphRewritesOnlyTheLinesItTouches) {
   ExpectConsistent(0);
 }
 
-// Random edits, each rebuilt partially, give the lines a rebuild from scratch gives.
+// Random edits, each rebuilt partially, give the lines a rebuild from scratch gives, under each
+// way of laying lines out.
 TEST_F(PartialFormatTest, APartialRebuildEqualsFormattingFromScratch) {
   Memo->getFont()->setName(FixtureFace);
   Memo->getAltFont()->setName(FixtureFace);
   Memo->UpdateFontDependantFields();
   Memo->setStaticFormat(true);
-  Memo->setWordWrapChars(u"-");
+  struct Layout {
+    Integer ColumnWrap;
+    Integer TabStops;
+    const char16_t* WordWrapChars;
+    bool WordWrap;
+    TAlignment Alignment;
+  } layouts[] = {
+      {0, 4, u"-", true, taLeftJustify},    {0, -30, u"-w", true, taLeftJustify},
+      {7, 4, u"-", true, taLeftJustify},    {3, -5, u"", true, taLeftJustify},
+      {-50, 4, u"", true, taCenter},        {0, 0, u"-", false, taRightJustify},
+  };
   std::mt19937 rng(20240611);
-  const char16_t pieces[] = u"aaiiwwmmAVAV--\t    \x02\x01";
+  const char16_t pieces[] = u"aaiiwwmmAVAVW@--\t    \x02\x01\xD83D\xDE00";
   auto randomText = [&](int n) {
     UnicodeString s;
     for (int i = 0; i < n; ++i) s += pieces[rng() % (sizeof(pieces) / sizeof(pieces[0]) - 1)];
     return s;
   };
-  const Integer widths[] = {1, 37, 90, 160};
+  const Integer widths[] = {1, 20, 37, 90, 160};
   int resynchronised = 0;
-  for (int round = 0; round < 40; ++round) {
-    const Integer width = widths[round % 4];
-    LoadText(randomText(60 + int(rng() % 200)));
-    if (round % 3 == 0) {
-      const Integer len = GetParLength(Par(0));
-      AddCode(0, MakeCode(len / 3, 1 << vfsBold));
-      AddCode(0, MakeCode(len / 2, 1 << vfsAltFont));
-    }
-    Format(0, width);
-    for (int step = 0; step < 25; ++step) {
-      SCOPED_TRACE(testing::Message() << "round " << round << " step " << step);
-      const Integer len = GetParLength(Par(0));
-      const Integer from = Integer(rng() % Cardinal(len + 1));
-      const Integer to = std::min<Integer>(len, from + Integer(rng() % 4));
-      const UnicodeString inserted = randomText(int(rng() % 4));
-      const std::vector<LineInfo> before = Lines(0);
-      const TFormatResult r = Edit(from, to, inserted, width);
-      const std::vector<LineInfo> partial = Lines(0);
-      // Lines before the reported start are the ones that were there.
-      for (Integer i = 0; i < r.StartLine; ++i) {
-        EXPECT_EQ(partial[i].Start, before[i].Start);
-        EXPECT_EQ(partial[i].Stop, before[i].Stop);
+  for (const Layout& layout : layouts) {
+    Memo->setColumnWrap(layout.ColumnWrap);
+    Memo->setTabStops(layout.TabStops);
+    Memo->setWordWrapChars(layout.WordWrapChars);
+    Memo->setWordWrap(layout.WordWrap);
+    Memo->setAlignment(layout.Alignment);
+    for (int round = 0; round < 14; ++round) {
+      const Integer width = widths[round % 5];
+      LoadText(randomText(60 + int(rng() % 200)));
+      if (round % 3 == 0) {
+        const Integer len = GetParLength(Par(0));
+        AddCode(0, MakeCode(len / 3, 1 << vfsBold));
+        AddCode(0, MakeCode(len / 2, 1 << vfsAltFont));
       }
-      EXPECT_EQ(r.LineCount, Integer(partial.size()));
-      const std::vector<std::string> partialTexts = LineTexts(0);
-      if (r.StopLine < r.LineCount - 1) ++resynchronised;
-      const TFormatResult full = Format(0, width);
-      const std::vector<LineInfo> scratch = Lines(0);
-      EXPECT_EQ(full.LinesChange, 0);
-      EXPECT_EQ(partialTexts, LineTexts(0)) << "replaced " << from << ".." << to;
-      ASSERT_EQ(partial.size(), scratch.size());
-      for (std::size_t i = 0; i < scratch.size(); ++i) {
-        SCOPED_TRACE(testing::Message() << "line " << i);
-        EXPECT_EQ(partial[i].Start, scratch[i].Start);
-        EXPECT_EQ(partial[i].Stop, scratch[i].Stop);
-        EXPECT_EQ(partial[i].LineWidth, scratch[i].LineWidth);
-        EXPECT_EQ(partial[i].TotalWidth, scratch[i].TotalWidth);
-        EXPECT_EQ(partial[i].Spaces, scratch[i].Spaces);
-        EXPECT_EQ(partial[i].JustifyStart, scratch[i].JustifyStart);
-        EXPECT_EQ(partial[i].StartAttrib, scratch[i].StartAttrib);
-        EXPECT_EQ(partial[i].StartDynNb, scratch[i].StartDynNb);
+      Format(0, width);
+      for (int step = 0; step < 25; ++step) {
+        SCOPED_TRACE(testing::Message() << "column wrap " << layout.ColumnWrap << " tabs "
+                                        << layout.TabStops << " round " << round << " step "
+                                        << step);
+        const Integer len = GetParLength(Par(0));
+        const Integer from = Integer(rng() % Cardinal(len + 1));
+        const Integer to = std::min<Integer>(len, from + Integer(rng() % 6));
+        const UnicodeString inserted = randomText(int(rng() % 5));
+        const std::vector<LineInfo> before = Lines(0);
+        const TFormatResult r = Edit(from, to, inserted, width);
+        const std::vector<LineInfo> partial = Lines(0);
+        // Lines before the reported start are the ones that were there.
+        for (Integer i = 0; i < r.StartLine; ++i) {
+          EXPECT_EQ(partial[i].Start, before[i].Start);
+          EXPECT_EQ(partial[i].Stop, before[i].Stop);
+        }
+        EXPECT_EQ(r.LineCount, Integer(partial.size()));
+        const std::vector<std::string> partialTexts = LineTexts(0);
+        if (r.StopLine < r.LineCount - 1) ++resynchronised;
+        const TFormatResult full = Format(0, width);
+        const std::vector<LineInfo> scratch = Lines(0);
+        EXPECT_EQ(full.LinesChange, 0);
+        EXPECT_EQ(partialTexts, LineTexts(0)) << "replaced " << from << ".." << to;
+        ASSERT_EQ(partial.size(), scratch.size());
+        for (std::size_t i = 0; i < scratch.size(); ++i) {
+          SCOPED_TRACE(testing::Message() << "line " << i);
+          EXPECT_EQ(partial[i].Start, scratch[i].Start);
+          EXPECT_EQ(partial[i].Stop, scratch[i].Stop);
+          EXPECT_EQ(partial[i].LineWidth, scratch[i].LineWidth);
+          EXPECT_EQ(partial[i].TotalWidth, scratch[i].TotalWidth);
+          EXPECT_EQ(partial[i].Spaces, scratch[i].Spaces);
+          EXPECT_EQ(partial[i].JustifyStart, scratch[i].JustifyStart);
+          EXPECT_EQ(partial[i].StartAttrib, scratch[i].StartAttrib);
+          EXPECT_EQ(partial[i].StartDynNb, scratch[i].StartDynNb);
+        }
+        ExpectConsistent(0);
+        if (HasFailure()) return;
       }
-      ExpectConsistent(0);
-      if (HasFailure()) return;
     }
   }
-  EXPECT_GT(resynchronised, 300);  // most rebuilds stopped early
+  EXPECT_GT(resynchronised, 1000);  // most rebuilds stopped early
 }
 
 // --- Bad input ---------------------------------------------------------------------------------
