@@ -584,7 +584,7 @@ void ReformatParP(TVexapad* Memo, TCanvas* Canvas, bool SelectFont, Integer Widt
   if (Par == nullptr) Par = Memo->getIParList()->getParPointers(ParNb);
   ParInfo& par = *Par;
   // A paragraph met for the first time gets its keywords; its codes change, so old lines
-  // cannot be resumed from.
+  // cannot be kept.
   if (!par.ParState.contains(vppKeywDone) &&
       ((Memo->getApplyKeyWords() && Memo->getKeywords()->getCount() > 0) ||
        Memo->getHighlighter() != nullptr)) {
@@ -593,6 +593,8 @@ void ReformatParP(TVexapad* Memo, TCanvas* Canvas, bool SelectFont, Integer Widt
     navs[1]->setParNumber(ParNb);
     navs[1]->setParOffset(GetParLength(par));
     ApplyKeywordsListP(navs[0], navs[1]);
+    // Codes may have come or gone anywhere in the paragraph, before the line asked for too.
+    StartLine = 0;
     Complete = true;
   }
   par.ParState += vppFormatted;

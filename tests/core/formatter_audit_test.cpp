@@ -1,5 +1,5 @@
 // The paragraph formatter where a rebuild from a later line must still give the lines of a
-// rebuild from scratch.
+// rebuild from scratch, and where column widths must follow the column rules.
 #include <gtest/gtest.h>
 
 #include "support/FormatterFixture.h"
@@ -32,6 +32,23 @@ TEST_F(PartialFormatTest, AShortenedBrokenWordMovesUpWhole) {
     EXPECT_EQ(r.StartLine, 0);
     EXPECT_EQ(r.LineCount, Integer(c.Expected.size()));
   }
+}
+
+// An edit under the update lock leaves its paragraph to have its keywords applied when it is
+// formatted next, which may be from a later line: the codes may change before that line too.
+TEST_F(FormatterTest, KeywordsAppliedWhenFormattingFromALaterLineReformatTheWholeParagraph) {
+  LoadText(u"abcdefghijkl");
+  Format(0, 43);
+  ASSERT_EQ(LineTexts(0), (Texts{"abcd", "efgh", "ijkl"}));
+  Memo->getKeywords()->AddKeyWord(u"abcdefghijkl", {}, {vfsBold}, 1, 0, -1, -1);
+  Par(0).ParState -= vppKeywDone;
+  const TFormatResult r = Format(0, 43, 2, false);
+  ASSERT_EQ(GetDynCount(Par(0)), 1);
+  EXPECT_EQ(LineTexts(0), (Texts{"abc", "def", "ghi", "jkl"}));  // 11 pixels in bold
+  EXPECT_EQ(Lines(0)[0].LineWidth, 33);
+  for (const LineInfo& l : Lines(0)) EXPECT_EQ(l.StartDynNb, l.Start > 0 ? 1u : 0u);
+  EXPECT_EQ(r.StartLine, 0);
+  EXPECT_EQ(r.LineCount, 4);
 }
 
 }  // namespace
