@@ -362,7 +362,7 @@ Int64 TParFormatter::breakWord(Integer WordEnd) {
     widthBefore = width;
     Integer units = 1;
     if (IsHighSurrogate(c) && fAt.Pos + 1 < WordEnd && IsLowSurrogate(fText[fAt.Pos + 1])) units = 2;
-    width += fColumns ? 1 : measure(fAt.Pos, units);
+    width += measure(fAt.Pos, units);
     fAt.Pos += units;
     ++taken;
   }

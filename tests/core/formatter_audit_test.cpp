@@ -51,4 +51,23 @@ TEST_F(FormatterTest, KeywordsAppliedWhenFormattingFromALaterLineReformatTheWhol
   EXPECT_EQ(r.LineCount, 4);
 }
 
+// In columns every UTF-16 unit is a column, whether a word is kept whole or broken.
+TEST_F(FormatterTest, InColumnsACharacterOfTwoUnitsIsTwoColumnsWhereverItStands) {
+  Memo->setColumnWrap(4);
+  const UnicodeString face = u"\xD83D\xDE00";
+  LoadText(face + face + face + u" " + face + face);
+  Format(0, 1000);
+  const std::vector<LineInfo> l = Lines(0);
+  ASSERT_EQ(l.size(), 3u);
+  EXPECT_EQ(l[0].Stop, 4);  // broken after two of the three
+  EXPECT_EQ(l[0].LineWidth, 4);
+  EXPECT_EQ(l[1].Stop, 7);
+  EXPECT_EQ(l[1].LineWidth, 2);
+  EXPECT_EQ(l[1].TotalWidth, 3);
+  EXPECT_EQ(l[2].LineWidth, 4);  // whole
+  for (const LineInfo& line : l)
+    EXPECT_EQ(line.TotalWidth, OffsetToCol(Par(0), line.Stop, 4, false) -
+                                   OffsetToCol(Par(0), line.Start, 4, false));
+}
+
 }  // namespace
