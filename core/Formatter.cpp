@@ -65,6 +65,10 @@ bool SameLine(const LineInfo& A, const LineInfo& B) {
          A.StartDynNb == B.StartDynNb;
 }
 
+// Whether a line other than the paragraph's last ends inside a word, broken between characters:
+// no other such line ends where its justification starts.
+bool BreaksInsideWord(const LineInfo& Line) { return Line.JustifyStart == Line.Stop; }
+
 // Replaces lines First..StopOld of Par by New.
 void StoreLines(ParInfo& Par, Integer First, Integer StopOld, const std::vector<LineInfo>& New) {
   const Integer oldCount = GetLineCount(Par);
@@ -358,7 +362,7 @@ Int64 TParFormatter::breakWord(Integer WordEnd) {
     widthBefore = width;
     Integer units = 1;
     if (IsHighSurrogate(c) && fAt.Pos + 1 < WordEnd && IsLowSurrogate(fText[fAt.Pos + 1])) units = 2;
-    width += fColumns ? 1 : measure(fAt.Pos, units);
+    width += measure(fAt.Pos, units);
     fAt.Pos += units;
     ++taken;
   }
@@ -381,8 +385,11 @@ void TParFormatter::Run(bool SelectFont, Integer& StartLine, Integer& StopLine, 
 
   // The scan starts a line early: the first rebuilt line's words may now fit on the one before,
   // and scanning that line again gives the lines a scan from the paragraph start would give.
+  // A word broken over lines counts from its first line: shortened, it may fit further up.
   Integer requested = std::clamp(StartLine, 0, oldCount - 1);
-  Integer first = std::max(requested - 1, 0);
+  Integer first = requested;
+  while (first > 0 && BreaksInsideWord(oldLine(first - 1))) --first;
+  first = std::max(first - 1, 0);
   {
     // Lines that do not chain up to the paragraph's end are rebuilt from the start.
     const LineInfo& l = oldLine(first);
@@ -549,8 +556,13 @@ void TParFormatter::Run(bool SelectFont, Integer& StartLine, Integer& StopLine, 
     changedFrom = first - 1;
     newLines.insert(newLines.begin(), prev);
     --first;
-  } else if (first < requested && !newLines.empty() && SameLine(newLines.front(), oldLine(first))) {
-    changedFrom = requested;
+  } else {
+    // Lines rescanned ahead of the requested one that came out as they were did not change.
+    std::size_t same = 0;
+    while (first + Integer(same) < requested && same < newLines.size() &&
+           SameLine(newLines[same], oldLine(first + Integer(same))))
+      ++same;
+    changedFrom = first + Integer(same);
   }
 
   const Integer n = Integer(newLines.size());
@@ -572,7 +584,7 @@ void ReformatParP(TVexapad* Memo, TCanvas* Canvas, bool SelectFont, Integer Widt
   if (Par == nullptr) Par = Memo->getIParList()->getParPointers(ParNb);
   ParInfo& par = *Par;
   // A paragraph met for the first time gets its keywords; its codes change, so old lines
-  // cannot be resumed from.
+  // cannot be kept.
   if (!par.ParState.contains(vppKeywDone) &&
       ((Memo->getApplyKeyWords() && Memo->getKeywords()->getCount() > 0) ||
        Memo->getHighlighter() != nullptr)) {
@@ -581,6 +593,8 @@ void ReformatParP(TVexapad* Memo, TCanvas* Canvas, bool SelectFont, Integer Widt
     navs[1]->setParNumber(ParNb);
     navs[1]->setParOffset(GetParLength(par));
     ApplyKeywordsListP(navs[0], navs[1]);
+    // Codes may have come or gone anywhere in the paragraph, before the line asked for too.
+    StartLine = 0;
     Complete = true;
   }
   par.ParState += vppFormatted;

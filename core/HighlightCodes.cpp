@@ -10,7 +10,7 @@
 namespace vp {
 
 Integer FirstCodeAfter(const ParInfo& Par, Integer Offset, Integer From) {
-  const Integer n = GetDynCount(Par);
+  const Integer n = CodeCount(Par);
   if (From >= n) return std::max(From, n);
   const DynInfoRec* codes = Par.ParExtra->DynCodes.data();
   return Integer(std::upper_bound(codes + From, codes + n, Offset,
@@ -19,22 +19,34 @@ Integer FirstCodeAfter(const ParInfo& Par, Integer Offset, Integer From) {
 }
 
 const DynInfoRec& AttrBefore(const ParInfo& Par, Integer DynNb) {
-  return DynNb > 0 ? CodeAt(Par, DynNb - 1) : *GetStartDynAttrib(Par);
+  return DynNb > 0 ? CodeAt(Par, DynNb - 1) : *CarriedIn(Par);
 }
 
 DynInfoRec* CodeInEffect(TParagraphsList& List, Integer ParNb, Integer DynNb) {
   for (Integer p = ParNb; p >= 0; --p) {
     ParInfo& par = *List.getParPointers(p);
-    const Integer k = p == ParNb ? DynNb : GetDynCount(par);
+    const Integer k = p == ParNb ? DynNb : CodeCount(par);
     if (k > 0) return &CodeRef(par, k - 1);
   }
   return nullptr;
 }
 
+namespace {
+
+// Resizes the paragraph's codes to N; an array made for the first code gets room for a few,
+// since a paragraph that gets one code mostly gets more (shrinking keeps the room).
+void resizeCodes(ParInfo& Par, Integer N) {
+  constexpr Integer FirstRoom = 4;
+  if (CodeCount(Par) == 0 && N > 0 && N < FirstRoom) SetDynCount(Par, FirstRoom);
+  SetDynCount(Par, N);
+}
+
+}  // namespace
+
 void InsertCode(ParInfo& Par, Integer Index, const DynInfoRec& D) {
   const DynInfoRec code = D;  // D may live in the array that grows
-  const Integer n = GetDynCount(Par);
-  SetDynCount(Par, n + 1);
+  const Integer n = CodeCount(Par);
+  resizeCodes(Par, n + 1);
   TDynInfoArray& codes = Par.ParExtra->DynCodes;
   std::copy_backward(codes.begin() + Index, codes.begin() + n, codes.begin() + n + 1);
   codes[Index] = code;
@@ -42,23 +54,70 @@ void InsertCode(ParInfo& Par, Integer Index, const DynInfoRec& D) {
 
 void EraseCodes(ParInfo& Par, Integer From, Integer To) {
   if (To <= From) return;
-  const Integer n = GetDynCount(Par);
+  const Integer n = CodeCount(Par);
   SetDynCount(Par, n);  // own the codes before moving them
   TDynInfoArray& codes = Par.ParExtra->DynCodes;
   std::copy(codes.begin() + To, codes.begin() + n, codes.begin() + From);
   SetDynCount(Par, n - (To - From));
 }
 
+void TParCodes::Load(ParInfo& APar, Integer AParNb) {
+  Par = &APar;
+  ParNb = AParNb;
+  const Integer n = CodeCount(APar);
+  Codes.assign(n > 0 ? APar.ParExtra->DynCodes.begin() : nullptr,
+               n > 0 ? APar.ParExtra->DynCodes.end() : nullptr);
+}
+
+void TParCodes::Store() const {
+  resizeCodes(*Par, Count());
+  if (!Codes.empty()) std::copy(Codes.begin(), Codes.end(), Par->ParExtra->DynCodes.begin());
+}
+
+Integer TParCodes::FirstAfter(Integer Offset, Integer From) const {
+  if (From >= Count()) return std::max(From, Count());
+  return Integer(std::upper_bound(Codes.begin() + From, Codes.end(), Offset,
+                                  [](Integer off, const DynInfoRec& d) { return off < d.DynOffset; }) -
+                 Codes.begin());
+}
+
+const DynInfoRec& TParCodes::AttrBefore(Integer Index) const {
+  return Index > 0 ? Codes[std::size_t(Index - 1)] : *CarriedIn(*Par);
+}
+
+void TParCodes::Insert(Integer Index, const DynInfoRec& D) {
+  Codes.insert(Codes.begin() + Index, D);
+}
+
+void TParCodes::Erase(Integer From, Integer To) {
+  if (To > From) Codes.erase(Codes.begin() + From, Codes.begin() + To);
+}
+
+bool TParCodes::AnyCollapsed(Integer From, Integer To) const {
+  return std::any_of(Codes.begin() + From, Codes.begin() + To,
+                     [](const DynInfoRec& d) { return d.CollpsState.contains(vpdCollapsed); });
+}
+
 TCodeWalk::TCodeWalk(const ParInfo& Par, Integer FromOffset)
     : fCodes(HasExtra(Par) ? Par.ParExtra->DynCodes.data() : nullptr),
-      fCount(GetDynCount(Par)),
+      fCount(CodeCount(Par)),
       fNext(0),
-      fAttr(GetStartDynAttrib(Par)) {
+      fAttr(CarriedIn(Par)) {
   fNext = FirstCodeAfter(Par, FromOffset);
   if (fNext > 0) fAttr = &fCodes[fNext - 1];
 }
 
 void ForgetCodeIndex(TVexaNavigator* Nav) { Nav->fDynNb = -1; }
+
+void StandAt(TVexaNavigator* Nav, Integer ParNb, Integer Offset, bool RightOfCodes) {
+  if (Nav->fPar == nullptr || Nav->fParNb != ParNb) Nav->setParNumber(ParNb);
+  const ParInfo& par = *Nav->fPar;
+  Offset = std::clamp(Offset, 0, ParLen(par));
+  if (Nav->fOffset != Offset) {
+    Nav->setParOffset(Offset);
+  }
+  Nav->fDynNb = RightOfCodes ? FirstCodeAfter(par, Offset) : FirstCodeAfter(par, Offset - 1);
+}
 
 void ExpandCollapsedCodes(TVexapad* Vpad, Integer ParNb, Integer From, Integer To) {
   if (Vpad == nullptr) return;
@@ -79,21 +138,28 @@ namespace {
 
 struct TEngineState {
   Integer Depth = 0;
+  Cardinal Call = 0;
   std::vector<TVexapad*> Held;
 };
 
-TEngineState& engineState() {
-  thread_local TEngineState state;
-  return state;
-}
+// The engine runs on the thread of the editors' windows only, as their scratch navigators do.
+constinit TEngineState gEngine;
+
+TEngineState& engineState() { return gEngine; }
 
 }  // namespace
 
-TEngineCall::TEngineCall(TVexapad*) { ++engineState().Depth; }
+TEngineCall::TEngineCall(TVexapad*) {
+  TEngineState& s = engineState();
+  // 0 never numbers a call: it stands for "not checked yet".
+  if (s.Depth++ == 0 && ++s.Call == 0) s.Call = 1;
+}
+
+Cardinal TEngineCall::Current() { return engineState().Call; }
 
 TEngineCall::~TEngineCall() {
   TEngineState& s = engineState();
-  if (--s.Depth > 0) return;
+  if (--s.Depth > 0 || s.Held.empty()) return;
   std::vector<TVexapad*> held;
   held.swap(s.Held);
   for (TVexapad* vpad : held) vpad->EndUpdate();

@@ -2,6 +2,11 @@
 // without a navigator per step. Also what makes a call of the engine safe to nest.
 #pragma once
 
+#include <algorithm>
+#include <array>
+#include <memory>
+#include <vector>
+
 #include "core/DynInfo.h"
 #include "core/ParagraphAccess.h"
 
@@ -10,6 +15,18 @@ namespace vp {
 class TParagraphsList;
 class TVexaNavigator;
 class TVexapad;
+
+// The paragraph fields the parsers read per code and per character, inline (the store's
+// accessors of the same meaning live out of line).
+inline Integer ParLen(const ParInfo& Par) {
+  return HasExtra(Par) ? Par.ParExtra->ParLength : Integer(Par.ParLength);
+}
+inline Integer CodeCount(const ParInfo& Par) {
+  return HasExtra(Par) ? Par.ParExtra->DynCodes.Length() : 0;
+}
+inline const DynInfoRec* CarriedIn(const ParInfo& Par) {
+  return HasExtra(Par) ? Par.ParExtra->StartDynAttrib : EmptyDynAttrib();
+}
 
 inline const DynInfoRec& CodeAt(const ParInfo& Par, Integer i) {
   return Par.ParExtra->DynCodes[i];
@@ -29,6 +46,26 @@ DynInfoRec* CodeInEffect(TParagraphsList& List, Integer ParNb, Integer DynNb);
 void InsertCode(ParInfo& Par, Integer Index, const DynInfoRec& D);
 // Removes codes From..To-1.
 void EraseCodes(ParInfo& Par, Integer From, Integer To);
+
+// The codes of one paragraph copied out for a series of edits and stored back at once, so that
+// the paragraph's array is resized once rather than once per code.
+class TParCodes {
+ public:
+  void Load(ParInfo& APar, Integer AParNb);
+  void Store() const;
+
+  ParInfo* Par = nullptr;
+  Integer ParNb = -1;
+  std::vector<DynInfoRec> Codes;
+
+  Integer Count() const { return Integer(Codes.size()); }
+  // As the functions of the same names above, on the copy.
+  Integer FirstAfter(Integer Offset, Integer From = 0) const;
+  const DynInfoRec& AttrBefore(Integer Index) const;
+  void Insert(Integer Index, const DynInfoRec& D);
+  void Erase(Integer From, Integer To);
+  bool AnyCollapsed(Integer From, Integer To) const;
+};
 
 // Walks the attribute in effect over increasing offsets of one paragraph: At(o) is the
 // attribute of the last code at or before o, or the carried-in one before the first code.
@@ -51,6 +88,9 @@ class TCodeWalk {
 
 // Makes the navigator count its code index again on next use (the codes changed under it).
 void ForgetCodeIndex(TVexaNavigator* Nav);
+// Stands the navigator at Offset of paragraph ParNb with its code index counted afresh, left
+// or right of the codes there; cheap when it stands in that paragraph already.
+void StandAt(TVexaNavigator* Nav, Integer ParNb, Integer Offset, bool RightOfCodes);
 
 // Expands the collapsed sections that codes From..To-1 of paragraph ParNb belong to, before
 // those codes are removed: hidden paragraphs must not lose what can show them again.
@@ -58,7 +98,9 @@ void ExpandCollapsedCodes(TVexapad* Vpad, Integer ParNb, Integer From, Integer T
 
 // Brackets one call of the engine. Expanding a section takes the editor's update lock; the
 // outermost call holds it until the engine is done, so that the reformatting it triggers never
-// runs in the middle of a parse.
+// runs in the middle of a parse. The engine checks its keyword and section indexes against the
+// lists once per outermost call: a driver that parses paragraph by paragraph brackets its loop
+// with one, and nothing may change the lists while it runs.
 class TEngineCall {
  public:
   explicit TEngineCall(TVexapad* Vpad);
@@ -68,6 +110,30 @@ class TEngineCall {
 
   // Takes the update lock of Vpad until the outermost call ends.
   static void HoldUpdates(TVexapad* Vpad);
+  // Number of the outermost call running now (a new one each time): what the engine derives
+  // from the lists stays valid within one call.
+  static Cardinal Current();
 };
+
+// The index the engine built for a list, among those of the lists met last: a list is indexed
+// again only when it changed, and looked at once per engine call. An Index has List,
+// CheckedIn, Fits(List) and Build(List).
+template <class Index, class List, std::size_t N>
+Index& RecentIndex(std::array<std::unique_ptr<Index>, N>& Cache, const List& L) {
+  if (Cache[0] && Cache[0]->List == &L && Cache[0]->CheckedIn == TEngineCall::Current())
+    return *Cache[0];
+  std::size_t i = 0;
+  while (i < N && !(Cache[i] && Cache[i]->List == &L)) ++i;
+  if (i == N) {
+    i = N - 1;
+    if (!Cache[i]) Cache[i] = std::make_unique<Index>();
+    Cache[i]->List = nullptr;
+  }
+  std::rotate(Cache.begin(), Cache.begin() + std::ptrdiff_t(i), Cache.begin() + std::ptrdiff_t(i) + 1);
+  Index& index = *Cache[0];
+  if (!index.Fits(L)) index.Build(L);
+  index.CheckedIn = TEngineCall::Current();
+  return index;
+}
 
 }  // namespace vp

@@ -43,50 +43,56 @@ struct TScratchPool {
   std::size_t InUse = 0;
 };
 
-TScratchPool& scratchPool() {
-  // Five serve one parse; nested leases grow the pool.
-  thread_local TScratchPool pool = [] {
-    TScratchPool p;
-    for (int i = 0; i < 5; ++i) p.Navs.push_back(std::make_unique<TVexaNavigator>());
-    return p;
-  }();
-  return pool;
-}
+// Shared by every editor, as the engine runs on the thread of the editors' windows only. Made
+// as leases need them (five serve one parse); nested leases grow the pool.
+TScratchPool gScratchPool;
+
+TScratchPool& scratchPool() { return gScratchPool; }
 
 }  // namespace
 
-TScratchNavigators::TScratchNavigators(TVexapad* Vpad, Integer Count) {
+TScratchNavigators::TScratchNavigators(TVexapad* Vpad, Integer Count)
+    : fCount(std::clamp(Count, 0, MaxCount)) {
   TScratchPool& pool = scratchPool();
   fFirst = pool.InUse;
-  while (pool.Navs.size() < fFirst + std::size_t(Count))
+  while (pool.Navs.size() < fFirst + std::size_t(fCount))
     pool.Navs.push_back(std::make_unique<TVexaNavigator>());
-  for (Integer i = 0; i < Count; ++i) {
-    TVexaNavigator* nav = pool.Navs[fFirst + std::size_t(i)].get();
-    nav->AttachScratch(Vpad);
-    fNavs.push_back(nav);
+  for (Integer i = 0; i < fCount; ++i) {
+    fNavs[i] = pool.Navs[fFirst + std::size_t(i)].get();
+    fNavs[i]->AttachScratch(Vpad);
   }
-  pool.InUse = fFirst + std::size_t(Count);
+  pool.InUse = fFirst + std::size_t(fCount);
 }
 
 TScratchNavigators::~TScratchNavigators() {
-  for (TVexaNavigator* nav : fNavs) nav->DetachScratch();
+  for (Integer i = 0; i < fCount; ++i) fNavs[i]->DetachScratch();
   scratchPool().InUse = fFirst;
 }
 
 // --- Writing regions ----------------------------------------------------------------------------
 
-void SetDynStyleP(TParagraphsList* Paragraphs, TVexaNavigator* A, TVexaNavigator* B,
-                  DynInfoRec C, bool Extended, bool ExtendMods) {
-  if (B->getPos() < A->getPos()) std::swap(A, B);
-  TEngineCall call(A->fVpad);
-  const Integer aParNb = A->getParNumber();
-  const Integer bParNb = B->getParNumber();
-  if (ExtendMods) Paragraphs->ExtendMods(aParNb, A->getParLine(), bParNb);
-  const Integer ePos = B->getPos();
-  ParInfo* bPar = Paragraphs->getParPointers(bParNb);
-  const Integer eOff = std::min(B->getParOffset(), GetParLength(*bPar));
+namespace {
 
-  DynInfoRec O = A->getDynAttr();
+// Codes From..To-1 of Work go next: what belongs to a collapsed section among them is shown
+// first (on the paragraph itself, so the copy is stored and taken again around it).
+void expandBeforeRemoving(TVexapad* Vpad, TParCodes& Work, Integer From, Integer To) {
+  if (!Work.AnyCollapsed(From, To)) return;
+  Work.Store();
+  ExpandCollapsedCodes(Vpad, Work.ParNb, From, To);
+  Work.Load(*Work.Par, Work.ParNb);
+}
+
+// The work of SetDynStyleP on paragraph numbers and offsets. Work holds the codes of the
+// region's first paragraph; the region opens at offset AOff after its code At - 1 and ends at
+// offset EOff of paragraph BParNb. Returns the index right after C in Work (At when C was not
+// laid, having nothing to change).
+Integer layRegion(TVexapad* Vpad, TParagraphsList& Pars, TParCodes& Work, Integer At,
+                  Integer AOff, Integer BParNb, Integer EOff, DynInfoRec C, bool Extended) {
+  const Integer aParNb = Work.ParNb;
+  ParInfo& aPar = *Work.Par;
+  const Int64 ePos = Int64(Pars.getParPointers(BParNb)->StartOffset) + EOff;
+
+  DynInfoRec O = Work.AttrBefore(At);
   C.CollpsLevel = ShortInt(DynToCollapseLevel(O));
   if (Extended)
     C.DynStyle |= DynStartBit;
@@ -94,77 +100,84 @@ void SetDynStyleP(TParagraphsList* Paragraphs, TVexaNavigator* A, TVexaNavigator
     C.DynStyle = 0;
   if (IsExtendedDyn(C) && C.CollpsState.contains(vpdCollapsible)) ++C.CollpsLevel;
   C.CollpsState -= vpdCollapsed;
+  Integer after = At;
   if (Extended || IsExtendedDyn(O)) {
     // Codes at A's offset left of C would apply to no character: they go, so that a region
     // written next to another has the same codes whichever of the two came first.
-    ParInfo* aPar = A->getPar();
-    const Integer at = A->getDynNb();
-    const Integer dead = FirstCodeAfter(*aPar, A->getParOffset() - 1);
-    if (dead < at) {
-      ExpandCollapsedCodes(A->fVpad, aParNb, dead, at);
-      EraseCodes(*aPar, dead, at);
-      A->fDynNb = dead;
+    const Integer dead = Work.FirstAfter(AOff - 1);
+    if (dead < At) {
+      expandBeforeRemoving(Vpad, Work, dead, At);
+      Work.Erase(dead, At);
+      At = dead;
     }
-    A->AddDyn(C);
+    C.DynOffset = AOff;
+    Work.Insert(At, C);
+    after = At + 1;
   }
 
   // O becomes the attribute the region interrupts at its end: the last code removed inside it.
-  Integer oPos = A->getPos();
+  Int64 oPos = Int64(aPar.StartOffset) + AOff;
   Integer restoreAt = 0;
   DynInfoRec* carried = nullptr;
-  for (Integer p = aParNb; p <= bParNb; ++p) {
-    ParInfo* par = Paragraphs->getParPointers(p);
-    par->ParState -= vppFormatted;
-    const Integer first = p == aParNb ? A->getDynNb() : 0;
-    const Integer last = p == bParNb ? FirstCodeAfter(*par, eOff, first) : GetDynCount(*par);
-    if (last > first) {
-      ExpandCollapsedCodes(A->fVpad, p, first, last);
-      O = CodeAt(*par, last - 1);
-      if (p == bParNb) oPos = par->StartOffset + O.DynOffset;
-      EraseCodes(*par, first, last);
-    } else if (p == bParNb && p > aParNb) {
-      oPos = par->StartOffset;
+  TParCodes last;
+  for (Integer p = aParNb; p <= BParNb; ++p) {
+    ParInfo& par = p == aParNb ? aPar : *Pars.getParPointers(p);
+    par.ParState -= vppFormatted;
+    if (p == aParNb || p == BParNb) {
+      if (p != aParNb) last.Load(par, p);
+      TParCodes& w = p == aParNb ? Work : last;
+      const Integer first = p == aParNb ? after : 0;
+      const Integer end = p == BParNb ? w.FirstAfter(EOff, first) : w.Count();
+      if (end > first) {
+        expandBeforeRemoving(Vpad, w, first, end);
+        O = w.Codes[std::size_t(end - 1)];
+        if (p == BParNb) oPos = Int64(par.StartOffset) + O.DynOffset;
+        w.Erase(first, end);
+      } else if (p == BParNb && p > aParNb) {
+        oPos = par.StartOffset;
+      }
+      if (p == BParNb) restoreAt = first;
+    } else if (const Integer n = CodeCount(par); n > 0) {
+      ExpandCollapsedCodes(Vpad, p, 0, n);
+      O = CodeAt(par, n - 1);
+      SetDynCount(par, 0);
     }
     if (p > aParNb) {
       if (IsExtendedDyn(C)) {
         if (carried == nullptr) carried = NewSharedDynAttrib(C);
-        SetStartDynAttrib(*par, carried, false);
+        SetStartDynAttrib(par, carried, false);
       } else {
-        SetStartDynAttrib(*par, nullptr, false);
+        SetStartDynAttrib(par, nullptr, false);
       }
     }
-    if (p == bParNb) restoreAt = first;
   }
-  O.StartKlen = Word(std::max<Int64>(0, Int64(O.StartKlen) - (Int64(ePos) - oPos)));
-  if (ePos < Paragraphs->fTextLen && (Extended || IsExtendedDyn(O))) {
-    O.DynOffset = eOff;
-    InsertCode(*bPar, restoreAt, O);
+  O.StartKlen = Word(std::max<Int64>(0, Int64(O.StartKlen) - (ePos - oPos)));
+  if (ePos < Pars.fTextLen && (Extended || IsExtendedDyn(O))) {
+    O.DynOffset = EOff;
+    (BParNb == aParNb ? Work : last).Insert(restoreAt, O);
   }
-  ForgetCodeIndex(B);
+  if (BParNb != aParNb) last.Store();
+  return after;
 }
 
-namespace {
-
-// Writes the region of one keyword match (see WriteKeywordRegion). Re-examining keyword
-// regions, a keyword laid again where an old region starts takes that region's place and its
-// nesting (Replaced), and regions whose own key ended at or before A count as over
-// (PastEnded): the result is what a text without the old regions would get.
-bool writeKeywordRegion(TVexaNavigator* A, TVexaNavigator* B, const TKeywordInfo& Info,
-                        SmallInt KeyIndexEntry, bool PastEnded, const DynInfoRec* Replaced) {
-  TParagraphsList* pars = A->fVpad->getIParList();
-  const Integer parNb = A->getParNumber();
-  const ParInfo& par = *A->getPar();
-  const Integer aOff = A->getParOffset();
-  Integer enclosingAt = A->getDynNb();
+// Writes the region of one keyword match from AOff to EOff of Work's paragraph, opening after
+// its code At - 1 (see WriteKeywordRegion). Re-examining keyword regions, a keyword laid again
+// where an old region starts takes that region's place and its nesting (Replaced), and regions
+// whose own key ended at or before AOff count as over (PastEnded): the result is what a text
+// without the old regions would get.
+bool writeKeywordRegion(TVexapad* Vpad, TParCodes& Work, Integer At, Integer AOff, Integer EOff,
+                        const TKeywordInfo& Info, SmallInt KeyIndexEntry, bool PastEnded,
+                        const DynInfoRec* Replaced) {
+  auto code = [&](Integer i) -> DynInfoRec& { return Work.Codes[std::size_t(i)]; };
+  Integer enclosingAt = At;
   if (PastEnded)
-    while (enclosingAt > 0 && IsKeywordRegion(CodeAt(par, enclosingAt - 1)) &&
-           CodeAt(par, enclosingAt - 1).DynOffset + CodeAt(par, enclosingAt - 1).StartKlen <= aOff)
+    while (enclosingAt > 0 && IsKeywordRegion(code(enclosingAt - 1)) &&
+           code(enclosingAt - 1).DynOffset + code(enclosingAt - 1).StartKlen <= AOff)
       --enclosingAt;
-  DynInfoRec c = Replaced != nullptr ? *Replaced : AttrBefore(par, enclosingAt);
+  DynInfoRec c = Replaced != nullptr ? *Replaced : Work.AttrBefore(enclosingAt);
   const Integer level = Replaced != nullptr ? Replaced->Level - 1 : LevelOf(c);
   if (level >= MaxDynLevel) return false;
-  const Integer length = std::clamp(B->getPos() - A->getPos(), 0, 0xFFFF);
-  c.DynOffset = 0;
+  const Integer length = std::clamp(EOff - AOff, 0, 0xFFFF);
   c.DynStyle = Byte((Info.Style.toInt() & 0x3F) | DynParsedBits);
   c.Level = ShortInt(level + 1);
   c.CollpsState = {};
@@ -175,21 +188,58 @@ bool writeKeywordRegion(TVexaNavigator* A, TVexaNavigator* B, const TKeywordInfo
   c.KeyIndex[level + 1] = KeyIndexEntry;
   c.StartKlen = Word(length);
   c.StopKLen = Word(length);
-  SetDynStyleP(pars, A, B, c, true, false);
-  if (level >= 0) {
-    // The enclosing region no longer ends with its stop key after its code: the code that
-    // restores it after this region (a copy made above) has taken the value over.
-    if (DynInfoRec* enclosing = CodeInEffect(*pars, parNb, enclosingAt)) enclosing->StopKLen = 0;
+  // The enclosing region no longer ends with its stop key after its code: the code restoring
+  // it after this region (a copy of it) takes the value over. A code standing at the region's
+  // start goes with the region.
+  const bool enclosingStays = enclosingAt == 0 || code(enclosingAt - 1).DynOffset < AOff;
+  layRegion(Vpad, *Vpad->getIParList(), Work, At, AOff, Work.ParNb, EOff, c, true);
+  if (level >= 0 && enclosingStays) {
+    if (enclosingAt > 0)
+      code(enclosingAt - 1).StopKLen = 0;
+    else if (DynInfoRec* earlier = CodeInEffect(*Vpad->getIParList(), Work.ParNb, 0))
+      earlier->StopKLen = 0;
   }
   return true;
 }
 
 }  // namespace
 
+void SetDynStyleP(TParagraphsList* Paragraphs, TVexaNavigator* A, TVexaNavigator* B,
+                  DynInfoRec C, bool Extended, bool ExtendMods) {
+  if (B->getPos() < A->getPos()) std::swap(A, B);
+  TEngineCall call(A->fVpad);
+  const Integer aParNb = A->getParNumber();
+  const Integer bParNb = B->getParNumber();
+  if (ExtendMods) Paragraphs->ExtendMods(aParNb, A->getParLine(), bParNb);
+  ParInfo& aPar = *A->getPar();
+  const Integer aOff = std::min(A->getParOffset(), ParLen(aPar));
+  const Integer eOff =
+      std::min(B->getParOffset(), ParLen(*Paragraphs->getParPointers(bParNb)));
+  TParCodes work;
+  work.Load(aPar, aParNb);
+  const Integer after =
+      layRegion(A->fVpad, *Paragraphs, work, A->getDynNb(), aOff, bParNb, eOff, C, Extended);
+  work.Store();
+  A->fDynNb = after;
+  ForgetCodeIndex(B);
+}
+
 bool WriteKeywordRegion(TVexaNavigator* A, TVexaNavigator* B, const TKeywordInfo& Info,
                         SmallInt KeyIndexEntry) {
   TEngineCall call(A->fVpad);
-  return writeKeywordRegion(A, B, Info, KeyIndexEntry, false, nullptr);
+  ParInfo& par = *A->getPar();
+  const Integer len = ParLen(par);
+  const Integer aOff = std::min(A->getParOffset(), len);
+  const Integer eOff =
+      B->getParNumber() == A->getParNumber() ? std::clamp(B->getParOffset(), aOff, len) : len;
+  TParCodes work;
+  work.Load(par, A->getParNumber());
+  const bool written = writeKeywordRegion(A->fVpad, work, A->getDynNb(), aOff, eOff, Info,
+                                          KeyIndexEntry, false, nullptr);
+  work.Store();
+  ForgetCodeIndex(A);
+  ForgetCodeIndex(B);
+  return written;
 }
 
 // --- Matching the editor's keywords ---------------------------------------------------------
@@ -208,46 +258,130 @@ struct TKeywordShape {
   Integer Context;
   Byte Options;
   Char First;
+  const Char* Text;
+  Integer TextLen;
   bool operator==(const TKeywordShape&) const = default;
 };
 
-class TFirstCharIndex {
+// One keyword as the search needs it; Text points into the list's record, which does not
+// change while the engine runs.
+struct TIndexedKeyword {
+  Integer Keyword;
+  Integer Len;
+  const Char* Text;
+  // A whole-word keyword no two occurrences of which can overlap: an occurrence that fails
+  // the whole-word test changes nothing, so it need not be recorded at all.
+  bool WholeWordAlone;
+};
+
+// Whether a proper prefix of the key equals a suffix of it (then occurrences may overlap).
+bool selfOverlapping(const UnicodeString& Key) {
+  std::vector<std::size_t> border(Key.size(), 0);
+  for (std::size_t i = 1, k = 0; i < Key.size(); ++i) {
+    while (k > 0 && Key[i] != Key[k]) k = border[k - 1];
+    if (Key[i] == Key[k]) ++k;
+    border[i] = k;
+  }
+  return !Key.empty() && border.back() > 0;
+}
+
+// The keywords of one letter-case mode by their first two characters (one-character keywords
+// by the first alone), each bucket in list order.
+class TPrefixIndex {
  public:
+  struct TBucket {
+    const TIndexedKeyword* Begin = nullptr;
+    const TIndexedKeyword* End = nullptr;
+  };
+
   void Clear() {
-    fSeen.reset();
-    for (auto& b : fLow) b.clear();
-    fHigh.clear();
+    fFirst.reset();
+    fWordStartsOnly = true;
+    fSingles = false;
+    fPending.clear();
+    fEntries.clear();
+    fAscii.assign(AsciiSlots, {0, 0});
+    fOther.clear();
   }
-  void Add(Char C, Integer Keyword) {
-    fSeen.set(C);
-    if (C < 256)
-      fLow[C].push_back(Keyword);
-    else
-      fHigh[C].push_back(Keyword);
+  void Add(const TIndexedKeyword& K) {
+    fFirst.set(K.Text[0]);
+    fWordStartsOnly = fWordStartsOnly && K.WholeWordAlone;
+    fSingles = fSingles || K.Len == 1;
+    fPending.push_back(K);
   }
-  bool Any() const { return fSeen.any(); }
-  // The keywords beginning with C, in list order; null when none.
-  const std::vector<Integer>* Find(Char C) const {
-    if (!fSeen.test(C)) return nullptr;
-    if (C < 256) return &fLow[C];
-    auto it = fHigh.find(C);
-    return it == fHigh.end() ? nullptr : &it->second;
+  // Lays the buckets out once every keyword was added.
+  void Finish() {
+    std::stable_sort(fPending.begin(), fPending.end(),
+                     [](const TIndexedKeyword& a, const TIndexedKeyword& b) {
+                       return keyOf(a) < keyOf(b);
+                     });
+    fEntries = std::move(fPending);
+    fPending.clear();
+    for (std::size_t i = 0; i < fEntries.size();) {
+      std::size_t j = i;
+      while (j < fEntries.size() && keyOf(fEntries[j]) == keyOf(fEntries[i])) ++j;
+      const std::uint64_t k = keyOf(fEntries[i]);
+      const std::pair<std::uint32_t, std::uint32_t> range{std::uint32_t(i), std::uint32_t(j)};
+      if (const std::size_t slot = asciiSlot(k); slot < AsciiSlots)
+        fAscii[slot] = range;
+      else
+        fOther.emplace(k, range);
+      i = j;
+    }
+  }
+  bool Any() const { return !fEntries.empty(); }
+  bool MayStart(Char C) const { return fFirst[C]; }
+  // Whether some keyword has one character only.
+  bool HasSingles() const { return fSingles; }
+  // Every keyword here is WholeWordAlone: only word starts need looking at.
+  bool WordStartsOnly() const { return fWordStartsOnly; }
+  // The keywords that begin with C0, C1 (Next false: the one-character keywords C0).
+  TBucket Find(Char C0, Char C1, bool Next) const {
+    std::pair<std::uint32_t, std::uint32_t> range{0, 0};
+    if (C0 < 128 && (!Next || C1 < 128)) {
+      range = fAscii[std::size_t(C0) * 129 + (Next ? std::size_t(C1) + 1 : 0)];
+    } else if (auto it = fOther.find(key(C0, C1, Next)); it != fOther.end()) {
+      range = it->second;
+    }
+    return {fEntries.data() + range.first, fEntries.data() + range.second};
   }
 
  private:
-  std::bitset<65536> fSeen;
-  std::array<std::vector<Integer>, 256> fLow;
-  std::unordered_map<Char, std::vector<Integer>> fHigh;
+  // ASCII first characters with an ASCII second one (or none) have a slot of their own.
+  static constexpr std::size_t AsciiSlots = 128 * 129;
+  static std::uint64_t key(Char C0, Char C1, bool Next) {
+    return (std::uint64_t(C0) << 17) | (std::uint64_t(Next ? C1 : 0) << 1) | (Next ? 1 : 0);
+  }
+  static std::uint64_t keyOf(const TIndexedKeyword& K) {
+    return key(K.Text[0], K.Len > 1 ? K.Text[1] : Char(0), K.Len > 1);
+  }
+  static std::size_t asciiSlot(std::uint64_t K) {
+    const std::uint64_t c0 = K >> 17, c1 = (K >> 1) & 0xFFFF;
+    if (c0 >= 128 || c1 >= 128) return AsciiSlots;
+    return std::size_t(c0) * 129 + ((K & 1) ? std::size_t(c1) + 1 : 0);
+  }
+
+  std::bitset<65536> fFirst;
+  bool fWordStartsOnly = true;
+  bool fSingles = false;
+  std::vector<TIndexedKeyword> fPending;
+  std::vector<TIndexedKeyword> fEntries;
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> fAscii =
+      std::vector<std::pair<std::uint32_t, std::uint32_t>>(AsciiSlots, {0, 0});
+  std::unordered_map<std::uint64_t, std::pair<std::uint32_t, std::uint32_t>> fOther;
 };
 
 struct TCandidate {
   Integer Keyword;
   Integer Offset;
+  Integer Len;
 };
 
 class TKeywordMatcher {
  public:
   const TKeywordList* List = nullptr;
+  // The engine call in which the list was last found unchanged.
+  Cardinal CheckedIn = 0;
 
   bool Fits(const TKeywordList& L) const {
     if (&L != List || L.getCount() != Integer(fShapes.size())) return false;
@@ -267,48 +401,77 @@ class TKeywordMatcher {
     for (const TKeyInfoLen* r : L.getKeyList()) {
       const TKeywordShape s = shapeOf(r);
       fShapes.push_back(s);
-      if (s.Context != 0 && s.KeyLen > 0 && KeywordKeyIndex(0, k, entry)) {
+      const Integer len = Integer(r->KeywordTrans.size());
+      if (s.Context != 0 && len > 0 && KeywordKeyIndex(0, k, entry)) {
+        const TIndexedKeyword indexed{
+            k, len, r->KeywordTrans.data(),
+            r->BasicPart.Options.contains(woWholeWordsOnly) && !selfOverlapping(r->KeywordTrans)};
         if (r->BasicPart.Options.contains(woMatchCase))
-          fCaseSensitive.Add(s.First, k);
+          fCaseSensitive.Add(indexed);
         else
-          fCaseInsensitive.Add(s.First, k);
+          fCaseInsensitive.Add(indexed);
       }
       ++k;
     }
+    fCaseSensitive.Finish();
+    fCaseInsensitive.Finish();
   }
 
   // Every place in the window where a keyword matches text that is open to keywords, grouped
-  // by keyword in list order and by offset within a keyword.
-  void FindCandidates(const TKeywordList& L, const Char* Raw, const Char* Up, Integer ScanStart,
-                      Integer ScanEnd, Integer StartOff, Integer StopOff, bool Reset,
-                      const std::vector<Integer>& OpenPrefix, std::vector<TCandidate>& Out) const {
+  // by keyword in list order and by offset within a keyword. Closed holds the stretches of the
+  // window closed to keywords, in order.
+  void FindCandidates(const Char* Raw, const Char* Up, Integer ScanStart, Integer ScanEnd,
+                      Integer StartOff, Integer StopOff, Integer ParLen, bool Reset,
+                      const std::vector<std::pair<Integer, Integer>>& Closed,
+                      const std::array<bool, 256>& Dels, std::vector<TCandidate>& Out) const {
     Out.clear();
-    const TList<TKeyInfoLen>& records = L.getKeyList();
+    auto delimiterAt = [&](Integer off) { return Dels[vpChar(Raw[off])]; };
+    // Over the whole window every keyword may match anywhere in it.
+    const bool anywhere = (Reset || StartOff <= ScanStart) && StopOff >= ScanEnd;
+    // Where the next stretch closed to keywords begins.
+    std::size_t closed = 0;
+    Integer nextClosed = Closed.empty() ? ScanEnd : Closed[0].first;
     // Text holds the characters searched from offset TextBase on.
-    auto tryAll = [&](const std::vector<Integer>* keywords, const Char* text, Integer textBase,
-                      Integer p) {
-      if (keywords == nullptr) return;
-      for (Integer k : *keywords) {
-        const TKeyInfoLen* r = records.getItems(k);
-        const Integer len = Integer(r->KeywordTrans.size());
-        const Integer from = !Reset && StartOff - len > ScanStart ? StartOff - len : ScanStart;
-        const Integer cut = std::min<Int64>(ScanEnd, Int64(StopOff) + len);
-        if (p < from || Int64(p) + len > cut) continue;
-        const Integer w = p - ScanStart;
-        if (OpenPrefix[std::size_t(w + len)] - OpenPrefix[std::size_t(w)] != len) continue;
-        if (!std::equal(r->KeywordTrans.begin() + 1, r->KeywordTrans.end(),
-                        text + (p - textBase) + 1))
-          continue;
-        Out.push_back({k, p});
+    auto tryAll = [&](const TPrefixIndex& index, const Char* text, Integer textBase, Integer p) {
+      const Integer i = p - textBase;
+      const bool next = p + 1 < ScanEnd;
+      for (int length = next ? 2 : 1; length >= (index.HasSingles() ? 1 : 2); --length) {
+        const TPrefixIndex::TBucket bucket =
+            index.Find(text[i], next ? text[i + 1] : Char(0), length == 2);
+        for (const TIndexedKeyword* kp = bucket.Begin; kp != bucket.End; ++kp) {
+          const TIndexedKeyword& k = *kp;
+          if (p + k.Len > nextClosed) continue;
+          if (!anywhere) {
+            const Integer from =
+                !Reset && StartOff - k.Len > ScanStart ? StartOff - k.Len : ScanStart;
+            const Int64 cut = std::min<Int64>(ScanEnd, Int64(StopOff) + k.Len);
+            if (p < from || Int64(p) + k.Len > cut) continue;
+          }
+          Integer j = length;
+          while (j < k.Len && k.Text[j] == text[i + j]) ++j;
+          if (j < k.Len) continue;
+          if (k.WholeWordAlone && ((p > 0 && !delimiterAt(p - 1)) ||
+                                   (p + k.Len < ParLen && !delimiterAt(p + k.Len))))
+            continue;
+          Out.push_back({k.Keyword, p, k.Len});
+        }
       }
     };
     const bool sensitive = fCaseSensitive.Any();
     const bool insensitive = Up != nullptr && fCaseInsensitive.Any();
+    const bool wordStarts = (!sensitive || fCaseSensitive.WordStartsOnly()) &&
+                            (!insensitive || fCaseInsensitive.WordStartsOnly());
     for (Integer p = ScanStart; p < ScanEnd; ++p) {
-      const Integer w = p - ScanStart;
-      if (OpenPrefix[std::size_t(w + 1)] == OpenPrefix[std::size_t(w)]) continue;
-      if (sensitive) tryAll(fCaseSensitive.Find(Raw[p]), Raw, 0, p);
-      if (insensitive) tryAll(fCaseInsensitive.Find(Up[w]), Up, ScanStart, p);
+      if (p >= nextClosed) {
+        p = Closed[closed].second - 1;
+        ++closed;
+        nextClosed = closed < Closed.size() ? Closed[closed].first : ScanEnd;
+        continue;
+      }
+      if (wordStarts && p > 0 && !delimiterAt(p - 1)) continue;
+      if (sensitive && fCaseSensitive.MayStart(Raw[p])) tryAll(fCaseSensitive, Raw, 0, p);
+      if (insensitive && fCaseInsensitive.MayStart(Up[p - ScanStart]))
+        tryAll(fCaseInsensitive, Up, ScanStart, p);
     }
     std::stable_sort(Out.begin(), Out.end(),
                      [](const TCandidate& a, const TCandidate& b) { return a.Keyword < b.Keyword; });
@@ -317,28 +480,18 @@ class TKeywordMatcher {
  private:
   static TKeywordShape shapeOf(const TKeyInfoLen* r) {
     return {r, r->KeyLen, r->BasicPart.ContextNumber, r->BasicPart.Options.toInt(),
-            r->KeywordTrans.empty() ? Char(0) : r->KeywordTrans[0]};
+            r->KeywordTrans.empty() ? Char(0) : r->KeywordTrans[0], r->KeywordTrans.data(),
+            Integer(r->KeywordTrans.size())};
   }
 
   std::vector<TKeywordShape> fShapes;
-  TFirstCharIndex fCaseSensitive;
-  TFirstCharIndex fCaseInsensitive;
+  TPrefixIndex fCaseSensitive;
+  TPrefixIndex fCaseInsensitive;
 };
 
-// The indexes of the lists met last; a list is indexed again only when it changed.
 TKeywordMatcher& matcherFor(const TKeywordList& List) {
-  thread_local std::array<std::unique_ptr<TKeywordMatcher>, 4> cache;
-  for (std::size_t i = 0; i < cache.size(); ++i) {
-    if (cache[i] && cache[i]->List == &List) {
-      std::rotate(cache.begin(), cache.begin() + Integer(i), cache.begin() + Integer(i) + 1);
-      if (!cache[0]->Fits(List)) cache[0]->Build(List);
-      return *cache[0];
-    }
-  }
-  std::rotate(cache.begin(), cache.end() - 1, cache.end());
-  if (!cache[0]) cache[0] = std::make_unique<TKeywordMatcher>();
-  cache[0]->Build(List);
-  return *cache[0];
+  static std::array<std::unique_ptr<TKeywordMatcher>, 4> cache;
+  return RecentIndex(cache, List);
 }
 
 struct TKeywordMatch {
@@ -349,7 +502,11 @@ struct TKeywordMatch {
 
 // Working storage reused from call to call.
 struct TKeywordScratch {
-  std::vector<Integer> OpenPrefix;
+  TParCodes Work;
+  // The editor's delimiters as a table, for the set last seen.
+  TvpCharSet Delimiters;
+  std::array<bool, 256> DelimiterTable{};
+  std::vector<std::pair<Integer, Integer>> Closed;
   std::vector<Byte> Taken;
   std::vector<TCandidate> Candidates;
   std::vector<TKeywordMatch> Matches;
@@ -372,7 +529,7 @@ void ApplyKeywordsListP(TVexaNavigator* Start, TVexaNavigator* Stop) {
 
   const Integer parNb = Start->getParNumber();
   ParInfo* par = Start->getPar();
-  const Integer parLen = GetParLength(*par);
+  const Integer parLen = ParLen(*par);
   const bool stopInPar = Stop->getParNumber() == parNb;
   const Integer startOff = std::clamp(Start->getParOffset(), 0, parLen);
   const Integer stopOff = stopInPar ? std::clamp(Stop->getParOffset(), startOff, parLen) : parLen;
@@ -384,18 +541,25 @@ void ApplyKeywordsListP(TVexaNavigator* Start, TVexaNavigator* Stop) {
   if (scanEnd <= scanStart) return;
   const Integer window = scanEnd - scanStart;
 
-  thread_local TKeywordScratch scratch;
-  // Positions whose attribute keeps keywords out count as taken from the start.
-  std::vector<Integer>& open = scratch.OpenPrefix;
-  open.assign(std::size_t(window) + 1, 0);
+  static TKeywordScratch scratch;
+  // The stretches whose attribute keeps keywords out.
+  std::vector<std::pair<Integer, Integer>>& closed = scratch.Closed;
+  closed.clear();
   {
     TCodeWalk walk(*par, scanStart);
-    for (Integer i = 0; i < window; ++i) {
-      const DynInfoRec& attr = walk.At(scanStart + i);
-      open[std::size_t(i) + 1] = open[std::size_t(i)] + (closedToKeywords(attr, reset) ? 0 : 1);
+    for (Integer at = scanStart; at < scanEnd;) {
+      const bool shut = closedToKeywords(walk.At(at), reset);
+      const Integer next = std::min(walk.NextOffset(), scanEnd);
+      if (shut) {
+        if (!closed.empty() && closed.back().second == at)
+          closed.back().second = next;
+        else
+          closed.emplace_back(at, next);
+      }
+      at = next;
     }
   }
-  if (open[std::size_t(window)] == 0) return;
+  if (closed.size() == 1 && closed[0] == std::pair<Integer, Integer>(scanStart, scanEnd)) return;
 
   const Char* raw = par->ParText;
   const Char* up = nullptr;
@@ -403,13 +567,18 @@ void ApplyKeywordsListP(TVexaNavigator* Start, TVexaNavigator* Stop) {
     up = vpad->GetUpText(par, parNb, scanStart, window);
 
   TKeywordMatcher& matcher = matcherFor(*list);
-  matcher.FindCandidates(*list, raw, up, scanStart, scanEnd, startOff, stopOff, reset, open,
-                         scratch.Candidates);
+  const TvpCharSet& delimiters = vpad->getDelimiters();
+  if (!(scratch.Delimiters == delimiters)) {
+    scratch.Delimiters = delimiters;
+    for (int c = 0; c < 256; ++c) scratch.DelimiterTable[std::size_t(c)] = delimiters.contains(Byte(c));
+  }
+  matcher.FindCandidates(raw, up, scanStart, scanEnd, startOff, stopOff, parLen, reset, closed,
+                         scratch.DelimiterTable, scratch.Candidates);
+  if (scratch.Candidates.empty()) return;
 
   // Replay the list order: a keyword's occurrences do not overlap one another, and no keyword
   // matches text an earlier one took.
-  const TvpCharSet& delimiters = vpad->getDelimiters();
-  auto isDelimiter = [&](Integer off) { return delimiters.contains(vpChar(raw[off])); };
+  auto isDelimiter = [&](Integer off) { return scratch.DelimiterTable[vpChar(raw[off])]; };
   std::vector<Byte>& taken = scratch.Taken;
   taken.assign(std::size_t(window), 0);
   std::vector<TKeywordMatch>& matches = scratch.Matches;
@@ -422,7 +591,7 @@ void ApplyKeywordsListP(TVexaNavigator* Start, TVexaNavigator* Stop) {
       resume = 0;
     }
     const TKeyInfoLen* r = list->getKeyList().getItems(c.Keyword);
-    const Integer len = Integer(r->KeywordTrans.size());
+    const Integer len = c.Len;
     if (c.Offset < resume) continue;
     const Integer w = c.Offset - scanStart;
     if (std::any_of(taken.begin() + w, taken.begin() + w + len, [](Byte b) { return b != 0; }))
@@ -437,51 +606,40 @@ void ApplyKeywordsListP(TVexaNavigator* Start, TVexaNavigator* Stop) {
   }
   if (matches.empty()) return;
 
-  // Write the regions in the order found.
+  // Write the regions in the order found, on a copy of the paragraph's codes.
   Integer firstWritten = MaxInt;
   Integer lastEnd = stopOff;
   {
-    TScratchNavigators navs(vpad, 2);
-    TVexaNavigator* a = navs[0];
-    TVexaNavigator* b = navs[1];
+    TParCodes& work = scratch.Work;
+    work.Load(*par, parNb);
     for (const TKeywordMatch& m : matches) {
       SmallInt entry;
       KeywordKeyIndex(0, m.Keyword, entry);
-      a->setParNumber(parNb);
-      a->setParOffset(m.Offset);
       // The region opens right of the codes at its start; a keyword region re-examined there
       // is replaced rather than nested in.
+      Integer at = work.FirstAfter(m.Offset - 1);
       bool replacing = false;
       DynInfoRec replaced;
-      for (;;) {
-        const Integer k = a->getDynNb();
-        if (k >= GetDynCount(*par) || CodeAt(*par, k).DynOffset != m.Offset) break;
-        if (reset && IsKeywordRegion(CodeAt(*par, k))) {
-          replaced = CodeAt(*par, k);
+      for (; at < work.Count() && work.Codes[std::size_t(at)].DynOffset == m.Offset; ++at) {
+        if (reset && IsKeywordRegion(work.Codes[std::size_t(at)])) {
+          replaced = work.Codes[std::size_t(at)];
           replacing = true;
           break;
         }
-        a->AdvanceDyn();
       }
-      b->Assign(*a);
-      b->setParOffset(m.Offset + m.Length);
       const TKeywordInfo info = list->getKeyList().getItems(m.Keyword)->BasicPart;
-      if (!writeKeywordRegion(a, b, info, entry, reset, replacing ? &replaced : nullptr))
+      if (!writeKeywordRegion(vpad, work, at, m.Offset, m.Offset + m.Length, info, entry, reset,
+                              replacing ? &replaced : nullptr))
         continue;
       firstWritten = std::min(firstWritten, m.Offset);
       lastEnd = std::max(lastEnd, m.Offset + m.Length);
     }
+    work.Store();
   }
   if (firstWritten != MaxInt)
     InvalidateNavs(*vpad->getINavigators(), par->StartOffset + firstWritten, parNb);
-  ForgetCodeIndex(Start);
-  Start->setParOffset(startOff);
-  Start->RightOfDyn();
-  if (stopInPar) {
-    ForgetCodeIndex(Stop);
-    Stop->setParOffset(lastEnd);
-    Stop->RightOfDyn();
-  }
+  StandAt(Start, parNb, startOff, true);
+  if (stopInPar) StandAt(Stop, parNb, lastEnd, true);
 }
 
 }  // namespace vp

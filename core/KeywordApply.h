@@ -91,10 +91,12 @@ class TScratchNavigators {
   TScratchNavigators(const TScratchNavigators&) = delete;
   TScratchNavigators& operator=(const TScratchNavigators&) = delete;
 
+  static constexpr Integer MaxCount = 8;
   TVexaNavigator* operator[](Integer i) const { return fNavs[std::size_t(i)]; }
 
  private:
-  std::vector<TVexaNavigator*> fNavs;
+  TVexaNavigator* fNavs[MaxCount] = {};
+  Integer fCount;
   std::size_t fFirst;
 };
 

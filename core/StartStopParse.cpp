@@ -38,6 +38,8 @@ bool caseNeutral(const UnicodeString& Key, TvpUpperCase Kind) {
 class TStartIndex {
  public:
   const TStartStopKeyList* List = nullptr;
+  // The engine call in which the list was last found unchanged.
+  Cardinal CheckedIn = 0;
 
   bool Fits(const TStartStopKeyList& L) const {
     if (&L != List || L.getCount() != Integer(fShapes.size()) ||
@@ -72,7 +74,18 @@ class TStartIndex {
     NeedsUpText = fUpFirst.any();
   }
 
-  bool MayStart(Char Raw, Char Up) const { return fRawFirst.test(Raw) || fUpFirst.test(Up); }
+  bool MayStart(Char Raw, Char Up) const { return fRawFirst[Raw] || fUpFirst[Up]; }
+  // The first offset from From up to To (excluded) where a start key may begin; To if none.
+  // Up, when given, is the upper-cased text from offset UpBase on.
+  Integer NextStart(const Char* Raw, const Char* Up, Integer UpBase, Integer From,
+                    Integer To) const {
+    if (Up == nullptr) {
+      while (From < To && !fRawFirst[Raw[From]]) ++From;
+    } else {
+      while (From < To && !MayStart(Raw[From], Up[From - UpBase])) ++From;
+    }
+    return From;
+  }
 
   std::vector<Integer> Usable;  // in list order
   std::vector<bool> RawText;    // per definition: its keys are compared with the text itself
@@ -98,18 +111,8 @@ class TStartIndex {
 };
 
 TStartIndex& startIndexFor(const TStartStopKeyList& List) {
-  thread_local std::array<std::unique_ptr<TStartIndex>, 4> cache;
-  for (std::size_t i = 0; i < cache.size(); ++i) {
-    if (cache[i] && cache[i]->List == &List) {
-      std::rotate(cache.begin(), cache.begin() + Integer(i), cache.begin() + Integer(i) + 1);
-      if (!cache[0]->Fits(List)) cache[0]->Build(List);
-      return *cache[0];
-    }
-  }
-  std::rotate(cache.begin(), cache.end() - 1, cache.end());
-  if (!cache[0]) cache[0] = std::make_unique<TStartIndex>();
-  cache[0]->Build(List);
-  return *cache[0];
+  static std::array<std::unique_ptr<TStartIndex>, 4> cache;
+  return RecentIndex(cache, List);
 }
 
 void ensureChecks(TVexapad* Vpad, TStartStopKeyList& List) {
@@ -118,17 +121,12 @@ void ensureChecks(TVexapad* Vpad, TStartStopKeyList& List) {
   List.CheckDelimiters([&dels](Byte c) { return dels.contains(c); });
 }
 
-// Stands the navigator at Offset of paragraph ParNb, right of the codes there.
 void placeRight(TVexaNavigator* Nav, Integer ParNb, Integer Offset) {
-  Nav->setParNumber(ParNb);
-  Nav->setParOffset(Offset);
-  Nav->RightOfDyn();
+  StandAt(Nav, ParNb, Offset, true);
 }
 
-// Stands the navigator at Offset of paragraph ParNb, left of the codes there.
 void placeLeft(TVexaNavigator* Nav, Integer ParNb, Integer Offset) {
-  Nav->setParNumber(ParNb);
-  Nav->setParOffset(Offset);
+  StandAt(Nav, ParNb, Offset, false);
 }
 
 // The attribute a section of level Level interrupts: walking back from the attribute in effect
@@ -142,10 +140,10 @@ DynInfoRec enclosingAttr(TParagraphsList& List, Integer ParNb, Integer DynNb, In
       const DynInfoRec& d = CodeAt(par, k - 1);
       if (LevelOf(d) < Level) return d;
     }
-    const DynInfoRec& carried = *GetStartDynAttrib(par);
+    const DynInfoRec& carried = *CarriedIn(par);
     if (LevelOf(carried) < Level || p == 0) return carried;
     --p;
-    k = GetDynCount(*List.getParPointers(p));
+    k = CodeCount(*List.getParPointers(p));
   }
 }
 
@@ -160,7 +158,7 @@ bool findOwnStart(TVexapad* Vpad, TStartStopKeyList& List, TVexaNavigator* From,
   TParagraphsList& pars = *Vpad->getIParList();
   const Integer parNb = From->getParNumber();
   ParInfo* par = From->getPar();
-  const Integer len = GetParLength(*par);
+  const Integer len = ParLen(*par);
   const Integer fromOff = std::min(From->getParOffset(), len);
   const Integer limitOff =
       Limit->getParNumber() == parNb ? std::clamp(Limit->getParOffset(), 0, len) : len;
@@ -179,14 +177,20 @@ bool findOwnStart(TVexapad* Vpad, TStartStopKeyList& List, TVexaNavigator* From,
   TCodeWalk walk(*par, ws);
   for (Integer pos = ws; pos <= lastStart; ++pos) {
     const DynInfoRec& attr = walk.At(pos);
+    const Integer nextCode = walk.NextOffset();
     if (!openToStarts(attr) || LevelOf(attr) >= MaxDynLevel) {
-      const Integer next = walk.NextOffset();
-      if (next > lastStart) break;
-      pos = next - 1;
+      if (nextCode > lastStart) break;
+      pos = nextCode - 1;
+      continue;
+    }
+    // Up to the next code the attribute stays: on to the next character a key may begin with.
+    pos = index.NextStart(raw, up, ws, pos, std::min(lastStart, nextCode - 1) + 1);
+    if (pos > lastStart) break;
+    if (pos >= nextCode) {
+      --pos;
       continue;
     }
     const Integer i = pos - ws;
-    if (!index.MayStart(raw[pos], up ? up[i] : Char(0))) continue;
     for (Integer j : index.Usable) {
       const StartStopInfo& d = *List.GetPointer(j);
       const Integer sl = d.StartLen;
@@ -267,7 +271,7 @@ bool stopMayFollow(TVexapad* Vpad, const ParInfo& Par, Integer ParNb, Integer Of
   if (list == nullptr || d >= list->getCount()) return false;
   const StartStopInfo& def = *list->GetPointer(d);
   const Integer sl = std::min<Integer>(def.StopLen, Integer(def.StopKey.size()));
-  const Integer len = GetParLength(Par);
+  const Integer len = ParLen(Par);
   const Integer end = Integer(std::min<Int64>(Int64(Offset) + def.StartLen - 1 + sl, len));
   if (sl == 0 || end - Offset < sl) return false;
   const bool rawKey = def.Attributes.Options.contains(woMatchCase) ||
@@ -277,6 +281,26 @@ bool stopMayFollow(TVexapad* Vpad, const ParInfo& Par, Integer ParNb, Integer Of
   return findStopKey(std::u16string_view(def.StopKey.data(), std::size_t(sl)), text,
                      rawKey ? 0 : Offset, Par.ParText, len, Offset, end, def.StopLeftCheck,
                      def.StopRightCheck, Vpad->getDelimiters()) >= 0;
+}
+
+// Whether parsing the stretch StartOff..StopOff of the paragraph can find nothing at all, so
+// that the general loop may be skipped: no code from the stretch on, no section in effect, no
+// highlighter, and no character in reach that a start key of the editor's begins with.
+bool holdsNoSection(TVexapad* Vpad, ParInfo& Par, Integer ParNb, Integer StartOff,
+                    Integer StopOff) {
+  if (Vpad->getHighlighter() != nullptr) return false;
+  const Integer from = FirstCodeAfter(Par, StartOff - 1);
+  if (from < CodeCount(Par) || IsSectionDyn(AttrBefore(Par, from))) return false;
+  TStartStopKeyList* list = Vpad->getStartStopKeys();
+  if (!Vpad->getApplyStartStopKeys() || list == nullptr || list->getCount() == 0) return true;
+  const TStartIndex& index = startIndexFor(*list);
+  const Integer len = ParLen(Par);
+  const Integer reach = Integer(list->getLongestStartKey()) + 1;
+  const Integer ws = std::max(StartOff - reach, 0);
+  const Integer end = std::min(StopOff + 1, len);
+  if (end <= ws) return true;
+  const Char* up = index.NeedsUpText ? Vpad->GetUpText(&Par, ParNb, ws, end - ws) : nullptr;
+  return index.NextStart(Par.ParText, up, ws, ws, end) == end;
 }
 
 }  // namespace
@@ -327,7 +351,7 @@ bool FindStop(TVexaNavigator* From, TVexaNavigator* Limit) {
   TParagraphsList& pars = *vpad->getIParList();
   const Integer parNb = From->getParNumber();
   ParInfo* par = From->getPar();
-  const Integer len = GetParLength(*par);
+  const Integer len = ParLen(*par);
   const Integer fromOff = std::min(From->getParOffset(), len);
   const Integer fromDyn = From->getDynNb();
   const Integer limitOff =
@@ -414,15 +438,15 @@ void ApplyStartStopKeyListP(TVexaNavigator* Start, TVexaNavigator* Stop, DynInfo
   TParagraphsList& pars = *vpad->getIParList();
   const Integer parNb = Start->getParNumber();
   ParInfo* par = Start->getPar();
-  const Integer len = GetParLength(*par);
+  const Integer len = ParLen(*par);
   const bool isLast = parNb == pars.getCount() - 1;
   const Integer startPos = par->StartOffset + std::clamp(Start->getParOffset(), 0, len);
   const Integer startOff = startPos - par->StartOffset;
   const bool stopInPar = Stop->getParNumber() == parNb;
   Integer stopOff = stopInPar ? std::clamp(Stop->getParOffset(), startOff, len) : len;
   // Codes at Stop that the caller stood left of belong to the stretch.
-  Integer stopDyn = stopInPar ? Stop->getDynNb() : GetDynCount(*par);
-  auto carriedIntoNext = [&] { return *GetStartDynAttrib(*pars.getParPointers(parNb + 1)); };
+  Integer stopDyn = stopInPar ? Stop->getDynNb() : CodeCount(*par);
+  auto carriedIntoNext = [&] { return *CarriedIn(*pars.getParPointers(parNb + 1)); };
 
   bool codesChanged = false;
   bool propagated = false;
@@ -433,18 +457,21 @@ void ApplyStartStopKeyListP(TVexaNavigator* Start, TVexaNavigator* Stop, DynInfo
     TVexaNavigator* n3 = navs[2];
     for (;;) {
       if (stopOff == len && !isLast) OldFinal = carriedIntoNext();
-      placeLeft(n1, parNb, startOff);
-      placeRight(n2, parNb, stopOff);
-      if (n2->getDynNb() > stopDyn && stopOff != len)
-        OldFinal = CodeAt(*par, n2->getDynNb() - 1);
+      const Integer codesAtStop = FirstCodeAfter(*par, stopOff);
+      if (codesAtStop > stopDyn && stopOff != len) OldFinal = CodeAt(*par, codesAtStop - 1);
       Integer n2Off = stopOff;
 
       Integer stalled = 0;
-      for (;;) {
+      const bool nothingToFind = holdsNoSection(vpad, *par, parNb, startOff, stopOff);
+      if (!nothingToFind) {
+        placeLeft(n1, parNb, startOff);
+        placeRight(n2, parNb, stopOff);
+      }
+      for (; !nothingToFind;) {
         // Application regions are skipped whole.
         while (IsUserRegion(n1->getDynAttr()) && n1->getParOffset() < n2Off) {
           const Integer k = n1->getDynNb();
-          const Integer next = k < GetDynCount(*par) ? CodeAt(*par, k).DynOffset : n2Off;
+          const Integer next = k < CodeCount(*par) ? CodeAt(*par, k).DynOffset : n2Off;
           placeRight(n1, parNb, std::min(next, n2Off));
         }
         // What was parsed here before goes, up to the first application region.
@@ -480,8 +507,7 @@ void ApplyStartStopKeyListP(TVexaNavigator* Start, TVexaNavigator* Stop, DynInfo
         if (!found && n1->getParOffset() >= n2Off) break;
       }
 
-      placeRight(n2, parNb, n2Off);
-      const DynInfoRec endAttr = n2->getDynAttr();
+      const DynInfoRec endAttr = AttrBefore(*par, FirstCodeAfter(*par, n2Off));
       stopOff = n2Off;
       if (EquivalentEndAttributes(endAttr, OldFinal) &&
           (n2Off == len || !stopMayFollow(vpad, *par, parNb, n2Off, endAttr)))
@@ -489,16 +515,16 @@ void ApplyStartStopKeyListP(TVexaNavigator* Start, TVexaNavigator* Stop, DynInfo
       if (n2Off != len) {
         // The stretch ends differently than before: what follows in the paragraph goes too.
         stopOff = len;
-        stopDyn = GetDynCount(*par);
+        stopDyn = CodeCount(*par);
         continue;
       }
       if (!isLast) {
         ParInfo& next = *pars.getParPointers(parNb + 1);
         next.ParState -= TParStates{vppFormatted, vppSSDone, vppKeywDone};
-        if (GetDynCount(*par) == 0)
+        if (CodeCount(*par) == 0)
           SetStartDynAttrib(next, GetStartDynAttrib(*par), false);
         else
-          SetStartDynAttrib(next, &CodeRef(*par, GetDynCount(*par) - 1), true);
+          SetStartDynAttrib(next, &CodeRef(*par, CodeCount(*par) - 1), true);
         pars.fUpdateStopPar = std::max(pars.fUpdateStopPar, parNb + 1);
         if (pars.fModStopPar >= 0) pars.fModStopPar = std::max(pars.fModStopPar, parNb + 1);
         propagated = true;

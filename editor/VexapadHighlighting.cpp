@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/DynamicSections.h"
+#include "core/HighlightCodes.h"
 #include "core/Highlighter.h"
 #include "core/KeywordApply.h"
 #include "core/ParagraphAccess.h"
@@ -67,21 +68,38 @@ void TVexapad::ReApplyKeywords() {
   Invalidate();
 }
 
+namespace {
+
+// Sections of paragraph ParNb when it waits for them, its keywords when it lacks them: the
+// whole paragraph each time.
+void parseSections(TParagraphsList& Pars, TScratchNavigators& Navs, Integer ParNb,
+                   DynInfoRec& OldFinal) {
+  ParInfo& par = *Pars.getParPointers(ParNb);
+  if (par.ParState.contains(vppSSDone)) return;
+  StandAt(Navs[0], ParNb, 0, false);
+  StandAt(Navs[1], ParNb, ParLen(par), false);
+  ApplyStartStopKeyListP(Navs[0], Navs[1], OldFinal);
+}
+
+void applyKeywords(TParagraphsList& Pars, TScratchNavigators& Navs, Integer ParNb) {
+  ParInfo& par = *Pars.getParPointers(ParNb);
+  if (par.ParState.contains(vppKeywDone)) return;
+  StandAt(Navs[0], ParNb, 0, false);
+  StandAt(Navs[1], ParNb, ParLen(par), false);
+  ApplyKeywordsListP(Navs[0], Navs[1]);
+  par.ParState += vppKeywDone;
+}
+
+}  // namespace
+
 void TVexapad::ParseStartStopNow(Integer ParNb) {
   TParagraphsList& pars = *fParagraphs;
   ParNb = std::min(ParNb, pars.getCount() - 1);
   if (pars.fLastStartStopParsed >= ParNb) return;
+  TEngineCall call(this);
   TScratchNavigators navs(this, 2);
-  TVexaNavigator* start = navs[0];
-  TVexaNavigator* stop = navs[1];
   for (Integer i = pars.fLastStartStopParsed + 1; i <= ParNb; ++i) {
-    ParInfo& par = *pars.getParPointers(i);
-    if (!par.ParState.contains(vppSSDone)) {
-      start->setParNumber(i);
-      stop->setParNumber(i);
-      stop->setParOffset(GetParLength(par));
-      ApplyStartStopKeyListP(start, stop, fOldFinalDyn);
-    }
+    parseSections(pars, navs, i, fOldFinalDyn);
     pars.fLastStartStopParsed = std::max(pars.fLastStartStopParsed, i);
   }
 }
@@ -89,19 +107,18 @@ void TVexapad::ParseStartStopNow(Integer ParNb) {
 void TVexapad::DoDynParse(Integer StartPar, Integer StopPar, bool SectionsOnly) {
   TParagraphsList& pars = *fParagraphs;
   StopPar = std::min(StopPar, pars.getCount() - 1);
-  ParseStartStopNow(StopPar);
-  if (SectionsOnly) return;
+  if (SectionsOnly) return ParseStartStopNow(StopPar);
+  TEngineCall call(this);
   TScratchNavigators navs(this, 2);
-  TVexaNavigator* start = navs[0];
-  TVexaNavigator* stop = navs[1];
-  for (Integer i = std::max({StartPar, pars.fUpdateStartPar, 0}); i <= StopPar; ++i) {
-    ParInfo& par = *pars.getParPointers(i);
-    if (par.ParState.contains(vppKeywDone)) continue;
-    start->setParNumber(i);
-    stop->setParNumber(i);
-    stop->setParOffset(GetParLength(par));
-    ApplyKeywordsListP(start, stop);
-    par.ParState += vppKeywDone;
+  // Keywords come after the sections of their paragraph; applying them right after those
+  // sections, while the paragraph is at hand, gives the same codes as a second pass would.
+  const Integer keywordsFrom = std::max({StartPar, pars.fUpdateStartPar, 0});
+  const Integer parsedBefore = std::min(pars.fLastStartStopParsed, StopPar);
+  for (Integer i = keywordsFrom; i <= parsedBefore; ++i) applyKeywords(pars, navs, i);
+  for (Integer i = parsedBefore + 1; i <= StopPar; ++i) {
+    parseSections(pars, navs, i, fOldFinalDyn);
+    pars.fLastStartStopParsed = std::max(pars.fLastStartStopParsed, i);
+    if (i >= keywordsFrom) applyKeywords(pars, navs, i);
   }
 }
 

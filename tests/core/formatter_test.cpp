@@ -7,96 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "core/Formatter.h"
-#include "core/InsertBuf.h"
-#include "support/ControlFixture.h"
+#include "support/FormatterFixture.h"
 #include "toolkit/headless/HeadlessDevice.h"
 
 using namespace vp;
 using namespace vptest;
 
 namespace {
-
-// Every character 10 pixels wide (11 in bold), so widths can be worked out by hand.
-constexpr const char16_t* MonoFace = u"Vexa Test Mono";
-
-struct TFormatResult {
-  Integer StartLine = 0;
-  Integer StopLine = 0;
-  Integer LinesChange = 0;
-  Integer LineCount = 0;
-};
-
-class FormatterTest : public ControlFixture {
- protected:
-  void SetUp() override {
-    ControlFixture::SetUp();
-    tk::headless::FakeFonts().RegisterFace(tk::headless::TFakeFace::FixedPitchFace(MonoFace, 10));
-    Memo->getFont()->setName(MonoFace);
-    Memo->getAltFont()->setName(MonoFace);
-    Memo->setLeftMargin(0);
-    Memo->setRightMargin(0);
-    Memo->setTabStops(4);
-    Memo->UpdateFontDependantFields();
-  }
-
-  TFormatResult Format(Integer ParNb, Integer Width, Integer StartLine = 0, bool Complete = true,
-                       TCanvas* Canvas = nullptr) {
-    TFormatResult r;
-    r.StartLine = StartLine;
-    Integer reserved = 0, rsw = 0, kern = 0;
-    ReformatParP(Memo.get(), Canvas != nullptr ? Canvas : Memo->getCanvas(), true, Width, nullptr,
-                 ParNb, r.StartLine, r.StopLine, Complete, reserved, rsw, kern, r.LinesChange,
-                 r.LineCount);
-    return r;
-  }
-
-  std::vector<LineInfo> Lines(Integer ParNb) const {
-    TLinesList view;
-    view.LLPar = &Par(ParNb);
-    std::vector<LineInfo> out;
-    for (Integer i = 0; i < view.getCount(); ++i) out.push_back(view.getItems(i));
-    return out;
-  }
-
-  // The characters of each line, style codes shown as ^B and so on.
-  std::vector<std::string> LineTexts(Integer ParNb) const {
-    std::vector<std::string> out;
-    const ParInfo& p = Par(ParNb);
-    for (const LineInfo& l : Lines(ParNb)) {
-      std::string s;
-      for (Integer i = l.Start; i < l.Stop; ++i) {
-        const Char c = p.ParText[i];
-        if (c < 32 && c != 9)
-          s += std::string("^") + char('@' + c);
-        else
-          s += StringToUtf8(UnicodeString(1, c));
-      }
-      out.push_back(s);
-    }
-    return out;
-  }
-
-  // Lines chain from 0 to the paragraph's end, none empty unless it is the only one.
-  void ExpectConsistent(Integer ParNb) const {
-    const std::vector<LineInfo> lines = Lines(ParNb);
-    const Integer len = GetParLength(Par(ParNb));
-    ASSERT_FALSE(lines.empty());
-    Integer at = 0;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-      EXPECT_EQ(lines[i].Start, at) << "line " << i;
-      if (lines.size() > 1) {
-        EXPECT_GT(lines[i].Stop, lines[i].Start) << "line " << i;
-      }
-      EXPECT_GE(lines[i].TotalWidth, lines[i].LineWidth) << "line " << i;
-      at = lines[i].Stop;
-    }
-    EXPECT_EQ(at, len);
-    EXPECT_EQ(lines.back().JustifyStart, len);
-  }
-};
-
-using Texts = std::vector<std::string>;
 
 TEST_F(FormatterTest, BlanksAtAWrapEndTheEarlierLine) {
   LoadText(u"aaa bbb ccc");
@@ -306,35 +223,6 @@ TEST_F(FormatterTest, WithoutACanvasAParagraphIsOneLine) {
 
 // --- Partial rebuilds --------------------------------------------------------------------------
 
-class PartialFormatTest : public FormatterTest {
- protected:
-  void SetUp() override {
-    FormatterTest::SetUp();
-    Nav1 = NewNav();
-    Nav2 = NewNav();
-  }
-
-  // Replaces From..To of paragraph 0 (in-paragraph offsets) through the store's insertion, as
-  // an edit does, and rebuilds from the edited line as the modification pipeline does.
-  TFormatResult Edit(Integer From, Integer To, const UnicodeString& Text, Integer Width) {
-    TParagraphsList& list = Pars();
-    list.fModStartLine = list.fTrueLineCount;
-    list.fModStartPar = list.getCount();
-    list.fModStopPar = -1;
-    Nav1->setPos(From);
-    Nav2->setPos(To);
-    Integer lengthChange = 0, linesChange = 0;
-    bool removedDyn = false;
-    InsertBuf(list, Text.c_str(), *Nav1, *Nav2, false, false, lengthChange, linesChange,
-              removedDyn);
-    const Integer line = list.fModStartLine - Par(0).StartLine;
-    return Format(0, Width, line, !list.fNoCompleteFormat);
-  }
-
-  TVexaNavigator* Nav1 = nullptr;
-  TVexaNavigator* Nav2 = nullptr;
-};
-
 TEST_F(PartialFormatTest, AWordMovesUpWhenTheLineStartIsDeleted) {
   LoadText(u"aaa bb ccc dd");
   Format(0, 80);
@@ -361,69 +249,89 @@ TEST_F(PartialFormatTest, TypingInALongParagraphRewritesOnlyTheLinesItTouches) {
   ExpectConsistent(0);
 }
 
-// Random edits, each rebuilt partially, give the lines a rebuild from scratch gives.
+// Random edits, each rebuilt partially, give the lines a rebuild from scratch gives, under each
+// way of laying lines out.
 TEST_F(PartialFormatTest, APartialRebuildEqualsFormattingFromScratch) {
   Memo->getFont()->setName(FixtureFace);
   Memo->getAltFont()->setName(FixtureFace);
   Memo->UpdateFontDependantFields();
   Memo->setStaticFormat(true);
-  Memo->setWordWrapChars(u"-");
+  struct Layout {
+    Integer ColumnWrap;
+    Integer TabStops;
+    const char16_t* WordWrapChars;
+    bool WordWrap;
+    TAlignment Alignment;
+  } layouts[] = {
+      {0, 4, u"-", true, taLeftJustify},    {0, -30, u"-w", true, taLeftJustify},
+      {7, 4, u"-", true, taLeftJustify},    {3, -5, u"", true, taLeftJustify},
+      {-50, 4, u"", true, taCenter},        {0, 0, u"-", false, taRightJustify},
+  };
   std::mt19937 rng(20240611);
-  const char16_t pieces[] = u"aaiiwwmmAVAV--\t    \x02\x01";
+  const char16_t pieces[] = u"aaiiwwmmAVAVW@--\t    \x02\x01\xD83D\xDE00";
   auto randomText = [&](int n) {
     UnicodeString s;
     for (int i = 0; i < n; ++i) s += pieces[rng() % (sizeof(pieces) / sizeof(pieces[0]) - 1)];
     return s;
   };
-  const Integer widths[] = {1, 37, 90, 160};
+  const Integer widths[] = {1, 20, 37, 90, 160};
   int resynchronised = 0;
-  for (int round = 0; round < 40; ++round) {
-    const Integer width = widths[round % 4];
-    LoadText(randomText(60 + int(rng() % 200)));
-    if (round % 3 == 0) {
-      const Integer len = GetParLength(Par(0));
-      AddCode(0, MakeCode(len / 3, 1 << vfsBold));
-      AddCode(0, MakeCode(len / 2, 1 << vfsAltFont));
-    }
-    Format(0, width);
-    for (int step = 0; step < 25; ++step) {
-      SCOPED_TRACE(testing::Message() << "round " << round << " step " << step);
-      const Integer len = GetParLength(Par(0));
-      const Integer from = Integer(rng() % Cardinal(len + 1));
-      const Integer to = std::min<Integer>(len, from + Integer(rng() % 4));
-      const UnicodeString inserted = randomText(int(rng() % 4));
-      const std::vector<LineInfo> before = Lines(0);
-      const TFormatResult r = Edit(from, to, inserted, width);
-      const std::vector<LineInfo> partial = Lines(0);
-      // Lines before the reported start are the ones that were there.
-      for (Integer i = 0; i < r.StartLine; ++i) {
-        EXPECT_EQ(partial[i].Start, before[i].Start);
-        EXPECT_EQ(partial[i].Stop, before[i].Stop);
+  for (const Layout& layout : layouts) {
+    Memo->setColumnWrap(layout.ColumnWrap);
+    Memo->setTabStops(layout.TabStops);
+    Memo->setWordWrapChars(layout.WordWrapChars);
+    Memo->setWordWrap(layout.WordWrap);
+    Memo->setAlignment(layout.Alignment);
+    for (int round = 0; round < 14; ++round) {
+      const Integer width = widths[round % 5];
+      LoadText(randomText(60 + int(rng() % 200)));
+      if (round % 3 == 0) {
+        const Integer len = GetParLength(Par(0));
+        AddCode(0, MakeCode(len / 3, 1 << vfsBold));
+        AddCode(0, MakeCode(len / 2, 1 << vfsAltFont));
       }
-      EXPECT_EQ(r.LineCount, Integer(partial.size()));
-      const std::vector<std::string> partialTexts = LineTexts(0);
-      if (r.StopLine < r.LineCount - 1) ++resynchronised;
-      const TFormatResult full = Format(0, width);
-      const std::vector<LineInfo> scratch = Lines(0);
-      EXPECT_EQ(full.LinesChange, 0);
-      EXPECT_EQ(partialTexts, LineTexts(0)) << "replaced " << from << ".." << to;
-      ASSERT_EQ(partial.size(), scratch.size());
-      for (std::size_t i = 0; i < scratch.size(); ++i) {
-        SCOPED_TRACE(testing::Message() << "line " << i);
-        EXPECT_EQ(partial[i].Start, scratch[i].Start);
-        EXPECT_EQ(partial[i].Stop, scratch[i].Stop);
-        EXPECT_EQ(partial[i].LineWidth, scratch[i].LineWidth);
-        EXPECT_EQ(partial[i].TotalWidth, scratch[i].TotalWidth);
-        EXPECT_EQ(partial[i].Spaces, scratch[i].Spaces);
-        EXPECT_EQ(partial[i].JustifyStart, scratch[i].JustifyStart);
-        EXPECT_EQ(partial[i].StartAttrib, scratch[i].StartAttrib);
-        EXPECT_EQ(partial[i].StartDynNb, scratch[i].StartDynNb);
+      Format(0, width);
+      for (int step = 0; step < 25; ++step) {
+        SCOPED_TRACE(testing::Message() << "column wrap " << layout.ColumnWrap << " tabs "
+                                        << layout.TabStops << " round " << round << " step "
+                                        << step);
+        const Integer len = GetParLength(Par(0));
+        const Integer from = Integer(rng() % Cardinal(len + 1));
+        const Integer to = std::min<Integer>(len, from + Integer(rng() % 6));
+        const UnicodeString inserted = randomText(int(rng() % 5));
+        const std::vector<LineInfo> before = Lines(0);
+        const TFormatResult r = Edit(from, to, inserted, width);
+        const std::vector<LineInfo> partial = Lines(0);
+        // Lines before the reported start are the ones that were there.
+        for (Integer i = 0; i < r.StartLine; ++i) {
+          EXPECT_EQ(partial[i].Start, before[i].Start);
+          EXPECT_EQ(partial[i].Stop, before[i].Stop);
+        }
+        EXPECT_EQ(r.LineCount, Integer(partial.size()));
+        const std::vector<std::string> partialTexts = LineTexts(0);
+        if (r.StopLine < r.LineCount - 1) ++resynchronised;
+        const TFormatResult full = Format(0, width);
+        const std::vector<LineInfo> scratch = Lines(0);
+        EXPECT_EQ(full.LinesChange, 0);
+        EXPECT_EQ(partialTexts, LineTexts(0)) << "replaced " << from << ".." << to;
+        ASSERT_EQ(partial.size(), scratch.size());
+        for (std::size_t i = 0; i < scratch.size(); ++i) {
+          SCOPED_TRACE(testing::Message() << "line " << i);
+          EXPECT_EQ(partial[i].Start, scratch[i].Start);
+          EXPECT_EQ(partial[i].Stop, scratch[i].Stop);
+          EXPECT_EQ(partial[i].LineWidth, scratch[i].LineWidth);
+          EXPECT_EQ(partial[i].TotalWidth, scratch[i].TotalWidth);
+          EXPECT_EQ(partial[i].Spaces, scratch[i].Spaces);
+          EXPECT_EQ(partial[i].JustifyStart, scratch[i].JustifyStart);
+          EXPECT_EQ(partial[i].StartAttrib, scratch[i].StartAttrib);
+          EXPECT_EQ(partial[i].StartDynNb, scratch[i].StartDynNb);
+        }
+        ExpectConsistent(0);
+        if (HasFailure()) return;
       }
-      ExpectConsistent(0);
-      if (HasFailure()) return;
     }
   }
-  EXPECT_GT(resynchronised, 300);  // most rebuilds stopped early
+  EXPECT_GT(resynchronised, 1000);  // most rebuilds stopped early
 }
 
 // --- Bad input ---------------------------------------------------------------------------------

@@ -36,6 +36,7 @@ void Configure(TVexapad& Vpad) {
   k.AddKeyWord(u"x", {woMatchCase}, {}, 0, 0, NoColour, NoColour);
   k.AddKeyWord(u"end", {woMatchCase, woWholeWordsOnly}, {}, 5, 0, NoColour, NoColour);
   k.AddKeyWord(u"ab", {}, {}, 6, 0, NoColour, NoColour);
+  k.AddKeyWord(u";", {woMatchCase}, {}, 7, 0, NoColour, NoColour);
 }
 
 const char16_t* const Tokens[] = {u"/*", u"*/", u"//",  u"\"", u"'",     u"<<",  u"|",

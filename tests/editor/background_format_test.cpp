@@ -321,4 +321,27 @@ TEST_F(BackgroundFormatTest, FormattingForAForeignCanvasUsesItsWidth) {
   Memo->CheckIntegrity();
 }
 
+// Paragraphs already formatted (out of order, on demand) are skipped and hidden ones add no
+// visible lines; the line shown at the top keeps its text while the lines above it change.
+TEST_F(BackgroundFormatTest, BackgroundSlicesAfterPartialFormattingGiveTheLayoutOfFormattingAtOnce) {
+  HideParagraphs(550, 560);
+  Memo->setUpdateMode(umOnNeed);
+  Memo->Reformat();
+  Memo->FormatNow(500, 600, false, true);
+  Memo->FormatUpToPar(300);
+  TVexaNavigator* top = Memo->getDisplayStartNav();
+  top->setPos(Par(700).StartOffset);
+  const Integer height = Memo->getLineHeightRT();
+  Memo->setTopOrigin(Par(700).StartLine * height + 3);
+  Memo->setUpdateMode(umBackground);
+  PumpUntil([&] { return Memo->getFormatCompleted() >= ParCount; });
+  ASSERT_EQ(Memo->getFormatCompleted(), ParCount);
+  Memo->CheckIntegrity();
+  EXPECT_GT(Par(700).StartLine, 700);
+  EXPECT_EQ(Memo->getTopOrigin(), Par(700).StartLine * height + 3);
+  const TLayout background = Layout();
+  EXPECT_EQ(Par(561).StartLine, Par(550).StartLine);
+  EXPECT_EQ(background, FormattedAtOnce());
+}
+
 }  // namespace

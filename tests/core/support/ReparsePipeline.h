@@ -47,6 +47,7 @@ inline void WidenReparseRange(TVexaNavigator* Start, TVexaNavigator* Stop, DynIn
 // a paragraph out.
 inline void ApplyMissingKeywords(TVexapad& Vpad, Integer From, Integer To) {
   TParagraphsList& list = *Vpad.getIParList();
+  TEngineCall call(&Vpad);
   TScratchNavigators navs(&Vpad, 2);
   for (Integer p = std::max(From, 0); p <= std::min(To, list.getCount() - 1); ++p) {
     ParInfo& par = *list.getParPointers(p);
@@ -59,52 +60,73 @@ inline void ApplyMissingKeywords(TVexapad& Vpad, Integer From, Integer To) {
   }
 }
 
-// Replaces Len characters at Pos by Text (empty: deletes). Visible paragraphs from the changed
-// one on are parsed and given their keywords at once; the rest waits for the drivers. Locked:
-// the change is made inside an outer update lock, so the stretch is only marked for parsing.
-inline void ReplaceAndReparse(TVexapad& Vpad, Integer Pos, Integer Len, const UnicodeString& Text,
-                              Integer Visible, bool Locked = false) {
+// A replacement made, its re-parse still to come.
+struct TPendingReparse {
+  TVexaNavigator* Start = nullptr;  // the inserted text, then the range to parse again
+  TVexaNavigator* Stop = nullptr;
+  DynInfoRec OldFinal;  // the attribute in force at the end of the replaced text
+  Integer StartPar = 0;
+};
+
+// Replaces Len characters at Pos by Text (empty: deletes), as the pipeline does before it
+// parses again: the store's insertion, the upper-case cache and the other navigators kept in
+// step with it.
+inline TPendingReparse Replace(TVexapad& Vpad, Integer Pos, Integer Len, const UnicodeString& Text) {
   TParagraphsList& list = *Vpad.getIParList();
-  TVexaNavigator* start = new TVexaNavigator(&Vpad);
-  TVexaNavigator* stop = new TVexaNavigator(&Vpad);
-  start->setPos(Pos);
-  stop->setPos(Pos + Len);
-  // The attribute in force at the end of the replaced text, codes there passed.
-  stop->RightOfDyn();
-  DynInfoRec oldFinal = stop->getDynAttr();
-  const Integer startPar = start->getParNumber();
-  const Integer oldStopPar = stop->getParNumber();
+  TPendingReparse r;
+  r.Start = new TVexaNavigator(&Vpad);
+  r.Stop = new TVexaNavigator(&Vpad);
+  r.Start->setPos(Pos);
+  r.Stop->setPos(Pos + Len);
+  r.Stop->RightOfDyn();
+  r.OldFinal = r.Stop->getDynAttr();
+  r.StartPar = r.Start->getParNumber();
+  const Integer oldStopPar = r.Stop->getParNumber();
   const Integer parCount = list.getCount();
   const TParStates tailParsed =
       list.getParPointers(oldStopPar)->ParState * TParStates{vppSSDone, vppKeywDone};
   Integer lengthChange = 0, linesChange = 0;
   bool removed = false;
-  InsertBuf(list, Text.empty() ? nullptr : Text.c_str(), *start, *stop, false, false,
+  InsertBuf(list, Text.empty() ? nullptr : Text.c_str(), *r.Start, *r.Stop, false, false,
             lengthChange, linesChange, removed);
   // Paragraphs joined into one keep the parse marks only where both had them: the tail of the
   // last one brings its codes along, parsed or not.
-  if (oldStopPar != startPar && list.getCount() - parCount == startPar - oldStopPar)
-    list.getParPointers(startPar)->ParState -= TParStates{vppSSDone, vppKeywDone} - tailParsed;
-  Vpad.UpTextChanged(startPar, oldStopPar, list.getCount() - parCount);
+  if (oldStopPar != r.StartPar && list.getCount() - parCount == r.StartPar - oldStopPar)
+    list.getParPointers(r.StartPar)->ParState -= TParStates{vppSSDone, vppKeywDone} - tailParsed;
+  Vpad.UpTextChanged(r.StartPar, oldStopPar, list.getCount() - parCount);
   for (TVexaNavigator* nav : *Vpad.getINavigators())
-    if (nav != start && nav != stop) nav->Invalidate();
+    if (nav != r.Start && nav != r.Stop) nav->Invalidate();
   if (removed) list.fNoCompleteFormat = false;
+  return r;
+}
 
-  WidenReparseRange(start, stop, oldFinal);
+// Parses again what the replacement touched: the stretch at once, the paragraphs on screen
+// (Visible after the changed one) with their keywords; the rest waits for the drivers.
+// Locked: the change came inside an outer update lock, so the stretch is only marked.
+inline void Reparse(TVexapad& Vpad, TPendingReparse& R, Integer Visible, bool Locked = false) {
+  TParagraphsList& list = *Vpad.getIParList();
+  WidenReparseRange(R.Start, R.Stop, R.OldFinal);
   if (Locked) Vpad.BeginUpdate();
-  Vpad.ParseChangedStretch(start, stop, oldFinal);
+  Vpad.ParseChangedStretch(R.Start, R.Stop, R.OldFinal);
   if (Locked) Vpad.EndUpdate();
-  delete start;
-  delete stop;
+  delete R.Start;
+  delete R.Stop;
+  R.Start = R.Stop = nullptr;
 
   // The end of the modification: sections up to the screen's end, keywords of what it shows.
-  const Integer last = std::min(startPar + Visible, list.getCount() - 1);
+  const Integer last = std::min(R.StartPar + Visible, list.getCount() - 1);
   Vpad.ParseStartStopNow(std::max(last, list.fModStartPar));
-  ApplyMissingKeywords(Vpad, startPar, last);
+  ApplyMissingKeywords(Vpad, R.StartPar, last);
   list.fModStartLine = list.fTrueLineCount;
   list.fModStartPar = list.getCount();
   list.fModStopPar = -1;
   list.fModLinesOffset = 0;
+}
+
+inline void ReplaceAndReparse(TVexapad& Vpad, Integer Pos, Integer Len, const UnicodeString& Text,
+                              Integer Visible, bool Locked = false) {
+  TPendingReparse r = Replace(Vpad, Pos, Len, Text);
+  Reparse(Vpad, r, Visible, Locked);
 }
 
 }  // namespace vptest
