@@ -25,6 +25,10 @@
 #include "core/InsertBuf.h"
 #include "core/DynamicSections.h"
 #include "core/EditorUpdateLock.h"
+#include "core/HighlightCodes.h"
+#include "core/KeywordApply.h"
+#include "core/StartStopParse.h"
+#include "core/Highlighter.h"
 #include "core/Formatter.h"
 #include "core/FormatThread.h"
 
