@@ -106,10 +106,16 @@ void TVexaNavigator::placeAtLine(Integer ParNb, Integer Line) {
 
 // --- Position ------------------------------------------------------------------------------
 
+// The last position of the cached paragraph: between its CR and LF, except that nothing
+// follows the end of the last paragraph.
+Int64 TVexaNavigator::lastPosOfPar() const {
+  return std::min<Int64>(Int64(fPar->StartOffset) + parLength() + 1, pars().fTextLen);
+}
+
 void TVexaNavigator::setPos(Integer Value) {
   if (fPar != nullptr && Value >= fPos) {
     const Integer start = fPar->StartOffset;
-    if (Int64(Value) <= Int64(start) + parLength() + 1) {
+    if (Value <= lastPosOfPar()) {
       // Forward inside the paragraph: the known indexes advance, nothing is looked up.
       fOffset = Value - start;
       if (fDynNb >= 0) fDynNb = CodesBefore(*fPar, fOffset, fDynNb);
@@ -121,9 +127,9 @@ void TVexaNavigator::setPos(Integer Value) {
   fDynNb = -1;
   fParLine = -1;
   if (fPar != nullptr) {
-    const Int64 start = fPar->StartOffset;
-    if (Value >= start && Value <= start + parLength() + 1) {
-      fOffset = Value - Integer(start);
+    const Integer start = fPar->StartOffset;
+    if (Value >= start && Value <= lastPosOfPar()) {
+      fOffset = Value - start;
     } else {
       fPar = nullptr;  // fParNb stays as the next lookup's hint
       fOffset = -1;

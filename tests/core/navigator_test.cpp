@@ -23,7 +23,9 @@ TEST_F(NavigatorTest, PositionsFallInParagraphsAndPositionsOutsideTheTextAtItsEn
     Integer ClampedPos;
   } cases[] = {
       {0, 0, 0, u'a', 0},  {1, 0, 1, u'b', 1}, {2, 0, 2, 13, 2},     {3, 0, 3, 10, 3},
-      {4, 1, 0, u'c', 4},  {6, 1, 2, 13, 6},   {-5, 0, 0, u'a', 0},  {100, 1, 2, 13, 6},
+      {4, 1, 0, u'c', 4},  {6, 1, 2, 13, 6},
+      {7, 1, 2, 13, 6},  // from inside the last paragraph: its end, as from anywhere else
+      {-5, 0, 0, u'a', 0},  {100, 1, 2, 13, 6},
       {MinInt, 0, 0, u'a', 0}, {MaxInt, 1, 2, 13, 6},
   };
   TVexaNavigator* nav = NewNav();
