@@ -73,7 +73,8 @@ void TVexaNavigator::ensurePar() {
   // outside its paragraph.
   fPos = std::clamp(fPos, 0, std::max(list.fTextLen, 0));
   const Integer i =
-      FindLastParAtMost(list, fPos, fParNb, [](const ParInfo& p) { return Int64(p.StartOffset); });
+      FindLastParAtMost(list, fPos, fParNb, list.fLookupCache.Offsets,
+                        [](const ParInfo& p) { return Int64(p.StartOffset); });
   selectPar(i);
   fOffset = fPos - fPar->StartOffset;
   fDynNb = -1;
@@ -204,7 +205,8 @@ void TVexaNavigator::setTrueLineNumber(Integer Value) {
   }
   const Integer n = std::clamp(Value, 0, std::max(list.fTrueLineCount - 1, 0));
   const Integer i =
-      FindLastParAtMost(list, n, fParNb, [](const ParInfo& p) { return Int64(p.StartLine); });
+      FindLastParAtMost(list, n, fParNb, list.fLookupCache.Lines,
+                        [](const ParInfo& p) { return Int64(p.StartLine); });
   placeAtLine(i, n - list.getParPointers(i)->StartLine);
 }
 
@@ -230,7 +232,8 @@ void TVexaNavigator::setVisibleLineNumber(Integer Value) {
   // The hidden paragraphs of a collapsed block share the start line of the next visible one,
   // so the last paragraph starting at or before n is visible.
   const Integer i =
-      FindLastParAtMost(list, n, fParNb, [](const ParInfo& p) { return Int64(p.StartLine); });
+      FindLastParAtMost(list, n, fParNb, list.fLookupCache.Lines,
+                        [](const ParInfo& p) { return Int64(p.StartLine); });
   placeAtLine(i, n - list.getParPointers(i)->StartLine);
 }
 
