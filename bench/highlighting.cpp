@@ -15,6 +15,7 @@
 
 #include "core/VPSupport.h"
 #include "editor/Vexapad.h"
+#include "support/Baseline.h"
 #include "support/CLikeCorpus.h"
 #include "tests/core/support/ReparsePipeline.h"
 
@@ -70,19 +71,6 @@ void HighlightAll(TVexapad& Vpad) {
 
 using Clock = std::chrono::steady_clock;
 
-double MemcpySeconds(std::size_t Bytes) {
-  std::vector<char> from(Bytes, 'x'), to(Bytes);
-  double best = 1e9;
-  for (int run = 0; run < 5; ++run) {
-    const auto start = Clock::now();
-    std::memcpy(to.data(), from.data(), Bytes);
-    benchmark::DoNotOptimize(to.data());
-    benchmark::ClobberMemory();
-    best = std::min(best, std::chrono::duration<double>(Clock::now() - start).count());
-  }
-  return best;
-}
-
 void Memcpy(benchmark::State& state, std::size_t Megabytes) {
   const std::size_t bytes = 2 * Corpus(Megabytes).size();  // the text as the store holds it
   std::vector<char> from(bytes, 'x'), to(bytes);
@@ -98,7 +86,7 @@ void Memcpy(benchmark::State& state, std::size_t Megabytes) {
 // paragraph, as the drivers do after the highlighting was rebuilt.
 void FullHighlighting(benchmark::State& state, std::size_t Megabytes, std::size_t Keywords) {
   const std::string& text = Corpus(Megabytes);
-  const double baseline = MemcpySeconds(2 * text.size());
+  const double baseline = vpbench::MemcpySeconds(2 * text.size());
   auto vpad = MakeEditor(Keywords);
   LoadText(*vpad, text);
   double seconds = 0;

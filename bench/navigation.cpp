@@ -1,5 +1,6 @@
 // Paragraph and line lookups by position on a text of one million paragraphs of skewed
-// lengths, next to std::upper_bound over a plain array of the same start offsets.
+// lengths, next to std::upper_bound over a plain array of the same start offsets. The random
+// lookups run over 4096 targets, whose records stay in the caches, and over 1M, whose do not.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -14,6 +15,7 @@ namespace {
 using namespace vp;
 
 constexpr Integer ParagraphCount = 1000000;
+constexpr Integer TargetCount = 1 << 20;  // a power of two: the benchmarks mask their index
 
 // One million paragraphs: most short, a heavy tail of long ones, and the second half four
 // times as long as the first, so that an even spread is a poor guess. A few collapsed ranges
@@ -22,7 +24,7 @@ struct TCorpus {
   std::unique_ptr<TVexapad> Memo;
   std::vector<Integer> Starts;  // the baseline's array
   std::vector<Integer> StartLines;
-  std::vector<Integer> Positions;      // random positions
+  std::vector<Integer> Positions;      // random positions, TargetCount of them
   std::vector<Integer> LineNumbers;    // random visible lines
   Integer TextLen = 0;
 
@@ -61,7 +63,7 @@ struct TCorpus {
     }
     list.fVisibleLineCount = visible;
     TextLen = list.fTextLen;
-    for (int k = 0; k < 4096; ++k) {
+    for (Integer k = 0; k < TargetCount; ++k) {
       Positions.push_back(Integer(rng() % std::uint32_t(TextLen + 1)));
       LineNumbers.push_back(Integer(rng() % std::uint32_t(visible)));
     }
@@ -76,23 +78,25 @@ TCorpus& Corpus() {
 void BM_ParagraphOfRandomPosition(benchmark::State& state) {
   TCorpus& c = Corpus();
   TVexaNavigator nav(c.Memo.get());
+  const std::size_t mask = std::size_t(state.range(0)) - 1;
   std::size_t k = 0;
   for (auto _ : state) {
-    nav.setPos(c.Positions[k++ & 4095]);
+    nav.setPos(c.Positions[k++ & mask]);
     benchmark::DoNotOptimize(nav.getParNumber());
   }
 }
-BENCHMARK(BM_ParagraphOfRandomPosition);
+BENCHMARK(BM_ParagraphOfRandomPosition)->Arg(4096)->Arg(TargetCount);
 
 void BM_Baseline_UpperBoundOfRandomPosition(benchmark::State& state) {
   TCorpus& c = Corpus();
+  const std::size_t mask = std::size_t(state.range(0)) - 1;
   std::size_t k = 0;
   for (auto _ : state) {
-    const Integer p = c.Positions[k++ & 4095];
+    const Integer p = c.Positions[k++ & mask];
     benchmark::DoNotOptimize(std::upper_bound(c.Starts.begin(), c.Starts.end(), p) - c.Starts.begin() - 1);
   }
 }
-BENCHMARK(BM_Baseline_UpperBoundOfRandomPosition);
+BENCHMARK(BM_Baseline_UpperBoundOfRandomPosition)->Arg(4096)->Arg(TargetCount);
 
 // Positions in increasing order, a few paragraphs apart: each one leaves the cached
 // paragraph, so each is a lookup of its own.
@@ -125,24 +129,26 @@ BENCHMARK(BM_Baseline_UpperBoundOfSequentialPosition);
 void BM_ParagraphOfRandomVisibleLine(benchmark::State& state) {
   TCorpus& c = Corpus();
   TVexaNavigator nav(c.Memo.get());
+  const std::size_t mask = std::size_t(state.range(0)) - 1;
   std::size_t k = 0;
   for (auto _ : state) {
-    nav.setVisibleLineNumber(c.LineNumbers[k++ & 4095]);
+    nav.setVisibleLineNumber(c.LineNumbers[k++ & mask]);
     benchmark::DoNotOptimize(nav.fParNb);
   }
 }
-BENCHMARK(BM_ParagraphOfRandomVisibleLine);
+BENCHMARK(BM_ParagraphOfRandomVisibleLine)->Arg(4096)->Arg(TargetCount);
 
 void BM_Baseline_UpperBoundOfRandomVisibleLine(benchmark::State& state) {
   TCorpus& c = Corpus();
+  const std::size_t mask = std::size_t(state.range(0)) - 1;
   std::size_t k = 0;
   for (auto _ : state) {
-    const Integer n = c.LineNumbers[k++ & 4095];
+    const Integer n = c.LineNumbers[k++ & mask];
     benchmark::DoNotOptimize(std::upper_bound(c.StartLines.begin(), c.StartLines.end(), n) -
                              c.StartLines.begin() - 1);
   }
 }
-BENCHMARK(BM_Baseline_UpperBoundOfRandomVisibleLine);
+BENCHMARK(BM_Baseline_UpperBoundOfRandomVisibleLine)->Arg(4096)->Arg(TargetCount);
 
 // Forward moves inside one paragraph: no lookup at all.
 void BM_ForwardInsideAParagraph(benchmark::State& state) {

@@ -1,6 +1,7 @@
 #include "core/HighlightCodes.h"
 
 #include <algorithm>
+#include <exception>
 #include <vector>
 
 #include "core/Navigator.h"
@@ -157,12 +158,22 @@ TEngineCall::TEngineCall(TVexapad*) {
 
 Cardinal TEngineCall::Current() { return engineState().Call; }
 
-TEngineCall::~TEngineCall() {
+TEngineCall::~TEngineCall() noexcept(false) {
   TEngineState& s = engineState();
   if (--s.Depth > 0 || s.Held.empty()) return;
   std::vector<TVexapad*> held;
   held.swap(s.Held);
-  for (TVexapad* vpad : held) vpad->EndUpdate();
+  // Every lock is released; the first error of the work that follows is passed on, unless an
+  // error already is on its way out.
+  std::exception_ptr failure;
+  for (TVexapad* vpad : held) {
+    try {
+      vpad->EndUpdate();
+    } catch (...) {
+      if (!failure) failure = std::current_exception();
+    }
+  }
+  if (failure && std::uncaught_exceptions() == 0) std::rethrow_exception(failure);
 }
 
 void TEngineCall::HoldUpdates(TVexapad* Vpad) {

@@ -104,7 +104,8 @@ void ExpandCollapsedCodes(TVexapad* Vpad, Integer ParNb, Integer From, Integer T
 class TEngineCall {
  public:
   explicit TEngineCall(TVexapad* Vpad);
-  ~TEngineCall();
+  // Releasing a held lock runs the editor's end of modifications, which may raise.
+  ~TEngineCall() noexcept(false);
   TEngineCall(const TEngineCall&) = delete;
   TEngineCall& operator=(const TEngineCall&) = delete;
 

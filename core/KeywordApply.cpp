@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <bitset>
+#include <initializer_list>
 #include <memory>
 #include <unordered_map>
 
@@ -47,13 +48,11 @@ struct TScratchPool {
 // as leases need them (five serve one parse); nested leases grow the pool.
 TScratchPool gScratchPool;
 
-TScratchPool& scratchPool() { return gScratchPool; }
-
 }  // namespace
 
 TScratchNavigators::TScratchNavigators(TVexapad* Vpad, Integer Count)
     : fCount(std::clamp(Count, 0, MaxCount)) {
-  TScratchPool& pool = scratchPool();
+  TScratchPool& pool = gScratchPool;
   fFirst = pool.InUse;
   while (pool.Navs.size() < fFirst + std::size_t(fCount))
     pool.Navs.push_back(std::make_unique<TVexaNavigator>());
@@ -66,20 +65,23 @@ TScratchNavigators::TScratchNavigators(TVexapad* Vpad, Integer Count)
 
 TScratchNavigators::~TScratchNavigators() {
   for (Integer i = 0; i < fCount; ++i) fNavs[i]->DetachScratch();
-  scratchPool().InUse = fFirst;
+  gScratchPool.InUse = fFirst;
 }
 
 // --- Writing regions ----------------------------------------------------------------------------
 
 namespace {
 
-// Codes From..To-1 of Work go next: what belongs to a collapsed section among them is shown
-// first (on the paragraph itself, so the copy is stored and taken again around it).
-void expandBeforeRemoving(TVexapad* Vpad, TParCodes& Work, Integer From, Integer To) {
-  if (!Work.AnyCollapsed(From, To)) return;
-  Work.Store();
-  ExpandCollapsedCodes(Vpad, Work.ParNb, From, To);
-  Work.Load(*Work.Par, Work.ParNb);
+// Codes From..To-1 of paragraph ParNb go next: what belongs to a collapsed section among them
+// is shown first. Expanding works on the paragraphs themselves, reaching back into earlier
+// ones, so the copies being edited are stored before and taken again after.
+void expandBeforeRemoving(TVexapad* Vpad, std::initializer_list<TParCodes*> Copies, Integer ParNb,
+                          Integer From, Integer To) {
+  for (TParCodes* c : Copies)
+    if (c->Par != nullptr) c->Store();
+  ExpandCollapsedCodes(Vpad, ParNb, From, To);
+  for (TParCodes* c : Copies)
+    if (c->Par != nullptr) c->Load(*c->Par, c->ParNb);
 }
 
 // The work of SetDynStyleP on paragraph numbers and offsets. Work holds the codes of the
@@ -106,7 +108,7 @@ Integer layRegion(TVexapad* Vpad, TParagraphsList& Pars, TParCodes& Work, Intege
     // written next to another has the same codes whichever of the two came first.
     const Integer dead = Work.FirstAfter(AOff - 1);
     if (dead < At) {
-      expandBeforeRemoving(Vpad, Work, dead, At);
+      if (Work.AnyCollapsed(dead, At)) expandBeforeRemoving(Vpad, {&Work}, aParNb, dead, At);
       Work.Erase(dead, At);
       At = dead;
     }
@@ -129,7 +131,7 @@ Integer layRegion(TVexapad* Vpad, TParagraphsList& Pars, TParCodes& Work, Intege
       const Integer first = p == aParNb ? after : 0;
       const Integer end = p == BParNb ? w.FirstAfter(EOff, first) : w.Count();
       if (end > first) {
-        expandBeforeRemoving(Vpad, w, first, end);
+        if (w.AnyCollapsed(first, end)) expandBeforeRemoving(Vpad, {&Work, &last}, p, first, end);
         O = w.Codes[std::size_t(end - 1)];
         if (p == BParNb) oPos = Int64(par.StartOffset) + O.DynOffset;
         w.Erase(first, end);
@@ -138,7 +140,9 @@ Integer layRegion(TVexapad* Vpad, TParagraphsList& Pars, TParCodes& Work, Intege
       }
       if (p == BParNb) restoreAt = first;
     } else if (const Integer n = CodeCount(par); n > 0) {
-      ExpandCollapsedCodes(Vpad, p, 0, n);
+      if (std::any_of(&CodeAt(par, 0), &CodeAt(par, 0) + n,
+                      [](const DynInfoRec& d) { return d.CollpsState.contains(vpdCollapsed); }))
+        expandBeforeRemoving(Vpad, {&Work}, p, 0, n);
       O = CodeAt(par, n - 1);
       SetDynCount(par, 0);
     }

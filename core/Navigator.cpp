@@ -73,7 +73,8 @@ void TVexaNavigator::ensurePar() {
   // outside its paragraph.
   fPos = std::clamp(fPos, 0, std::max(list.fTextLen, 0));
   const Integer i =
-      FindLastParAtMost(list, fPos, fParNb, [](const ParInfo& p) { return Int64(p.StartOffset); });
+      FindLastParAtMost(list, fPos, fParNb, list.fLookupCache.Offsets,
+                        [](const ParInfo& p) { return Int64(p.StartOffset); });
   selectPar(i);
   fOffset = fPos - fPar->StartOffset;
   fDynNb = -1;
@@ -106,10 +107,16 @@ void TVexaNavigator::placeAtLine(Integer ParNb, Integer Line) {
 
 // --- Position ------------------------------------------------------------------------------
 
+// The last position of the cached paragraph: between its CR and LF, except that nothing
+// follows the end of the last paragraph.
+Int64 TVexaNavigator::lastPosOfPar() const {
+  return std::min<Int64>(Int64(fPar->StartOffset) + parLength() + 1, pars().fTextLen);
+}
+
 void TVexaNavigator::setPos(Integer Value) {
   if (fPar != nullptr && Value >= fPos) {
     const Integer start = fPar->StartOffset;
-    if (Int64(Value) <= Int64(start) + parLength() + 1) {
+    if (Value <= lastPosOfPar()) {
       // Forward inside the paragraph: the known indexes advance, nothing is looked up.
       fOffset = Value - start;
       if (fDynNb >= 0) fDynNb = CodesBefore(*fPar, fOffset, fDynNb);
@@ -121,9 +128,9 @@ void TVexaNavigator::setPos(Integer Value) {
   fDynNb = -1;
   fParLine = -1;
   if (fPar != nullptr) {
-    const Int64 start = fPar->StartOffset;
-    if (Value >= start && Value <= start + parLength() + 1) {
-      fOffset = Value - Integer(start);
+    const Integer start = fPar->StartOffset;
+    if (Value >= start && Value <= lastPosOfPar()) {
+      fOffset = Value - start;
     } else {
       fPar = nullptr;  // fParNb stays as the next lookup's hint
       fOffset = -1;
@@ -198,7 +205,8 @@ void TVexaNavigator::setTrueLineNumber(Integer Value) {
   }
   const Integer n = std::clamp(Value, 0, std::max(list.fTrueLineCount - 1, 0));
   const Integer i =
-      FindLastParAtMost(list, n, fParNb, [](const ParInfo& p) { return Int64(p.StartLine); });
+      FindLastParAtMost(list, n, fParNb, list.fLookupCache.Lines,
+                        [](const ParInfo& p) { return Int64(p.StartLine); });
   placeAtLine(i, n - list.getParPointers(i)->StartLine);
 }
 
@@ -224,7 +232,8 @@ void TVexaNavigator::setVisibleLineNumber(Integer Value) {
   // The hidden paragraphs of a collapsed block share the start line of the next visible one,
   // so the last paragraph starting at or before n is visible.
   const Integer i =
-      FindLastParAtMost(list, n, fParNb, [](const ParInfo& p) { return Int64(p.StartLine); });
+      FindLastParAtMost(list, n, fParNb, list.fLookupCache.Lines,
+                        [](const ParInfo& p) { return Int64(p.StartLine); });
   placeAtLine(i, n - list.getParPointers(i)->StartLine);
 }
 

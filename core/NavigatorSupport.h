@@ -13,8 +13,7 @@ namespace vp::navigator_detail {
 // Largest index i below Count with Key(i) <= Target, for a key that never decreases and
 // Key(0) <= Target. Interpolation guarded by bisection: a step that fails to halve the bracket
 // is followed by a halving one, so skewed keys cost at most about twice a binary search while
-// even keys settle in a few probes. A bracket of ScanSpan keys is finished by a forward scan,
-// which the memory prefetches when the keys lie close together (keys far apart want none).
+// even keys settle in a few probes. A bracket of ScanSpan keys is finished by a forward scan.
 // All arithmetic is 64-bit.
 template <class KeyFn>
 Integer LastAtMost(Integer Count, Int64 Target, KeyFn Key, Integer ScanSpan = 16) {
@@ -48,52 +47,35 @@ Integer LastAtMost(Integer Count, Int64 Target, KeyFn Key, Integer ScanSpan = 16
   return lo;
 }
 
-// Inside one chunk, whose records lie side by side: the last of the N records at Base whose
-// Key is at most Target (the first one's is). Each dependent probe into a cold chunk costs a
-// memory round trip, so there are few: two interpolation probes, each checked against its
-// neighbour, settle even keys at once; otherwise the block of 32 records is found among the
-// blocks' first records, and the records of that block, one run of cache lines, are
-// compared without waiting for each other.
-template <class KeyFn>
-Integer LastInChunk(const ParInfo* Base, Integer N, Int64 Target, KeyFn Key) {
-  constexpr Integer Block = 32;
-  Int64 kHi = Key(Base[N - 1]);
-  if (kHi <= Target) return N - 1;
-  Integer lo = 0;
-  Integer hi = N - 1;  // Key(lo) <= Target < Key(hi)
-  Int64 kLo = Key(Base[0]);
-  for (int probe = 0; probe < 2 && hi - lo > Block && kHi > kLo; ++probe) {
-    const Integer m =
-        std::clamp(lo + Integer((Target - kLo) * (hi - lo) / (kHi - kLo)), lo + 1, hi - 1);
-    const Int64 k = Key(Base[m]);
-    if (k <= Target) {
-      const Int64 next = Key(Base[m + 1]);
-      if (next > Target) return m;
-      lo = m + 1;
-      kLo = next;
-    } else {
-      const Int64 previous = Key(Base[m - 1]);
-      if (previous <= Target) return m - 1;
-      hi = m - 1;
-      kHi = previous;
-    }
+// Paragraphs per span of the lookup cache (1 KB of records): a span lies inside one chunk.
+inline constexpr Integer LookupSpan = 32;
+inline constexpr Integer SpansPerChunk = TParagraphsList::ParsPerChunk / LookupSpan;
+static_assert(TParagraphsList::ParsPerChunk % LookupSpan == 0);
+inline constexpr Integer ParsPerCacheLine = std::max<Integer>(1, 64 / Integer(sizeof(ParInfo)));
+
+// Largest index i in From..To - 1 with Keys[i] <= Target, or From when there is none; the keys
+// are only a guess, so they need not be sorted. Without branches: the array is small and in
+// the cache, where a mispredicted branch costs more than a comparison.
+inline Integer LastKeyAtMost(const Integer* Keys, Integer From, Integer To, Int64 Target) {
+  const Integer* base = Keys + From;
+  for (Integer n = To - From; n > 1;) {
+    const Integer half = n / 2;
+    base = base[half] <= Target ? base + half : base;
+    n -= half;
   }
-  const Integer blocks = (hi - lo + Block - 1) / Block;
-  const Integer block =
-      LastAtMost(blocks, Target, [Base, lo, &Key](Integer j) { return Key(Base[lo + j * Block]); });
-  const Integer from = lo + block * Block;
-  const Integer to = std::min(hi, from + Block);
-  Integer i = from;
-  for (Integer j = from + 1; j < to; ++j) i += Key(Base[j]) <= Target ? 1 : 0;
-  return i;
+  return Integer(base - Keys);
 }
 
 // The last paragraph of List whose Key (non-decreasing along the list, the first one at most
 // Target) is at most Target. A few paragraphs after Hint are tried first (a navigator moving
-// forward); then the chunk is found among the chunks' first records, which are few and stay
-// in the cache; then the paragraph inside the chunk.
+// forward). Otherwise Cache names a chunk and a span in it, and one paragraph of the span is
+// guessed between the span's cached keys; the guess is taken when its own key and its
+// neighbour's bound Target, else the whole span is read when its first paragraph and the next
+// span's bound Target. The paragraphs have the last word: a stale cache costs another try after
+// the chunk keys, or that chunk's span keys, are read again, and never a wrong answer.
 template <class KeyFn>
-Integer FindLastParAtMost(const TParagraphsList& List, Int64 Target, Integer Hint, KeyFn Key) {
+Integer FindLastParAtMost(const TParagraphsList& List, Int64 Target, Integer Hint,
+                          TParagraphsList::TLookupKeys& Cache, KeyFn Key) {
   constexpr Integer per = TParagraphsList::ParsPerChunk;
   constexpr Integer Ahead = 4;  // 128 bytes: the pair of cache lines fetched together
   assert(List.getElementsPerBuffer() == per && List.getElementSpace() == Integer(sizeof(ParInfo)));
@@ -106,10 +88,51 @@ Integer FindLastParAtMost(const TParagraphsList& List, Int64 Target, Integer Hin
     if (i + 1 < stop || i + 1 >= count) return i;
   }
   const Integer chunks = (count - 1) / per + 1;
-  const Integer chunk = LastAtMost(
-      chunks, Target, [&List, &Key](Integer c) { return Key(*List.getParPointers(c * per)); }, 1);
-  const Integer first = chunk * per;
-  return first + LastInChunk(List.getParPointers(first), std::min(per, count - first), Target, Key);
+  const Integer spans = (count - 1) / LookupSpan + 1;
+  auto keyAt = [&List, &Key](Integer i) { return Key(*List.getParPointers(i)); };
+  auto readChunkKeys = [&] {
+    for (Integer c = 0; c < chunks; ++c) Cache.Chunks[std::size_t(c)] = Integer(keyAt(c * per));
+  };
+  if (Integer(Cache.Chunks.size()) != chunks) {
+    Cache.Chunks.resize(std::size_t(chunks));
+    Cache.Spans.resize(std::size_t(chunks) * SpansPerChunk);
+    readChunkKeys();
+  }
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    const Integer c = LastKeyAtMost(Cache.Chunks.data(), 0, chunks, Target);
+    const Integer fromSpan = c * SpansPerChunk;
+    const Integer toSpan = std::min(spans, fromSpan + SpansPerChunk);
+    const Integer s = LastKeyAtMost(Cache.Spans.data(), fromSpan, toSpan, Target);
+    const Integer first = s * LookupSpan;
+    const Integer end = std::min(count, first + LookupSpan);
+    const ParInfo* base = List.getParPointers(first);
+    // Fetched at once: when the guess misses, the whole span is read next.
+    for (Integer j = 0; j < end - first; j += ParsPerCacheLine) __builtin_prefetch(base + j);
+    auto keyOf = [&](Integer i) { return i < end ? Key(base[i - first]) : keyAt(i); };
+
+    const Int64 kLo = Cache.Spans[std::size_t(s)];
+    const Int64 kHi = s + 1 < spans ? Cache.Spans[std::size_t(s + 1)] : kLo;
+    Integer m = first;
+    if (kHi > kLo && Target > kLo)
+      m += Integer(std::min<Int64>(end - 1 - first, (Target - kLo) * LookupSpan / (kHi - kLo)));
+    if (keyOf(m) <= Target && (m + 1 == count || keyOf(m + 1) > Target)) return m;
+
+    if (Key(base[0]) <= Target && (end == count || keyAt(end) > Target)) {
+      // Counted rather than searched: the records are read side by side, not one after another.
+      Integer i = first;
+      for (Integer j = 1; j < end - first; ++j) i += Key(base[j]) <= Target ? 1 : 0;
+      return i;
+    }
+    const Integer next = (c + 1) * per;
+    if (keyAt(c * per) > Target || (next < count && keyAt(next) <= Target)) {
+      readChunkKeys();
+    } else {
+      for (Integer k = fromSpan; k < toSpan; ++k)
+        Cache.Spans[std::size_t(k)] = Integer(keyAt(k * LookupSpan));
+    }
+  }
+  // Still no span bounds Target: the keys are out of order, and any answer in range will do.
+  return LastAtMost(count, Target, keyAt);
 }
 
 // Line Index of Par; a compact paragraph's single line is made up from its fields.

@@ -120,6 +120,19 @@ class TParagraphsList : public TDynArray2 {
   bool fNoCompleteFormat = false;
   Int64 fLoadPosition = 0;  // stream position at the last load progress report
   Integer fSavePosition = 0;
+
+  // Where navigators look a key up first: the start offsets and start lines of the first
+  // paragraph of every chunk and of every few paragraphs. Each lookup checks its guess against
+  // the paragraphs and mends what it finds stale, so no edit has to keep it up to date.
+  struct TLookupKeys {
+    std::vector<Integer> Chunks;
+    std::vector<Integer> Spans;
+  };
+  struct TLookupCache {
+    TLookupKeys Offsets;
+    TLookupKeys Lines;
+  };
+  mutable TLookupCache fLookupCache;
 };
 
 }  // namespace vp

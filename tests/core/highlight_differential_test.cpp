@@ -37,12 +37,16 @@ void Configure(TVexapad& Vpad) {
   k.AddKeyWord(u"end", {woMatchCase, woWholeWordsOnly}, {}, 5, 0, NoColour, NoColour);
   k.AddKeyWord(u"ab", {}, {}, 6, 0, NoColour, NoColour);
   k.AddKeyWord(u";", {woMatchCase}, {}, 7, 0, NoColour, NoColour);
+  k.AddKeyWord(u"intforintforintforintforintforintfor", {}, {}, 8, 0, NoColour, NoColour);
 }
 
+// Style codes and a lone surrogate are text like any other.
+const char16_t LoneSurrogate[] = {0xD800, 0};
 const char16_t* const Tokens[] = {u"/*", u"*/", u"//",  u"\"", u"'",     u"<<",  u"|",
                                   u";",  u"int", u"for", u"FoR", u"if",  u"in",  u"begin",
                                   u"END", u"end", u" ",  u" ",  u"x",     u"ab",  u"\r\n",
-                                  u"\r\n", u"\t", u".",  u"*",  u"/",     u"<",   u"Begin"};
+                                  u"\r\n", u"\t", u".",  u"*",  u"/",     u"<",   u"Begin",
+                                  u"\u0002", LoneSurrogate, u"intfor"};
 
 class HighlightDifferential : public HighlightFixture {
  public:

@@ -281,6 +281,25 @@ TEST_F(WriteRegion, RestoredAttributeKeepsOnlyTheRestOfItsStartKey) {
   EXPECT_EQ(CodeAt(Par(0), 2).StartKlen, 2);
 }
 
+TEST_F(WriteRegion, RegionOverACollapsedSectionShowsItFirst) {
+  Memo->setWordWrap(false);
+  Load(u"aaaa\r\nbbbb\r\ncccc\r\ndddd\r\neeee");
+  const Integer visible = Pars().fVisibleLineCount;
+  DynInfoRec section = MakeCode(0, 0, 3);
+  section.CollpsState = {vpdCollapsible};
+  Lay(6, 20, section, true);  // paragraphs 1 to 3
+  TVexaNavigator* at = NewNav(7);
+  ASSERT_TRUE(at->Collapse(false));
+  ASSERT_TRUE(Par(2).ParState.contains(vppHidden));
+  Lay(1, 8, MakeCode(0, 0, 4), true);  // over the section's first code in paragraph 1
+  for (Integer p = 0; p < 5; ++p) EXPECT_FALSE(Par(p).ParState.contains(vppHidden)) << p;
+  EXPECT_EQ(Pars().fVisibleLineCount, visible);
+  for (Integer p = 0; p < 5; ++p)
+    for (Integer i = 0; i < GetDynCount(Par(p)); ++i)
+      EXPECT_FALSE(CodeAt(Par(p), i).CollpsState.contains(vpdCollapsed)) << p << ":" << i;
+  Memo->CheckIntegrity();
+}
+
 TEST_F(WriteRegion, CollapsibleRegionOpensACollapseLevel) {
   Load(u"abcdef");
   DynInfoRec c = MakeCode(0, 0, 1);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "core/InsertBuf.h"
 #include "support/ControlFixture.h"
 
 using namespace vp;
@@ -23,7 +24,9 @@ TEST_F(NavigatorTest, PositionsFallInParagraphsAndPositionsOutsideTheTextAtItsEn
     Integer ClampedPos;
   } cases[] = {
       {0, 0, 0, u'a', 0},  {1, 0, 1, u'b', 1}, {2, 0, 2, 13, 2},     {3, 0, 3, 10, 3},
-      {4, 1, 0, u'c', 4},  {6, 1, 2, 13, 6},   {-5, 0, 0, u'a', 0},  {100, 1, 2, 13, 6},
+      {4, 1, 0, u'c', 4},  {6, 1, 2, 13, 6},
+      {7, 1, 2, 13, 6},  // from inside the last paragraph: its end, as from anywhere else
+      {-5, 0, 0, u'a', 0},  {100, 1, 2, 13, 6},
       {MinInt, 0, 0, u'a', 0}, {MaxInt, 1, 2, 13, 6},
   };
   TVexaNavigator* nav = NewNav();
@@ -102,6 +105,67 @@ TEST_F(NavigatorTest, LookupsAgreeWithABinarySearchOnALongSkewedText) {
     ASSERT_EQ(nav->getParNumber(), line) << n;
     ASSERT_FALSE(Par(line).ParState.contains(vppHidden));
   }
+}
+
+TEST_F(NavigatorTest, LookupsStayExactWhileEditsMoveTheParagraphsUnderThem) {
+  // Several chunks of paragraphs. Nobody tells the navigators' lookups about the edits below:
+  // every answer is checked against the paragraphs as they are now.
+  UnicodeString text;
+  for (Integer i = 0; i < 5000; ++i) {
+    if (i > 0) text += u"\r\n";
+    text.append(std::size_t(i % 7 == 0 ? 300 : i % 3), u'x');
+  }
+  LoadText(text);
+  TVexaNavigator* nav = NewNav();
+  std::uint32_t seed = 99;
+  auto next = [&seed] { return seed = seed * 1664525u + 1013904223u; };
+  auto lookUpEverywhere = [&] {
+    std::vector<Integer> starts, lines;
+    for (Integer i = 0; i < Pars().getCount(); ++i) {
+      starts.push_back(Par(i).StartOffset);
+      lines.push_back(Par(i).StartLine);
+    }
+    for (int k = 0; k < 400; ++k) {
+      const Integer p = Integer(next() % std::uint32_t(Pars().fTextLen + 1));
+      nav->setPos(p);
+      ASSERT_EQ(nav->getParNumber(),
+                Integer(std::upper_bound(starts.begin(), starts.end(), p) - starts.begin()) - 1)
+          << p;
+      const Integer n = Integer(next() % std::uint32_t(Pars().fVisibleLineCount));
+      nav->setVisibleLineNumber(n);
+      ASSERT_EQ(nav->getParNumber(),
+                Integer(std::upper_bound(lines.begin(), lines.end(), n) - lines.begin()) - 1)
+          << n;
+    }
+  };
+  lookUpEverywhere();
+
+  UnicodeString manyBreaks;
+  for (int i = 0; i < 3000; ++i) manyBreaks += u"yy\r\n";
+  struct Edit {
+    Integer From, To;
+    UnicodeString Text;
+  } edits[] = {
+      {0, 0, u"z"},                     // every later offset moves by one
+      {40, 40, u"\r\n\r\n\r\n"},        // every later paragraph moves to a later index
+      {100, 60000, u""},                // paragraphs of many chunks go
+      {20, 20, manyBreaks},             // and more chunks than before come
+  };
+  TVexaNavigator* from = NewNav();
+  TVexaNavigator* to = NewNav();
+  for (const Edit& e : edits) {
+    SCOPED_TRACE(e.From);
+    from->setPos(e.From);
+    to->setPos(e.To);
+    Integer lengthChange = 0, linesChange = 0;
+    bool removedDyn = false;
+    InsertBuf(Pars(), e.Text.c_str(), *from, *to, false, false, lengthChange, linesChange,
+              removedDyn);
+    nav->Invalidate();
+    lookUpEverywhere();
+  }
+  HideParagraphs(1000, 3999);  // start lines move, offsets stay
+  lookUpEverywhere();
 }
 
 // --- Display lines ---------------------------------------------------------------------------

@@ -217,6 +217,31 @@ TEST_F(StartStopParse, ApplicationRegionsAreNeitherSearchedNorRemoved) {
   EXPECT_EQ(CodesOf(0), "2:U 12:S0");
 }
 
+TEST_F(StartStopParse, CollapsedSectionWhoseCodesGoIsShownFirst) {
+  // A collapsible section of a highlighter's, collapsed; parsing its first paragraph again with
+  // the editor's own lists removes its codes, so its paragraphs must be shown first.
+  Memo->setWordWrap(false);
+  Load(u"a\r\nb\r\nc\r\nd");
+  const Integer visible = Pars().fVisibleLineCount;
+  DynInfoRec section = MakeCode(0, 0, 3);
+  section.DynStyle = 0xC0;
+  section.Level = 0;
+  section.KeyIndex[0] = SmallInt(5 - 32768);
+  section.CollpsState = {vpdCollapsible};
+  TVexaNavigator* from = NewNav(0);
+  TVexaNavigator* to = NewNav(7);
+  SetDynStyleP(&Pars(), from, to, section, true, true);
+  for (Integer p = 0; p < 4; ++p) Par(p).ParState += vppSSDone;
+  Pars().fLastStartStopParsed = 3;
+  TVexaNavigator* at = NewNav(1);
+  ASSERT_TRUE(at->Collapse(false));
+  ASSERT_TRUE(Par(2).ParState.contains(vppHidden));
+  Reparse(0);
+  for (Integer p = 0; p < 4; ++p) EXPECT_FALSE(Par(p).ParState.contains(vppHidden)) << p;
+  EXPECT_EQ(Pars().fVisibleLineCount, visible);
+  Memo->CheckIntegrity();
+}
+
 TEST_F(StartStopParse, ParagraphLeftUnparsedBeforeAParsedOneIsStillParsed) {
   AddSection(u"/*", u"*/", 1);
   Load(u"/* a\r\nb\r\nc");

@@ -23,8 +23,9 @@ inline std::string CodeKind(const DynInfoRec& D) {
   if (IsUserRegion(D)) return "U";
   if (!IsLevelDyn(D)) return "A";
   const SmallInt key = LevelKey(D);
-  std::string s = key >= 0 ? "K" + std::to_string(key) : "S" + std::to_string(SectionOfKey(key));
-  if (D.Level > 0) s += "^" + std::to_string(D.Level);
+  std::string s(1, key >= 0 ? 'K' : 'S');
+  s.append(std::to_string(key >= 0 ? Integer(key) : SectionOfKey(key)));
+  if (D.Level > 0) s.append(1, '^').append(std::to_string(D.Level));
   return s;
 }
 
@@ -33,11 +34,11 @@ inline std::string CodeKind(const DynInfoRec& D) {
 inline std::string Codes(const ParInfo& Par) {
   std::string s;
   const DynInfoRec& carried = *GetStartDynAttrib(Par);
-  if (IsExtendedDyn(carried)) s = "[" + CodeKind(carried) + "]";
+  if (IsExtendedDyn(carried)) s.append(1, '[').append(CodeKind(carried)).append(1, ']');
   for (Integer i = 0; i < GetDynCount(Par); ++i) {
     const DynInfoRec& d = CodeAt(Par, i);
-    if (!s.empty()) s += " ";
-    s += std::to_string(d.DynOffset) + ":" + CodeKind(d);
+    if (!s.empty()) s.append(1, ' ');
+    s.append(std::to_string(d.DynOffset)).append(1, ':').append(CodeKind(d));
   }
   return s;
 }
