@@ -348,8 +348,15 @@ void replaceParagraphs(Edit& E, Integer& LengthChange, Integer& LinesChange) {
     r.ParState = hiddenFlag + vppOwnTextBuffer;
     // The first paragraph goes on as P1: a change beginning in it still honours its request
     // to parse it whole.
-    if (j == 0)
+    if (j == 0) {
       r.ParState += p1.ParState * TParStates{vppNoWrap, vppSSDone, vppKeywDone, vppParseAll};
+      // Joined into one, it also carries P2's tail with its codes, parsed or not: it stays
+      // marked parsed only where both were.
+      if (n == 0 && E.P2 != E.P1) {
+        const TParStates parsed{vppSSDone, vppKeywDone};
+        r.ParState -= parsed - p2.ParState * parsed;
+      }
+    }
     r.ParText = allocParText(len);
     PWideChar at = r.ParText;
     if (j == 0) {

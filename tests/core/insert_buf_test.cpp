@@ -231,6 +231,16 @@ TEST_F(InsertBufTest, TheFirstNewParagraphKeepsTheColoursAndParseRequestOfP1) {
   }
 }
 
+TEST_F(InsertBufTest, AJoinStaysMarkedParsedOnlyWhereBothParagraphsWere) {
+  LoadText(u"ab\r\ncd\r\nef");
+  Par(0).ParState += TParStates{vppSSDone, vppKeywDone};
+  Par(1).ParState += vppKeywDone;  // its sections were never parsed
+  Replace(2, 4, u"");                // Backspace at the start of "cd"
+  EXPECT_FALSE(Par(0).ParState.contains(vppSSDone));
+  EXPECT_TRUE(Par(0).ParState.contains(vppKeywDone));
+  Check();
+}
+
 TEST_F(InsertBufTest, StaticStylesAfterTheRangeKeepTheirState) {
   struct Case {
     const char* name;

@@ -83,16 +83,10 @@ inline TPendingReparse Replace(TVexapad& Vpad, Integer Pos, Integer Len, const U
   r.StartPar = r.Start->getParNumber();
   const Integer oldStopPar = r.Stop->getParNumber();
   const Integer parCount = list.getCount();
-  const TParStates tailParsed =
-      list.getParPointers(oldStopPar)->ParState * TParStates{vppSSDone, vppKeywDone};
   Integer lengthChange = 0, linesChange = 0;
   bool removed = false;
   InsertBuf(list, Text.empty() ? nullptr : Text.c_str(), *r.Start, *r.Stop, false, false,
             lengthChange, linesChange, removed);
-  // Paragraphs joined into one keep the parse marks only where both had them: the tail of the
-  // last one brings its codes along, parsed or not.
-  if (oldStopPar != r.StartPar && list.getCount() - parCount == r.StartPar - oldStopPar)
-    list.getParPointers(r.StartPar)->ParState -= TParStates{vppSSDone, vppKeywDone} - tailParsed;
   Vpad.UpTextChanged(r.StartPar, oldStopPar, list.getCount() - parCount);
   for (TVexaNavigator* nav : *Vpad.getINavigators())
     if (nav != r.Start && nav != r.Stop) nav->Invalidate();
