@@ -11,7 +11,7 @@
 namespace vp {
 
 Integer FirstCodeAfter(const ParInfo& Par, Integer Offset, Integer From) {
-  const Integer n = CodeCount(Par);
+  const Integer n = GetDynCount(Par);
   if (From >= n) return std::max(From, n);
   const DynInfoRec* codes = Par.ParExtra->DynCodes.data();
   return Integer(std::upper_bound(codes + From, codes + n, Offset,
@@ -20,13 +20,13 @@ Integer FirstCodeAfter(const ParInfo& Par, Integer Offset, Integer From) {
 }
 
 const DynInfoRec& AttrBefore(const ParInfo& Par, Integer DynNb) {
-  return DynNb > 0 ? CodeAt(Par, DynNb - 1) : *CarriedIn(Par);
+  return DynNb > 0 ? CodeAt(Par, DynNb - 1) : *GetStartDynAttrib(Par);
 }
 
 DynInfoRec* CodeInEffect(TParagraphsList& List, Integer ParNb, Integer DynNb) {
   for (Integer p = ParNb; p >= 0; --p) {
     ParInfo& par = *List.getParPointers(p);
-    const Integer k = p == ParNb ? DynNb : CodeCount(par);
+    const Integer k = p == ParNb ? DynNb : GetDynCount(par);
     if (k > 0) return &CodeRef(par, k - 1);
   }
   return nullptr;
@@ -38,7 +38,7 @@ namespace {
 // since a paragraph that gets one code mostly gets more (shrinking keeps the room).
 void resizeCodes(ParInfo& Par, Integer N) {
   constexpr Integer FirstRoom = 4;
-  if (CodeCount(Par) == 0 && N > 0 && N < FirstRoom) SetDynCount(Par, FirstRoom);
+  if (GetDynCount(Par) == 0 && N > 0 && N < FirstRoom) SetDynCount(Par, FirstRoom);
   SetDynCount(Par, N);
 }
 
@@ -46,7 +46,7 @@ void resizeCodes(ParInfo& Par, Integer N) {
 
 void InsertCode(ParInfo& Par, Integer Index, const DynInfoRec& D) {
   const DynInfoRec code = D;  // D may live in the array that grows
-  const Integer n = CodeCount(Par);
+  const Integer n = GetDynCount(Par);
   resizeCodes(Par, n + 1);
   TDynInfoArray& codes = Par.ParExtra->DynCodes;
   std::copy_backward(codes.begin() + Index, codes.begin() + n, codes.begin() + n + 1);
@@ -55,7 +55,7 @@ void InsertCode(ParInfo& Par, Integer Index, const DynInfoRec& D) {
 
 void EraseCodes(ParInfo& Par, Integer From, Integer To) {
   if (To <= From) return;
-  const Integer n = CodeCount(Par);
+  const Integer n = GetDynCount(Par);
   SetDynCount(Par, n);  // own the codes before moving them
   TDynInfoArray& codes = Par.ParExtra->DynCodes;
   std::copy(codes.begin() + To, codes.begin() + n, codes.begin() + From);
@@ -65,7 +65,7 @@ void EraseCodes(ParInfo& Par, Integer From, Integer To) {
 void TParCodes::Load(ParInfo& APar, Integer AParNb) {
   Par = &APar;
   ParNb = AParNb;
-  const Integer n = CodeCount(APar);
+  const Integer n = GetDynCount(APar);
   Codes.assign(n > 0 ? APar.ParExtra->DynCodes.begin() : nullptr,
                n > 0 ? APar.ParExtra->DynCodes.end() : nullptr);
 }
@@ -83,7 +83,7 @@ Integer TParCodes::FirstAfter(Integer Offset, Integer From) const {
 }
 
 const DynInfoRec& TParCodes::AttrBefore(Integer Index) const {
-  return Index > 0 ? Codes[std::size_t(Index - 1)] : *CarriedIn(*Par);
+  return Index > 0 ? Codes[std::size_t(Index - 1)] : *GetStartDynAttrib(*Par);
 }
 
 void TParCodes::Insert(Integer Index, const DynInfoRec& D) {
@@ -101,9 +101,9 @@ bool TParCodes::AnyCollapsed(Integer From, Integer To) const {
 
 TCodeWalk::TCodeWalk(const ParInfo& Par, Integer FromOffset)
     : fCodes(HasExtra(Par) ? Par.ParExtra->DynCodes.data() : nullptr),
-      fCount(CodeCount(Par)),
+      fCount(GetDynCount(Par)),
       fNext(0),
-      fAttr(CarriedIn(Par)) {
+      fAttr(GetStartDynAttrib(Par)) {
   fNext = FirstCodeAfter(Par, FromOffset);
   if (fNext > 0) fAttr = &fCodes[fNext - 1];
 }
@@ -113,7 +113,7 @@ void ForgetCodeIndex(TVexaNavigator* Nav) { Nav->fDynNb = -1; }
 void StandAt(TVexaNavigator* Nav, Integer ParNb, Integer Offset, bool RightOfCodes) {
   if (Nav->fPar == nullptr || Nav->fParNb != ParNb) Nav->setParNumber(ParNb);
   const ParInfo& par = *Nav->fPar;
-  Offset = std::clamp(Offset, 0, ParLen(par));
+  Offset = std::clamp(Offset, 0, GetParLength(par));
   if (Nav->fOffset != Offset) {
     Nav->setParOffset(Offset);
   }

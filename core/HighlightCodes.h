@@ -16,18 +16,6 @@ class TParagraphsList;
 class TVexaNavigator;
 class TVexapad;
 
-// The paragraph fields the parsers read per code and per character, inline (the store's
-// accessors of the same meaning live out of line).
-inline Integer ParLen(const ParInfo& Par) {
-  return HasExtra(Par) ? Par.ParExtra->ParLength : Integer(Par.ParLength);
-}
-inline Integer CodeCount(const ParInfo& Par) {
-  return HasExtra(Par) ? Par.ParExtra->DynCodes.Length() : 0;
-}
-inline const DynInfoRec* CarriedIn(const ParInfo& Par) {
-  return HasExtra(Par) ? Par.ParExtra->StartDynAttrib : EmptyDynAttrib();
-}
-
 inline const DynInfoRec& CodeAt(const ParInfo& Par, Integer i) {
   return Par.ParExtra->DynCodes[i];
 }

@@ -139,7 +139,7 @@ Integer layRegion(TVexapad* Vpad, TParagraphsList& Pars, TParCodes& Work, Intege
         oPos = par.StartOffset;
       }
       if (p == BParNb) restoreAt = first;
-    } else if (const Integer n = CodeCount(par); n > 0) {
+    } else if (const Integer n = GetDynCount(par); n > 0) {
       if (std::any_of(&CodeAt(par, 0), &CodeAt(par, 0) + n,
                       [](const DynInfoRec& d) { return d.CollpsState.contains(vpdCollapsed); }))
         expandBeforeRemoving(Vpad, {&Work}, p, 0, n);
@@ -216,9 +216,9 @@ void SetDynStyleP(TParagraphsList* Paragraphs, TVexaNavigator* A, TVexaNavigator
   const Integer bParNb = B->getParNumber();
   if (ExtendMods) Paragraphs->ExtendMods(aParNb, A->getParLine(), bParNb);
   ParInfo& aPar = *A->getPar();
-  const Integer aOff = std::min(A->getParOffset(), ParLen(aPar));
+  const Integer aOff = std::min(A->getParOffset(), GetParLength(aPar));
   const Integer eOff =
-      std::min(B->getParOffset(), ParLen(*Paragraphs->getParPointers(bParNb)));
+      std::min(B->getParOffset(), GetParLength(*Paragraphs->getParPointers(bParNb)));
   TParCodes work;
   work.Load(aPar, aParNb);
   const Integer after =
@@ -232,7 +232,7 @@ bool WriteKeywordRegion(TVexaNavigator* A, TVexaNavigator* B, const TKeywordInfo
                         SmallInt KeyIndexEntry) {
   TEngineCall call(A->fVpad);
   ParInfo& par = *A->getPar();
-  const Integer len = ParLen(par);
+  const Integer len = GetParLength(par);
   const Integer aOff = std::min(A->getParOffset(), len);
   const Integer eOff =
       B->getParNumber() == A->getParNumber() ? std::clamp(B->getParOffset(), aOff, len) : len;
@@ -425,7 +425,7 @@ class TKeywordMatcher {
   // by keyword in list order and by offset within a keyword. Closed holds the stretches of the
   // window closed to keywords, in order.
   void FindCandidates(const Char* Raw, const Char* Up, Integer ScanStart, Integer ScanEnd,
-                      Integer StartOff, Integer StopOff, Integer ParLen, bool Reset,
+                      Integer StartOff, Integer StopOff, Integer GetParLength, bool Reset,
                       const std::vector<std::pair<Integer, Integer>>& Closed,
                       const std::array<bool, 256>& Dels, std::vector<TCandidate>& Out) const {
     Out.clear();
@@ -455,7 +455,7 @@ class TKeywordMatcher {
           while (j < k.Len && k.Text[j] == text[i + j]) ++j;
           if (j < k.Len) continue;
           if (k.WholeWordAlone && ((p > 0 && !delimiterAt(p - 1)) ||
-                                   (p + k.Len < ParLen && !delimiterAt(p + k.Len))))
+                                   (p + k.Len < GetParLength && !delimiterAt(p + k.Len))))
             continue;
           Out.push_back({k.Keyword, p, k.Len});
         }
@@ -533,7 +533,7 @@ void ApplyKeywordsListP(TVexaNavigator* Start, TVexaNavigator* Stop) {
 
   const Integer parNb = Start->getParNumber();
   ParInfo* par = Start->getPar();
-  const Integer parLen = ParLen(*par);
+  const Integer parLen = GetParLength(*par);
   const bool stopInPar = Stop->getParNumber() == parNb;
   const Integer startOff = std::clamp(Start->getParOffset(), 0, parLen);
   const Integer stopOff = stopInPar ? std::clamp(Stop->getParOffset(), startOff, parLen) : parLen;

@@ -20,10 +20,6 @@ ParExtraInfo& extra(ParInfo& Par) {
 
 }  // namespace
 
-Integer GetParLength(const ParInfo& Par) {
-  return HasExtra(Par) ? Par.ParExtra->ParLength : Integer(Par.ParLength);
-}
-
 void SetParLength(ParInfo& Par, Integer Len) {
   if (!HasExtra(Par) && Len <= MaxCompactParLength)
     Par.ParLength = Word(Len);
@@ -76,10 +72,6 @@ void MakeOwnTextBuffer(TParagraphsList* List, Integer ParNb, ParInfo* Par) {
   Par->ParState.include(vppOwnTextBuffer);
 }
 
-Integer GetDynCount(const ParInfo& Par) {
-  return HasExtra(Par) ? Par.ParExtra->DynCodes.Length() : 0;
-}
-
 void SetDynCount(ParInfo& Par, Integer N) {
   if (!HasExtra(Par) && N <= 0) return;
   extra(Par).DynCodes.SetLength(N);
@@ -92,10 +84,6 @@ TDynInfoArray GetDynArray(const ParInfo& Par) {
 void SetParDyns(ParInfo& Par, const TDynInfoArray& Codes) {
   if (!HasExtra(Par) && Codes.empty()) return;
   extra(Par).DynCodes = Codes;
-}
-
-DynInfoRec* GetStartDynAttrib(const ParInfo& Par) {
-  return HasExtra(Par) ? Par.ParExtra->StartDynAttrib : EmptyDynAttrib();
 }
 
 void SetStartDynAttrib(ParInfo& Par, DynInfoRec* Dyn, bool MakeCopy) {

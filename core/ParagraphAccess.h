@@ -12,7 +12,7 @@ class TParagraphsList;
 // Longest paragraph the 16-bit length of the compact form holds.
 inline constexpr Integer MaxCompactParLength = 65534;
 
-Integer GetParLength(const ParInfo& Par);
+inline Integer GetParLength(const ParInfo& Par);
 void SetParLength(ParInfo& Par, Integer Len);
 
 // Gives the paragraph its extra record, filled from the compact fields.
@@ -25,12 +25,12 @@ void ReleaseParagraph(ParInfo& Par);
 // Every operation that changes characters calls it first.
 void MakeOwnTextBuffer(TParagraphsList* List, Integer ParNb, ParInfo* Par);
 
-Integer GetDynCount(const ParInfo& Par);
+inline Integer GetDynCount(const ParInfo& Par);
 void SetDynCount(ParInfo& Par, Integer N);
 TDynInfoArray GetDynArray(const ParInfo& Par);
 void SetParDyns(ParInfo& Par, const TDynInfoArray& Codes);
 
-DynInfoRec* GetStartDynAttrib(const ParInfo& Par);
+inline DynInfoRec* GetStartDynAttrib(const ParInfo& Par);
 // Dyn null means the empty attribute. With MakeCopy the paragraph gets a private copy of Dyn;
 // otherwise it shares Dyn and counts one reference to it.
 void SetStartDynAttrib(ParInfo& Par, DynInfoRec* Dyn, bool MakeCopy);
@@ -50,5 +50,16 @@ void vpsSetParBackgnd(ParInfo& Par, TColor C);
 void vpsSetParForegnd(ParInfo& Par, TColor C);
 
 inline bool HasExtra(const ParInfo& Par) { return Par.ParState.contains(vppHasExtra); }
+
+// Read per character and per code by the parsers and the painter: inline.
+inline Integer GetParLength(const ParInfo& Par) {
+  return HasExtra(Par) ? Par.ParExtra->ParLength : Integer(Par.ParLength);
+}
+inline Integer GetDynCount(const ParInfo& Par) {
+  return HasExtra(Par) ? Par.ParExtra->DynCodes.Length() : 0;
+}
+inline DynInfoRec* GetStartDynAttrib(const ParInfo& Par) {
+  return HasExtra(Par) ? Par.ParExtra->StartDynAttrib : EmptyDynAttrib();
+}
 
 }  // namespace vp

@@ -140,10 +140,10 @@ DynInfoRec enclosingAttr(TParagraphsList& List, Integer ParNb, Integer DynNb, In
       const DynInfoRec& d = CodeAt(par, k - 1);
       if (LevelOf(d) < Level) return d;
     }
-    const DynInfoRec& carried = *CarriedIn(par);
+    const DynInfoRec& carried = *GetStartDynAttrib(par);
     if (LevelOf(carried) < Level || p == 0) return carried;
     --p;
-    k = CodeCount(*List.getParPointers(p));
+    k = GetDynCount(*List.getParPointers(p));
   }
 }
 
@@ -158,7 +158,7 @@ bool findOwnStart(TVexapad* Vpad, TStartStopKeyList& List, TVexaNavigator* From,
   TParagraphsList& pars = *Vpad->getIParList();
   const Integer parNb = From->getParNumber();
   ParInfo* par = From->getPar();
-  const Integer len = ParLen(*par);
+  const Integer len = GetParLength(*par);
   const Integer fromOff = std::min(From->getParOffset(), len);
   const Integer limitOff =
       Limit->getParNumber() == parNb ? std::clamp(Limit->getParOffset(), 0, len) : len;
@@ -271,7 +271,7 @@ bool stopMayFollow(TVexapad* Vpad, const ParInfo& Par, Integer ParNb, Integer Of
   if (list == nullptr || d >= list->getCount()) return false;
   const StartStopInfo& def = *list->GetPointer(d);
   const Integer sl = std::min<Integer>(def.StopLen, Integer(def.StopKey.size()));
-  const Integer len = ParLen(Par);
+  const Integer len = GetParLength(Par);
   const Integer end = Integer(std::min<Int64>(Int64(Offset) + def.StartLen - 1 + sl, len));
   if (sl == 0 || end - Offset < sl) return false;
   const bool rawKey = def.Attributes.Options.contains(woMatchCase) ||
@@ -290,11 +290,11 @@ bool holdsNoSection(TVexapad* Vpad, ParInfo& Par, Integer ParNb, Integer StartOf
                     Integer StopOff) {
   if (Vpad->getHighlighter() != nullptr) return false;
   const Integer from = FirstCodeAfter(Par, StartOff - 1);
-  if (from < CodeCount(Par) || IsSectionDyn(AttrBefore(Par, from))) return false;
+  if (from < GetDynCount(Par) || IsSectionDyn(AttrBefore(Par, from))) return false;
   TStartStopKeyList* list = Vpad->getStartStopKeys();
   if (!Vpad->getApplyStartStopKeys() || list == nullptr || list->getCount() == 0) return true;
   const TStartIndex& index = startIndexFor(*list);
-  const Integer len = ParLen(Par);
+  const Integer len = GetParLength(Par);
   const Integer reach = Integer(list->getLongestStartKey()) + 1;
   const Integer ws = std::max(StartOff - reach, 0);
   const Integer end = std::min(StopOff + 1, len);
@@ -351,7 +351,7 @@ bool FindStop(TVexaNavigator* From, TVexaNavigator* Limit) {
   TParagraphsList& pars = *vpad->getIParList();
   const Integer parNb = From->getParNumber();
   ParInfo* par = From->getPar();
-  const Integer len = ParLen(*par);
+  const Integer len = GetParLength(*par);
   const Integer fromOff = std::min(From->getParOffset(), len);
   const Integer fromDyn = From->getDynNb();
   const Integer limitOff =
@@ -438,15 +438,15 @@ void ApplyStartStopKeyListP(TVexaNavigator* Start, TVexaNavigator* Stop, DynInfo
   TParagraphsList& pars = *vpad->getIParList();
   const Integer parNb = Start->getParNumber();
   ParInfo* par = Start->getPar();
-  const Integer len = ParLen(*par);
+  const Integer len = GetParLength(*par);
   const bool isLast = parNb == pars.getCount() - 1;
   const Integer startPos = par->StartOffset + std::clamp(Start->getParOffset(), 0, len);
   const Integer startOff = startPos - par->StartOffset;
   const bool stopInPar = Stop->getParNumber() == parNb;
   Integer stopOff = stopInPar ? std::clamp(Stop->getParOffset(), startOff, len) : len;
   // Codes at Stop that the caller stood left of belong to the stretch.
-  Integer stopDyn = stopInPar ? Stop->getDynNb() : CodeCount(*par);
-  auto carriedIntoNext = [&] { return *CarriedIn(*pars.getParPointers(parNb + 1)); };
+  Integer stopDyn = stopInPar ? Stop->getDynNb() : GetDynCount(*par);
+  auto carriedIntoNext = [&] { return *GetStartDynAttrib(*pars.getParPointers(parNb + 1)); };
 
   bool codesChanged = false;
   bool propagated = false;
@@ -471,7 +471,7 @@ void ApplyStartStopKeyListP(TVexaNavigator* Start, TVexaNavigator* Stop, DynInfo
         // Application regions are skipped whole.
         while (IsUserRegion(n1->getDynAttr()) && n1->getParOffset() < n2Off) {
           const Integer k = n1->getDynNb();
-          const Integer next = k < CodeCount(*par) ? CodeAt(*par, k).DynOffset : n2Off;
+          const Integer next = k < GetDynCount(*par) ? CodeAt(*par, k).DynOffset : n2Off;
           placeRight(n1, parNb, std::min(next, n2Off));
         }
         // What was parsed here before goes, up to the first application region.
@@ -515,16 +515,16 @@ void ApplyStartStopKeyListP(TVexaNavigator* Start, TVexaNavigator* Stop, DynInfo
       if (n2Off != len) {
         // The stretch ends differently than before: what follows in the paragraph goes too.
         stopOff = len;
-        stopDyn = CodeCount(*par);
+        stopDyn = GetDynCount(*par);
         continue;
       }
       if (!isLast) {
         ParInfo& next = *pars.getParPointers(parNb + 1);
         next.ParState -= TParStates{vppFormatted, vppSSDone, vppKeywDone};
-        if (CodeCount(*par) == 0)
+        if (GetDynCount(*par) == 0)
           SetStartDynAttrib(next, GetStartDynAttrib(*par), false);
         else
-          SetStartDynAttrib(next, &CodeRef(*par, CodeCount(*par) - 1), true);
+          SetStartDynAttrib(next, &CodeRef(*par, GetDynCount(*par) - 1), true);
         pars.fUpdateStopPar = std::max(pars.fUpdateStopPar, parNb + 1);
         if (pars.fModStopPar >= 0) pars.fModStopPar = std::max(pars.fModStopPar, parNb + 1);
         propagated = true;

@@ -77,7 +77,7 @@ void parseSections(TParagraphsList& Pars, TScratchNavigators& Navs, Integer ParN
   ParInfo& par = *Pars.getParPointers(ParNb);
   if (par.ParState.contains(vppSSDone)) return;
   StandAt(Navs[0], ParNb, 0, false);
-  StandAt(Navs[1], ParNb, ParLen(par), false);
+  StandAt(Navs[1], ParNb, GetParLength(par), false);
   ApplyStartStopKeyListP(Navs[0], Navs[1], OldFinal);
 }
 
@@ -85,7 +85,7 @@ void applyKeywords(TParagraphsList& Pars, TScratchNavigators& Navs, Integer ParN
   ParInfo& par = *Pars.getParPointers(ParNb);
   if (par.ParState.contains(vppKeywDone)) return;
   StandAt(Navs[0], ParNb, 0, false);
-  StandAt(Navs[1], ParNb, ParLen(par), false);
+  StandAt(Navs[1], ParNb, GetParLength(par), false);
   ApplyKeywordsListP(Navs[0], Navs[1]);
   par.ParState += vppKeywDone;
 }
