@@ -13,9 +13,11 @@
 #include <vector>
 
 #include "core/VPSupport.h"
+#include "support/Baseline.h"
 #include "support/Corpus.h"
 
 using namespace vp;
+using vpbench::MemcpySeconds;
 
 namespace {
 
@@ -41,20 +43,6 @@ const std::string& Corpus(CorpusKind Kind, bool Wide) {
 using Clock = std::chrono::steady_clock;
 
 double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
-
-// Best of a few memcpy runs of Bytes bytes: the baseline each figure is divided by.
-double MemcpySeconds(std::size_t Bytes) {
-  std::vector<char> from(Bytes, 'x'), to(Bytes);
-  double best = 1e9;
-  for (int run = 0; run < 5; ++run) {
-    const auto start = Clock::now();
-    std::memcpy(to.data(), from.data(), Bytes);
-    benchmark::DoNotOptimize(to.data());
-    benchmark::ClobberMemory();
-    best = std::min(best, Seconds(Clock::now() - start));
-  }
-  return best;
-}
 
 // The same into memory freshly taken from the system, as a load must fill: the page faults of
 // new memory are part of both.
