@@ -107,16 +107,18 @@ void TVexaNavigator::placeAtLine(Integer ParNb, Integer Line) {
 
 // --- Position ------------------------------------------------------------------------------
 
-// The last position of the cached paragraph: between its CR and LF, except that nothing
-// follows the end of the last paragraph.
-Int64 TVexaNavigator::lastPosOfPar() const {
-  return std::min<Int64>(Int64(fPar->StartOffset) + parLength() + 1, pars().fTextLen);
+// Whether Value lies in the cached paragraph: up to its end, or between its CR and LF, which
+// the last paragraph has not.
+bool TVexaNavigator::inCachedPar(Integer Value) const {
+  const Int64 end = Int64(fPar->StartOffset) + parLength();
+  return Value >= fPar->StartOffset &&
+         (Value <= end || (Value == end + 1 && Value <= pars().fTextLen));
 }
 
 void TVexaNavigator::setPos(Integer Value) {
   if (fPar != nullptr && Value >= fPos) {
     const Integer start = fPar->StartOffset;
-    if (Value <= lastPosOfPar()) {
+    if (inCachedPar(Value)) {
       // Forward inside the paragraph: the known indexes advance, nothing is looked up.
       fOffset = Value - start;
       if (fDynNb >= 0) fDynNb = CodesBefore(*fPar, fOffset, fDynNb);
@@ -128,9 +130,8 @@ void TVexaNavigator::setPos(Integer Value) {
   fDynNb = -1;
   fParLine = -1;
   if (fPar != nullptr) {
-    const Integer start = fPar->StartOffset;
-    if (Value >= start && Value <= lastPosOfPar()) {
-      fOffset = Value - start;
+    if (inCachedPar(Value)) {
+      fOffset = Value - fPar->StartOffset;
     } else {
       fPar = nullptr;  // fParNb stays as the next lookup's hint
       fOffset = -1;

@@ -183,7 +183,7 @@ class TVexaNavigator : public TObject {
   // Moves to code Code of paragraph ParNb, standing left of it.
   void standLeftOfCode(Integer ParNb, Integer Code);
   Integer parLength() const;
-  Int64 lastPosOfPar() const;
+  bool inCachedPar(Integer Value) const;
   bool wrapsLines() const;
 };
 
