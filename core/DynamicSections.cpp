@@ -6,7 +6,9 @@
 #include "core/EditorUpdateLock.h"
 #include "core/Navigator.h"
 #include "core/VisibleLineChanges.h"
-#include "editor/Vexapad.h"
+#include "core/EngineHost.h"
+#include "core/ParagraphsList.h"
+#include "core/ParseDriver.h"
 
 namespace vp {
 
@@ -22,32 +24,25 @@ void setCollapsed(DynInfoRec& Dyn, bool Collapsed) {
   Dyn.CollpsState.set(vpdCollapsed, Collapsed);
 }
 
-// Sections come from the editor's highlighting driver where the editor has one; an editor
-// without it has only the codes the application laid, which need no parsing. True when the
-// parse reached paragraphs it had not reached before.
-template <class Editor>
-bool parseSections(Editor& Vpad, Integer StartPar, Integer StopPar, bool SectionsOnly) {
-  if constexpr (requires { Vpad.DoDynParse(StartPar, StopPar, SectionsOnly); }) {
-    const Integer before = Vpad.getIParList()->fLastStartStopParsed;
-    Vpad.DoDynParse(StartPar, StopPar, SectionsOnly);
-    return Vpad.getIParList()->fLastStartStopParsed > before;
-  } else {
-    (void)Vpad, (void)StartPar, (void)StopPar, (void)SectionsOnly;
-    return false;
-  }
+// Brings sections up to date from the host's sources. True when the parse reached paragraphs
+// it had not reached before.
+bool parseSections(TEngineHost& Host, Integer StartPar, Integer StopPar, bool SectionsOnly) {
+  const Integer before = Host.getIParList()->fLastStartStopParsed;
+  DoDynParse(Host, StartPar, StopPar, SectionsOnly);
+  return Host.getIParList()->fLastStartStopParsed > before;
 }
 
 // A navigator of no editor's list, lent to one for the length of an operation.
 struct ScratchNav {
   TVexaNavigator Nav;
   explicit ScratchNav(const TVexaNavigator& From) {
-    Nav.AttachScratch(From.fVpad);
+    Nav.AttachScratch(From.getHost());
     Nav.Assign(From);
   }
   ~ScratchNav() { Nav.DetachScratch(); }
 };
 
-using UpdateLock = TUpdateLock<TVexapad>;
+using UpdateLock = TUpdateLock<TEngineHost>;
 
 // Moves Nav right of the first code of the section of level C around it: back over codes while
 // the level in effect is C or more, then forward to the first code of level C. False when there
@@ -77,7 +72,7 @@ SectionEnd findSectionEnd(const TVexaNavigator& Start, Integer C) {
   ScratchNav e(Start);
   while (e.Nav.NextDyn())
     if (levelOf(*e.Nav.getpDynAttr()) < C) return {e.Nav.getParNumber(), e.Nav.getDynNb() - 1};
-  return {e.Nav.fVpad->getParagraphCount() - 1, -1};
+  return {e.Nav.getHost()->getIParList()->getCount() - 1, -1};
 }
 
 // Marks the codes of level C of paragraph ParNb from code From up to the section's end.
@@ -89,8 +84,8 @@ void markCodes(ParInfo& Par, Integer ParNb, Integer From, const SectionEnd& End,
 }
 
 bool collapseSection(TVexaNavigator& Nav, bool DoOuterSection, TVisibleLineChanges& Lines) {
-  TVexapad& vpad = *Nav.fVpad;
-  if (!vpad.ParagraphsAreLines()) return false;
+  TEngineHost& vpad = *Nav.getHost();
+  if (!ParagraphsAreLines(vpad.getLayout())) return false;
   TParagraphsList& list = *vpad.getIParList();
   parseSections(vpad, Nav.getParNumber(), Nav.getParNumber(), true);
   const DynInfoRec attr = *Nav.getpDynAttr();
@@ -131,7 +126,7 @@ bool collapseSection(TVexaNavigator& Nav, bool DoOuterSection, TVisibleLineChang
 }
 
 bool expandSection(TVexaNavigator& Nav, bool DoOuterSection, TVisibleLineChanges& Lines) {
-  TVexapad& vpad = *Nav.fVpad;
+  TEngineHost& vpad = *Nav.getHost();
   TParagraphsList& list = *vpad.getIParList();
   const DynInfoRec attr = *Nav.getpDynAttr();
   const Integer C = levelOf(attr);
@@ -197,22 +192,22 @@ bool TVexaNavigator::GetCollapseLevels(Integer& StartLevel, Integer& EndLevel,
 }
 
 bool TVexaNavigator::Collapse(bool DoOuterSection) {
-  if (fVpad == nullptr) return false;
+  if (fHost == nullptr) return false;
   TVisibleLineChanges lines(TVisibleLineChanges::Immediate);
   return collapseSection(*this, DoOuterSection, lines);
 }
 
 bool TVexaNavigator::Expand(bool DoOuterSection) {
-  if (fVpad == nullptr) return false;
+  if (fHost == nullptr) return false;
   TVisibleLineChanges lines(TVisibleLineChanges::Immediate);
   return expandSection(*this, DoOuterSection, lines);
 }
 
 bool TVexaNavigator::ExpandAllLevels() {
-  if (fVpad == nullptr) return false;
+  if (fHost == nullptr) return false;
   const Integer C = levelOf(*getpDynAttr());
   if (C <= 0) return false;
-  UpdateLock lock(*fVpad);
+  UpdateLock lock(*fHost);
   bool expanded = false;
   // Every collapsed section around the position, from the innermost outwards.
   for (Integer c = C; c >= 1; --c) {
@@ -224,14 +219,14 @@ bool TVexaNavigator::ExpandAllLevels() {
   return expanded;
 }
 
-void CollapseExpandAllSections(TVexapad& Vpad, bool Inners, bool Collapse) {
-  TParagraphsList& list = *Vpad.getIParList();
-  if (Collapse) parseSections(Vpad, 0, list.getCount() - 1, false);
-  UpdateLock lock(Vpad);
+void CollapseExpandAllSections(TEngineHost& Host, bool Inners, bool Collapse) {
+  TParagraphsList& list = *Host.getIParList();
+  if (Collapse) parseSections(Host, 0, list.getCount() - 1, false);
+  UpdateLock lock(Host);
   // One renumbering pass for all sections instead of one shift of the rest of the text each.
   TVisibleLineChanges lines(TVisibleLineChanges::Deferred);
   TVexaNavigator s;
-  s.AttachScratch(&Vpad);
+  s.AttachScratch(&Host);
   Integer previous = 0;
   while (s.NextDyn()) {
     const DynInfoRec& code = *s.getpDynAttr();

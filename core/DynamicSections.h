@@ -8,10 +8,10 @@
 namespace vp {
 using namespace tk;
 
-class TVexapad;
+class TEngineHost;
 
-// Collapses or expands every dynamic section of the editor: all levels with Inners, else only
+// Collapses or expands every dynamic section of the host: all levels with Inners, else only
 // the outermost ones. Collapsing parses the whole text first.
-void CollapseExpandAllSections(TVexapad& Vpad, bool Inners, bool Collapse);
+void CollapseExpandAllSections(TEngineHost& Host, bool Inners, bool Collapse);
 
 }  // namespace vp

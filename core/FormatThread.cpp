@@ -1,12 +1,10 @@
 #include "core/FormatThread.h"
 
-#include "editor/Vexapad.h"
-#include "toolkit/gui/Window.h"
 
 namespace vp {
 
-TvpFormatThread::TvpFormatThread(TVexapad* AMemo)
-    : fMemo(AMemo), fFormatEvent(std::make_shared<TEvent>(false, false)) {
+TvpFormatThread::TvpFormatThread(std::function<void()> RequestSlice)
+    : fRequestSlice(std::move(RequestSlice)), fFormatEvent(std::make_shared<TEvent>(false, false)) {
   Start();
 }
 
@@ -33,11 +31,11 @@ void TvpFormatThread::Execute() {
 void TvpFormatThread::TerminatedSet() { fFormatEvent->SetEvent(); }
 
 void TvpFormatThread::UpdateChunck() {
-  if (fMemo != nullptr && fMemo->HandleAllocated()) SendMessage(fMemo->getHandle(), VP_UPDATEBKG);
+  if (fRequestSlice) fRequestSlice();
 }
 
 void TvpFormatThread::PutToEnd(bool Final) {
-  fMemo = nullptr;
+  fRequestSlice = nullptr;
   const bool wait = Final || ApplicationTerminating();
   if (!wait) setFreeOnTerminate(true);
   Terminate();

@@ -6,7 +6,9 @@
 #include "core/KeywordApply.h"
 #include "core/ParagraphAccess.h"
 #include "core/ParagraphsList.h"
-#include "editor/Vexapad.h"
+#include "core/EngineHost.h"
+#include "core/LineLayout.h"
+#include "core/ParseDriver.h"
 
 namespace vp {
 
@@ -39,11 +41,13 @@ Int64 MeasureRun(TCanvas* DC, const Char* Text, Integer Len, Integer Chunk) {
 }
 
 // The font the formatter last chose and what it chose it for. Formatting runs on the main
-// thread only; consecutive paragraphs carry the font over when everything still matches.
+// thread only; consecutive paragraphs carry the font over when everything still matches. The
+// host and the device are known by serial numbers, never reused, so a host or device made
+// where a freed one lay is not mistaken for it.
 struct TChosenFont {
-  const TVexapad* Memo = nullptr;
+  std::uint64_t Host = 0;
   TCanvas* Canvas = nullptr;
-  TDrawingDevice* Device = nullptr;
+  std::uint64_t Device = 0;
   Integer Style = -1;
   TFontData MainFont;
   TFontData AltFont;
@@ -52,6 +56,11 @@ struct TChosenFont {
   Integer SpaceKern = 0;
 };
 TChosenFont gChosen;
+
+std::uint64_t deviceSerialOf(TCanvas* Canvas) {
+  TDrawingDevice* device = Canvas->getHandle();
+  return device != nullptr ? device->getSerial() : 0;
+}
 
 LineInfo& OldLine(ParInfo& Par, Integer Index) {
   ParExtraInfo& e = *Par.ParExtra;
@@ -112,14 +121,15 @@ Cardinal CodesBefore(const DynInfoRec* Codes, Integer Count, Integer Offset) {
 // One call of ReformatParP: the settings it reads and the state of the scan.
 class TParFormatter {
  public:
-  TParFormatter(TVexapad* Memo, TCanvas* Canvas, Integer Width, ParInfo& Par,
+  TParFormatter(TEngineHost& Memo, TCanvas* Canvas, Integer Width, ParInfo& Par,
                 Integer& RunningSpaceWidth, Integer& SpaceKern)
       : fMemo(Memo),
+        fLayout(Memo.getLayout()),
         fCanvas(Canvas),
         fPar(Par),
         fRsw(RunningSpaceWidth),
         fKern(SpaceKern),
-        fWWChars(Memo->getWordWrapChars()) {
+        fWWChars(fLayout.WordWrapChars) {
     fText = Par.ParText;
     fLen = GetParLength(Par);
     if (fText == nullptr) fLen = 0;
@@ -128,30 +138,14 @@ class TParFormatter {
       fCodeCount = Par.ParExtra->DynCodes.Length();
     }
     fCarried = GetStartDynAttrib(Par);
-    fStaticFormat = Memo->getStaticFormat();
-    fColumns = Memo->getColumnWrap() > 0;
-    fChunk = std::max<Integer>(Memo->getMaxOneShotChars(), 1);
-    fTrackWidest = !Memo->getWordWrap() || Memo->getColumnWrap() > 0;
-
-    const Int64 tabs = Memo->getTabStops();
-    if (tabs >= 1)
-      fTabWidth = fColumns ? tabs : tabs * Memo->getSpaceWidth();
-    else if (tabs < 0 && !fColumns)
-      fTabWidth = -tabs;
-
-    const bool leftAligned =
-        Memo->getAlignment() != taRightJustify && Memo->getAlignment() != taCenter;
-    Int64 w;
-    if (Par.ParState.contains(vppNoWrap))
-      w = MaxInt;
-    else if (!Memo->getWordWrap() && leftAligned)
-      w = Int64(MaxInt) - Memo->getRightMargin();
-    else if (Memo->getColumnWrap() != 0)
-      w = std::abs(Int64(Memo->getColumnWrap()));
-    else
-      w = Int64(Width) - Memo->getLeftMargin() - Memo->getRightMargin();
-    fWrap = std::clamp<Int64>(w, 1, MaxInt);
+    fStaticFormat = Memo.getIParList()->getStaticFormat();
+    fColumns = CountsColumns(fLayout);
+    fChunk = std::max<Integer>(fLayout.MaxOneShotChars, 1);
+    fWrap = WrapWidth(fLayout, Width, Par.ParState.contains(vppNoWrap));
   }
+
+  // The widest line built so far.
+  Integer Widest() const { return fWidest; }
 
   // Rebuilds from line StartLine; see ReformatParP.
   void Run(bool SelectFont, Integer& StartLine, Integer& StopLine, bool Complete,
@@ -182,12 +176,10 @@ class TParFormatter {
     updateFont(false);
   }
   void updateFont(bool Force);
+  std::uint64_t deviceSerial() const { return deviceSerialOf(fCanvas); }
   void chooseFont(Integer Style);
-  Int64 nextTab(Int64 X) const {
-    if (fTabWidth <= 0) return X;
-    const Int64 k = X >= 0 ? X / fTabWidth : -((-X + fTabWidth - 1) / fTabWidth);
-    return (k + 1) * fTabWidth;
-  }
+  // X and the result are measured from the line's start.
+  Int64 nextTab(Int64 X) const { return NextTabStop(fLayout, X); }
   bool endsWord(Char C) const {
     return !fWWChars.empty() && fWWChars.find(C) != UnicodeString::npos;
   }
@@ -203,12 +195,7 @@ class TParFormatter {
   // Takes characters of the word at the position for as long as the width stays within the
   // wrap width, at least one; returns the width taken.
   Int64 breakWord(Integer WordEnd);
-  void noteWidest(Integer LineWidth) {
-    if (LineWidth > fMemo->fMaxLineWidth) {
-      fMemo->fMaxLineWidth = LineWidth;
-      if (fTrackWidest) fMemo->fMaxLineNumber = fPar.StartLine;
-    }
-  }
+  void noteWidest(Integer LineWidth) { fWidest = std::max(fWidest, LineWidth); }
   LineInfo makeLine(Integer Start, Integer Stop, Int64 LineWidth, Int64 TotalWidth,
                     Integer Spaces, Integer JustifyStart, TVexaFontStyles StartAttrib) const {
     LineInfo l;
@@ -223,7 +210,8 @@ class TParFormatter {
     return l;
   }
 
-  TVexapad* fMemo;
+  TEngineHost& fMemo;
+  const TLayoutSettings& fLayout;
   TCanvas* fCanvas;
   ParInfo& fPar;
   Integer& fRsw;
@@ -235,11 +223,10 @@ class TParFormatter {
   const DynInfoRec* fCarried = nullptr;
   bool fStaticFormat = false;
   bool fColumns = false;
-  bool fTrackWidest = false;
   Integer fChunk = 1;
   const UnicodeString& fWWChars;
-  Int64 fTabWidth = 0;
   Int64 fWrap = 1;
+  Integer fWidest = 0;
   TScanState fAt;
   Integer fFontStyle = -1;
 };
@@ -247,16 +234,16 @@ class TParFormatter {
 void TParFormatter::updateFont(bool Force) {
   if (fColumns) return;  // columns do not depend on fonts
   const Integer style =
-      fMemo->AttrToExtFontStyles(fAt.Style, fAt.Dyn->DynStyle) & ~HighlightBit;
+      fMemo.AttrToExtFontStyles(fAt.Style, fAt.Dyn->DynStyle) & ~HighlightBit;
   if (style == fFontStyle && !Force) return;
   if (!Force && fFontStyle < 0) {
     // The first choice of the call: keep the font the canvas holds when it is the one the
     // last call chose for the same editor, style and fonts.
     const TChosenFont& c = gChosen;
-    if (c.Memo == fMemo && c.Canvas == fCanvas && c.Style == style &&
-        c.Device == fCanvas->getHandle() && c.CanvasFont == fCanvas->getFont()->getData() &&
-        c.MainFont == fMemo->getFont()->getData() &&
-        c.AltFont == fMemo->getAltFont()->getData()) {
+    if (c.Host == fMemo.getEngineSerial() && c.Canvas == fCanvas && c.Style == style &&
+        c.Device == deviceSerial() && c.CanvasFont == fCanvas->getFont()->getData() &&
+        c.MainFont == fMemo.getMainFont()->getData() &&
+        c.AltFont == fMemo.getAltFont()->getData()) {
       fFontStyle = style;
       fRsw = c.RunningSpaceWidth;
       fKern = c.SpaceKern;
@@ -267,7 +254,7 @@ void TParFormatter::updateFont(bool Force) {
 }
 
 void TParFormatter::chooseFont(Integer Style) {
-  fMemo->SetupFont(fCanvas->getFont(), Byte(Style));
+  fMemo.SetupFont(fCanvas->getFont(), Byte(Style));
   fFontStyle = Style;
   static const Char spaces[2] = {SpaceChar, SpaceChar};
   TSize one, two;
@@ -279,13 +266,13 @@ void TParFormatter::chooseFont(Integer Style) {
     fKern = 0;
   }
   TChosenFont& c = gChosen;
-  c.Memo = fMemo;
+  c.Host = fMemo.getEngineSerial();
   c.Canvas = fCanvas;
-  c.Device = fCanvas->getHandle();
+  c.Device = deviceSerial();
   c.Style = Style;
   c.CanvasFont = fCanvas->getFont()->getData();
-  c.MainFont = fMemo->getFont()->getData();
-  c.AltFont = fMemo->getAltFont()->getData();
+  c.MainFont = fMemo.getMainFont()->getData();
+  c.AltFont = fMemo.getAltFont()->getData();
   c.RunningSpaceWidth = fRsw;
   c.SpaceKern = fKern;
 }
@@ -576,30 +563,22 @@ void TParFormatter::Run(bool SelectFont, Integer& StartLine, Integer& StopLine, 
 
 }  // namespace
 
-void ReformatParP(TVexapad* Memo, TCanvas* Canvas, bool SelectFont, Integer Width, ParInfo* Par,
-                  Integer ParNb, Integer& StartLine, Integer& StopLine, bool Complete,
-                  Integer& Reserved, Integer& RunningSpaceWidth, Integer& SpaceKern,
-                  Integer& LinesChange, Integer& LineCount) {
-  (void)Reserved;
-  if (Par == nullptr) Par = Memo->getIParList()->getParPointers(ParNb);
+TReformatResult ReformatParP(TEngineHost& Host, TCanvas* Canvas, bool SelectFont, Integer Width,
+                             ParInfo* Par, Integer ParNb, Integer StartLine, bool Complete,
+                             Integer& RunningSpaceWidth, Integer& SpaceKern) {
+  TReformatResult r;
+  if (Par == nullptr) Par = Host.getIParList()->getParPointers(ParNb);
   ParInfo& par = *Par;
   // A paragraph met for the first time gets its keywords; its codes change, so old lines
   // cannot be kept.
-  if (!par.ParState.contains(vppKeywDone) &&
-      ((Memo->getApplyKeyWords() && Memo->getKeywords()->getCount() > 0) ||
-       Memo->getHighlighter() != nullptr)) {
-    TScratchNavigators navs(Memo, 2);
-    navs[0]->setParNumber(ParNb);
-    navs[1]->setParNumber(ParNb);
-    navs[1]->setParOffset(GetParLength(par));
-    ApplyKeywordsListP(navs[0], navs[1]);
+  if (!par.ParState.contains(vppKeywDone) && HasKeywordSources(Host)) {
+    ApplyMissingKeywords(Host, ParNb, ParNb);
     // Codes may have come or gone anywhere in the paragraph, before the line asked for too.
     StartLine = 0;
     Complete = true;
   }
   par.ParState += vppFormatted;
   par.ParState += vppKeywDone;
-  LinesChange = 0;
   if (Canvas == nullptr || Canvas->getHandle() == nullptr) {
     // Nothing to measure with: the paragraph is one line.
     const Integer count = GetLineCount(par);
@@ -612,15 +591,15 @@ void ReformatParP(TVexapad* Memo, TCanvas* Canvas, bool SelectFont, Integer Widt
       e.FirstLine.JustifyStart = len;
       e.FirstLine.StartDynNb = 0;
       e.Lines.clear();
-      LinesChange = 1 - count;
+      r.LinesChange = 1 - count;
     }
-    StartLine = 0;
-    StopLine = 0;
-    LineCount = 1;
-    return;
+    return r;
   }
-  TParFormatter formatter(Memo, Canvas, Width, par, RunningSpaceWidth, SpaceKern);
-  formatter.Run(SelectFont, StartLine, StopLine, Complete, LinesChange, LineCount);
+  TParFormatter formatter(Host, Canvas, Width, par, RunningSpaceWidth, SpaceKern);
+  r.FirstChanged = StartLine;
+  formatter.Run(SelectFont, r.FirstChanged, r.LastWritten, Complete, r.LinesChange, r.LineCount);
+  r.WidestLine = formatter.Widest();
+  return r;
 }
 
 // --- Columns -----------------------------------------------------------------------------------

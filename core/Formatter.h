@@ -10,22 +10,27 @@
 namespace vp {
 using namespace tk;
 
-class TVexapad;
+class TEngineHost;
 
-// Rebuilds the display lines of paragraph ParNb (Par, when not null, is its record).
-//
-// StartLine in: the first line to rebuild (lowered to the last line); out: the first line that
-// changed. StopLine out: the last line written. With Complete the lines are rebuilt to the end
-// of the paragraph; without it the rebuild stops where the new lines fall back into step with
-// the old ones. LinesChange and LineCount receive the change of the line count and the new
-// count. RunningSpaceWidth and SpaceKern are the editor's running space measures, updated
-// whenever the font is chosen. SelectFont asks for the font to be chosen before measuring even
-// when the canvas seems to hold it. Without a canvas the paragraph becomes a single line.
-// Reserved is kept for callers and not used.
-void ReformatParP(TVexapad* Memo, TCanvas* Canvas, bool SelectFont, Integer Width, ParInfo* Par,
-                  Integer ParNb, Integer& StartLine, Integer& StopLine, bool Complete,
-                  Integer& Reserved, Integer& RunningSpaceWidth, Integer& SpaceKern,
-                  Integer& LinesChange, Integer& LineCount);
+// What one rebuild of a paragraph's lines did.
+struct TReformatResult {
+  Integer FirstChanged = 0;  // the first line that changed
+  Integer LastWritten = 0;   // the last line written
+  Integer LinesChange = 0;   // the change of the line count
+  Integer LineCount = 1;     // the new line count
+  Integer WidestLine = 0;    // the widest line built, in the unit of widths (0: none measured)
+};
+
+// Rebuilds the display lines of paragraph ParNb (Par, when not null, is its record) of Host,
+// measured on Canvas, Width pixels wide, from line StartLine (lowered to the last line). With
+// Complete the lines are rebuilt to the end of the paragraph; without it the rebuild stops
+// where the new lines fall back into step with the old ones. RunningSpaceWidth and SpaceKern
+// are the host's running space measures, updated whenever the font is chosen. SelectFont asks
+// for the font to be chosen before measuring even when the canvas seems to hold it. Without a
+// canvas the paragraph becomes a single line.
+TReformatResult ReformatParP(TEngineHost& Host, TCanvas* Canvas, bool SelectFont, Integer Width,
+                             ParInfo* Par, Integer ParNb, Integer StartLine, bool Complete,
+                             Integer& RunningSpaceWidth, Integer& SpaceKern);
 
 // --- Columns: a style code (with SkipCodes) is 0 columns wide, a tab reaches the next multiple
 // of Tabs (1 column when Tabs is not positive), any other character is 1 column. -------------

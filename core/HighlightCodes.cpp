@@ -6,7 +6,7 @@
 
 #include "core/Navigator.h"
 #include "core/ParagraphsList.h"
-#include "editor/Vexapad.h"
+#include "core/EngineHost.h"
 
 namespace vp {
 
@@ -108,26 +108,14 @@ TCodeWalk::TCodeWalk(const ParInfo& Par, Integer FromOffset)
   if (fNext > 0) fAttr = &fCodes[fNext - 1];
 }
 
-void ForgetCodeIndex(TVexaNavigator* Nav) { Nav->fDynNb = -1; }
-
-void StandAt(TVexaNavigator* Nav, Integer ParNb, Integer Offset, bool RightOfCodes) {
-  if (Nav->fPar == nullptr || Nav->fParNb != ParNb) Nav->setParNumber(ParNb);
-  const ParInfo& par = *Nav->fPar;
-  Offset = std::clamp(Offset, 0, GetParLength(par));
-  if (Nav->fOffset != Offset) {
-    Nav->setParOffset(Offset);
-  }
-  Nav->fDynNb = RightOfCodes ? FirstCodeAfter(par, Offset) : FirstCodeAfter(par, Offset - 1);
-}
-
-void ExpandCollapsedCodes(TVexapad* Vpad, Integer ParNb, Integer From, Integer To) {
-  if (Vpad == nullptr) return;
-  TParagraphsList& list = *Vpad->getIParList();
+void ExpandCollapsedCodes(TEngineHost* Host, Integer ParNb, Integer From, Integer To) {
+  if (Host == nullptr) return;
+  TParagraphsList& list = *Host->getIParList();
   for (Integer i = From; i < To; ++i) {
     if (!CodeAt(*list.getParPointers(ParNb), i).CollpsState.contains(vpdCollapsed)) continue;
-    TEngineCall::HoldUpdates(Vpad);
+    TEngineCall::HoldUpdates(Host);
     TVexaNavigator nav;
-    nav.AttachScratch(Vpad);
+    nav.AttachScratch(Host);
     nav.setParNumber(ParNb);
     nav.setDynNb(i + 1);
     nav.ExpandAllLevels();
@@ -135,52 +123,52 @@ void ExpandCollapsedCodes(TVexapad* Vpad, Integer ParNb, Integer From, Integer T
   }
 }
 
+void ForgetCodeIndex(TVexaNavigator* Nav) { Nav->ForgetCodeIndex(); }
+
+void StandAt(TVexaNavigator* Nav, Integer ParNb, Integer Offset, bool RightOfCodes) {
+  Nav->StandAt(ParNb, Offset, RightOfCodes);
+}
+
 namespace {
 
 struct TEngineState {
   Integer Depth = 0;
   Cardinal Call = 0;
-  std::vector<TVexapad*> Held;
+  std::vector<TEngineHost*> Held;
 };
 
-// The engine runs on the thread of the editors' windows only, as their scratch navigators do.
+// The engine runs on the thread of the hosts' windows only, as their scratch navigators do.
 constinit TEngineState gEngine;
-
-TEngineState& engineState() { return gEngine; }
 
 }  // namespace
 
-TEngineCall::TEngineCall(TVexapad*) {
-  TEngineState& s = engineState();
+void TEngineCall::enter() {
   // 0 never numbers a call: it stands for "not checked yet".
-  if (s.Depth++ == 0 && ++s.Call == 0) s.Call = 1;
+  if (gEngine.Depth++ == 0 && ++gEngine.Call == 0) gEngine.Call = 1;
 }
 
-Cardinal TEngineCall::Current() { return engineState().Call; }
+Cardinal TEngineCall::Current() { return gEngine.Call; }
 
-TEngineCall::~TEngineCall() noexcept(false) {
-  TEngineState& s = engineState();
-  if (--s.Depth > 0 || s.Held.empty()) return;
-  std::vector<TVexapad*> held;
-  held.swap(s.Held);
-  // Every lock is released; the first error of the work that follows is passed on, unless an
-  // error already is on its way out.
+void TEngineCall::leave(bool PassErrors) {
+  if (--gEngine.Depth > 0 || gEngine.Held.empty()) return;
+  std::vector<TEngineHost*> held;
+  held.swap(gEngine.Held);
   std::exception_ptr failure;
-  for (TVexapad* vpad : held) {
+  for (TEngineHost* host : held) {
     try {
-      vpad->EndUpdate();
+      host->EndUpdate();
     } catch (...) {
       if (!failure) failure = std::current_exception();
     }
   }
-  if (failure && std::uncaught_exceptions() == 0) std::rethrow_exception(failure);
+  if (failure && PassErrors) std::rethrow_exception(failure);
 }
 
-void TEngineCall::HoldUpdates(TVexapad* Vpad) {
-  TEngineState& s = engineState();
-  if (std::find(s.Held.begin(), s.Held.end(), Vpad) != s.Held.end()) return;
-  Vpad->BeginUpdate();
-  s.Held.push_back(Vpad);
+void TEngineCall::HoldUpdates(TEngineHost* Host) {
+  if (gEngine.Depth == 0) return;  // no call to hold it for: the caller's own lock serves
+  if (std::find(gEngine.Held.begin(), gEngine.Held.end(), Host) != gEngine.Held.end()) return;
+  Host->BeginUpdate();
+  gEngine.Held.push_back(Host);
 }
 
 }  // namespace vp

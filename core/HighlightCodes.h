@@ -14,7 +14,7 @@ namespace vp {
 
 class TParagraphsList;
 class TVexaNavigator;
-class TVexapad;
+class TEngineHost;
 
 inline const DynInfoRec& CodeAt(const ParInfo& Par, Integer i) {
   return Par.ParExtra->DynCodes[i];
@@ -74,34 +74,46 @@ class TCodeWalk {
   const DynInfoRec* fAttr;
 };
 
-// Makes the navigator count its code index again on next use (the codes changed under it).
+// The navigator operations of the same names, for the parsers' call sites.
 void ForgetCodeIndex(TVexaNavigator* Nav);
-// Stands the navigator at Offset of paragraph ParNb with its code index counted afresh, left
-// or right of the codes there; cheap when it stands in that paragraph already.
 void StandAt(TVexaNavigator* Nav, Integer ParNb, Integer Offset, bool RightOfCodes);
 
 // Expands the collapsed sections that codes From..To-1 of paragraph ParNb belong to, before
 // those codes are removed: hidden paragraphs must not lose what can show them again.
-void ExpandCollapsedCodes(TVexapad* Vpad, Integer ParNb, Integer From, Integer To);
+void ExpandCollapsedCodes(TEngineHost* Host, Integer ParNb, Integer From, Integer To);
 
-// Brackets one call of the engine. Expanding a section takes the editor's update lock; the
-// outermost call holds it until the engine is done, so that the reformatting it triggers never
-// runs in the middle of a parse. The engine checks its keyword and section indexes against the
-// lists once per outermost call: a driver that parses paragraph by paragraph brackets its loop
-// with one, and nothing may change the lists while it runs.
+// One call of the engine. Expanding a section takes the host's update lock; the outermost call
+// holds it until the engine is done, so that the reformatting it triggers never runs in the
+// middle of a parse. The engine checks its keyword and section indexes against the lists once
+// per outermost call: a driver that parses paragraph by paragraph runs its loop as one call,
+// and nothing may change the lists while it runs.
 class TEngineCall {
  public:
-  explicit TEngineCall(TVexapad* Vpad);
-  // Releasing a held lock runs the editor's end of modifications, which may raise.
-  ~TEngineCall() noexcept(false);
-  TEngineCall(const TEngineCall&) = delete;
-  TEngineCall& operator=(const TEngineCall&) = delete;
+  // Runs Body as one call. When the outermost call's body is done, the locks it took are
+  // released: an error of the body passes on (errors of the releases are then dropped, one is
+  // on its way already); otherwise every lock is released and the first error of the work
+  // that follows passes on.
+  template <class Body>
+  static void Run(Body&& B) {
+    enter();
+    try {
+      B();
+    } catch (...) {
+      leave(false);
+      throw;
+    }
+    leave(true);
+  }
 
-  // Takes the update lock of Vpad until the outermost call ends.
-  static void HoldUpdates(TVexapad* Vpad);
+  // Takes the update lock of Host until the outermost call ends.
+  static void HoldUpdates(TEngineHost* Host);
   // Number of the outermost call running now (a new one each time): what the engine derives
   // from the lists stays valid within one call.
   static Cardinal Current();
+
+ private:
+  static void enter();
+  static void leave(bool PassErrors);
 };
 
 // The index the engine built for a list, among those of the lists met last: a list is indexed

@@ -1,6 +1,6 @@
 #include "core/Highlighter.h"
 
-#include "editor/Vexapad.h"
+#include "core/EngineHost.h"
 
 namespace vp {
 
@@ -10,8 +10,8 @@ TVexaHighlighter::~TVexaHighlighter() {
   // Each editor leaves the list itself; one that is being destroyed is only forgotten (what
   // is left of it must not be called).
   while (MemoList.getCount() > 0) {
-    TVexapad* memo = MemoList.Last();
-    if (memo != nullptr && !memo->isDestroying()) memo->setHighlighter(nullptr);
+    TEngineHost* memo = MemoList.Last();
+    if (memo != nullptr && !memo->getHostDestroying()) memo->setHighlighter(nullptr);
     MemoList.Remove(memo);
   }
 }
@@ -29,7 +29,7 @@ bool TVexaHighlighter::FixRange(TVexaNavigator*, TVexaNavigator*, Integer, Integ
 }
 
 void TVexaHighlighter::ReApplyMemos() {
-  for (TVexapad* memo : MemoList.Snapshot())
+  for (TEngineHost* memo : MemoList.Snapshot())
     if (memo != nullptr) memo->ReApplyKeywords();
 }
 

@@ -8,7 +8,7 @@
 // SectionKeyIndex compute them and refuse what does not fit).
 #pragma once
 
-#include "editor/VexapadTypes.h"
+#include "core/EngineEvents.h"
 #include "toolkit/rtl/Component.h"
 #include "toolkit/rtl/List.h"
 
@@ -16,7 +16,7 @@ namespace vp {
 using namespace tk;
 
 class TVexaNavigator;
-class TVexapad;
+class TEngineHost;
 
 class TVexaHighlighter : public TComponent, public IvpsNotify {
  public:
@@ -41,9 +41,9 @@ class TVexaHighlighter : public TComponent, public IvpsNotify {
   virtual bool FixRange(TVexaNavigator* Start, TVexaNavigator* Stop, Integer KeywordBase,
                         Integer SSBase);
 
-  // The editors whose Highlighter this is, each once. Editors join and leave through their
-  // setHighlighter (an editor's destructor leaves too).
-  TList<TVexapad> MemoList;
+  // The editors (hosts) whose Highlighter this is, each once. They join and leave through
+  // their setHighlighter (an editor's destructor leaves too).
+  TList<TEngineHost> MemoList;
 
  protected:
   // Rebuilds the highlighting of every editor using the highlighter, after its settings

@@ -124,13 +124,7 @@ void moveRecords(TParagraphsList& List, Integer From, Integer To, Integer N) {
 
 void placeNav(TVexaNavigator& Nav, ParInfo* Par, Integer ParNb, Integer Offset, Integer DynNb,
               Integer Line) {
-  Nav.fPar = Par;
-  Nav.fParNb = ParNb;
-  Nav.fOffset = Offset;
-  Nav.fPos = Par->StartOffset + Offset;
-  Nav.fDynNb = DynNb;
-  Nav.fParLine = Line;
-  if (Nav.fNavLines) Nav.fNavLines->LLPar = Par;
+  Nav.PlaceAt(Par, ParNb, Offset, DynNb, Line);
 }
 
 // A navigator between the CR and the LF of a break stands at its paragraph's end instead.
@@ -508,6 +502,7 @@ void replaceParagraphs(Edit& E, Integer& LengthChange, Integer& LinesChange) {
 void InsertBuf(TParagraphsList& List, PCWideChar t, TVexaNavigator& Nav1, TVexaNavigator& Nav2,
                bool TrimSpaces, bool CheckFormat, Integer& LengthChange, Integer& LinesChange,
                bool& RemovedDyn) {
+  List.TextChanged();
   LengthChange = 0;
   LinesChange = 0;
   RemovedDyn = false;

@@ -15,7 +15,9 @@
 #include "core/ParagraphsList.h"
 #include "core/TextUtils.h"
 #include "core/VPErrors.h"
-#include "editor/Vexapad.h"
+#include "core/EngineHost.h"
+#include "core/KeywordList.h"
+#include "core/StartStopKeyList.h"
 
 namespace vp {
 
@@ -50,7 +52,7 @@ TScratchPool gScratchPool;
 
 }  // namespace
 
-TScratchNavigators::TScratchNavigators(TVexapad* Vpad, Integer Count)
+TScratchNavigators::TScratchNavigators(TEngineHost* Host, Integer Count)
     : fCount(std::clamp(Count, 0, MaxCount)) {
   TScratchPool& pool = gScratchPool;
   fFirst = pool.InUse;
@@ -58,7 +60,7 @@ TScratchNavigators::TScratchNavigators(TVexapad* Vpad, Integer Count)
     pool.Navs.push_back(std::make_unique<TVexaNavigator>());
   for (Integer i = 0; i < fCount; ++i) {
     fNavs[i] = pool.Navs[fFirst + std::size_t(i)].get();
-    fNavs[i]->AttachScratch(Vpad);
+    fNavs[i]->AttachScratch(Host);
   }
   pool.InUse = fFirst + std::size_t(fCount);
 }
@@ -75,7 +77,7 @@ namespace {
 // Codes From..To-1 of paragraph ParNb go next: what belongs to a collapsed section among them
 // is shown first. Expanding works on the paragraphs themselves, reaching back into earlier
 // ones, so the copies being edited are stored before and taken again after.
-void expandBeforeRemoving(TVexapad* Vpad, std::initializer_list<TParCodes*> Copies, Integer ParNb,
+void expandBeforeRemoving(TEngineHost* Vpad, std::initializer_list<TParCodes*> Copies, Integer ParNb,
                           Integer From, Integer To) {
   for (TParCodes* c : Copies)
     if (c->Par != nullptr) c->Store();
@@ -88,7 +90,7 @@ void expandBeforeRemoving(TVexapad* Vpad, std::initializer_list<TParCodes*> Copi
 // region's first paragraph; the region opens at offset AOff after its code At - 1 and ends at
 // offset EOff of paragraph BParNb. Returns the index right after C in Work (At when C was not
 // laid, having nothing to change).
-Integer layRegion(TVexapad* Vpad, TParagraphsList& Pars, TParCodes& Work, Integer At,
+Integer layRegion(TEngineHost* Vpad, TParagraphsList& Pars, TParCodes& Work, Integer At,
                   Integer AOff, Integer BParNb, Integer EOff, DynInfoRec C, bool Extended) {
   const Integer aParNb = Work.ParNb;
   ParInfo& aPar = *Work.Par;
@@ -169,7 +171,7 @@ Integer layRegion(TVexapad* Vpad, TParagraphsList& Pars, TParCodes& Work, Intege
 // where an old region starts takes that region's place and its nesting (Replaced), and regions
 // whose own key ended at or before AOff count as over (PastEnded): the result is what a text
 // without the old regions would get.
-bool writeKeywordRegion(TVexapad* Vpad, TParCodes& Work, Integer At, Integer AOff, Integer EOff,
+bool writeKeywordRegion(TEngineHost* Vpad, TParCodes& Work, Integer At, Integer AOff, Integer EOff,
                         const TKeywordInfo& Info, SmallInt KeyIndexEntry, bool PastEnded,
                         const DynInfoRec* Replaced) {
   auto code = [&](Integer i) -> DynInfoRec& { return Work.Codes[std::size_t(i)]; };
@@ -208,10 +210,9 @@ bool writeKeywordRegion(TVexapad* Vpad, TParCodes& Work, Integer At, Integer AOf
 
 }  // namespace
 
-void SetDynStyleP(TParagraphsList* Paragraphs, TVexaNavigator* A, TVexaNavigator* B,
+static void setDynStylePInCall(TParagraphsList* Paragraphs, TVexaNavigator* A, TVexaNavigator* B,
                   DynInfoRec C, bool Extended, bool ExtendMods) {
   if (B->getPos() < A->getPos()) std::swap(A, B);
-  TEngineCall call(A->fVpad);
   const Integer aParNb = A->getParNumber();
   const Integer bParNb = B->getParNumber();
   if (ExtendMods) Paragraphs->ExtendMods(aParNb, A->getParLine(), bParNb);
@@ -222,15 +223,19 @@ void SetDynStyleP(TParagraphsList* Paragraphs, TVexaNavigator* A, TVexaNavigator
   TParCodes work;
   work.Load(aPar, aParNb);
   const Integer after =
-      layRegion(A->fVpad, *Paragraphs, work, A->getDynNb(), aOff, bParNb, eOff, C, Extended);
+      layRegion(A->getHost(), *Paragraphs, work, A->getDynNb(), aOff, bParNb, eOff, C, Extended);
   work.Store();
-  A->fDynNb = after;
+  A->SetCodeIndex(after);
   ForgetCodeIndex(B);
 }
 
-bool WriteKeywordRegion(TVexaNavigator* A, TVexaNavigator* B, const TKeywordInfo& Info,
+void SetDynStyleP(TParagraphsList* Paragraphs, TVexaNavigator* A, TVexaNavigator* B,
+                  DynInfoRec C, bool Extended, bool ExtendMods) {
+  TEngineCall::Run([&] { setDynStylePInCall(Paragraphs, A, B, C, Extended, ExtendMods); });
+}
+
+static bool writeKeywordRegionInCall(TVexaNavigator* A, TVexaNavigator* B, const TKeywordInfo& Info,
                         SmallInt KeyIndexEntry) {
-  TEngineCall call(A->fVpad);
   ParInfo& par = *A->getPar();
   const Integer len = GetParLength(par);
   const Integer aOff = std::min(A->getParOffset(), len);
@@ -238,12 +243,19 @@ bool WriteKeywordRegion(TVexaNavigator* A, TVexaNavigator* B, const TKeywordInfo
       B->getParNumber() == A->getParNumber() ? std::clamp(B->getParOffset(), aOff, len) : len;
   TParCodes work;
   work.Load(par, A->getParNumber());
-  const bool written = writeKeywordRegion(A->fVpad, work, A->getDynNb(), aOff, eOff, Info,
+  const bool written = writeKeywordRegion(A->getHost(), work, A->getDynNb(), aOff, eOff, Info,
                                           KeyIndexEntry, false, nullptr);
   work.Store();
   ForgetCodeIndex(A);
   ForgetCodeIndex(B);
   return written;
+}
+
+bool WriteKeywordRegion(TVexaNavigator* A, TVexaNavigator* B, const TKeywordInfo& Info,
+                        SmallInt KeyIndexEntry) {
+  bool result = false;
+  TEngineCall::Run([&] { result = writeKeywordRegionInCall(A, B, Info, KeyIndexEntry); });
+  return result;
 }
 
 // --- Matching the editor's keywords ---------------------------------------------------------
@@ -522,10 +534,9 @@ bool closedToKeywords(const DynInfoRec& D, bool Reset) {
 
 }  // namespace
 
-void ApplyKeywordsListP(TVexaNavigator* Start, TVexaNavigator* Stop) {
-  TVexapad* vpad = Start->fVpad;
+static void applyKeywordsListPInCall(TVexaNavigator* Start, TVexaNavigator* Stop) {
+  TEngineHost* vpad = Start->getHost();
   if (vpad == nullptr) throw EVexapadError(SInternalError);
-  TEngineCall call(vpad);
   TKeywordList* list = vpad->getKeywords();
   const Integer ownKeywords = list != nullptr ? list->getCount() : 0;
   if (TVexaHighlighter* h = vpad->getHighlighter()) h->ApplyKeywordsList(Start, Stop, ownKeywords);
@@ -644,6 +655,10 @@ void ApplyKeywordsListP(TVexaNavigator* Start, TVexaNavigator* Stop) {
     InvalidateNavs(*vpad->getINavigators(), par->StartOffset + firstWritten, parNb);
   StandAt(Start, parNb, startOff, true);
   if (stopInPar) StandAt(Stop, parNb, lastEnd, true);
+}
+
+void ApplyKeywordsListP(TVexaNavigator* Start, TVexaNavigator* Stop) {
+  TEngineCall::Run([&] { applyKeywordsListPInCall(Start, Stop); });
 }
 
 }  // namespace vp

@@ -14,7 +14,7 @@ using namespace tk;
 
 class TParagraphsList;
 class TVexaNavigator;
-class TVexapad;
+class TEngineHost;
 struct ParInfo;
 
 // --- Kinds of attribute -------------------------------------------------------------------------
@@ -86,7 +86,7 @@ void ApplyKeywordsListP(TVexaNavigator* Start, TVexaNavigator* Stop);
 // another (a highlighter hook calling back into the engine) takes navigators of its own.
 class TScratchNavigators {
  public:
-  TScratchNavigators(TVexapad* Vpad, Integer Count);
+  TScratchNavigators(TEngineHost* Host, Integer Count);
   ~TScratchNavigators();
   TScratchNavigators(const TScratchNavigators&) = delete;
   TScratchNavigators& operator=(const TScratchNavigators&) = delete;

@@ -3,7 +3,9 @@
 
 #include "core/NavigatorSupport.h"
 #include "core/VPErrors.h"
-#include "editor/Vexapad.h"
+#include "core/EngineHost.h"
+#include "core/HighlightCodes.h"
+#include "core/ParagraphsList.h"
 
 namespace vp {
 
@@ -11,14 +13,14 @@ using namespace navigator_detail;
 
 TVexaNavigator::TVexaNavigator(TComponent* AVexapad) {
   if (AVexapad == nullptr) return;
-  auto* vpad = dynamic_cast<TVexapad*>(AVexapad);
-  if (vpad == nullptr) throw EVexapadError(SNotAVexapad);
-  fVpad = vpad;
-  vpad->getINavigators()->Add(this);
+  TEngineHost* host = AsEngineHost(AVexapad);
+  if (host == nullptr) throw EVexapadError(SNotAVexapad);
+  fHost = host;
+  host->getINavigators()->Add(this);
 }
 
 TVexaNavigator::~TVexaNavigator() {
-  if (fVpad != nullptr) fVpad->getINavigators()->Remove(this);
+  if (fHost != nullptr) fHost->getINavigators()->Remove(this);
   fNavLines.reset();
   if (fOnFree) fOnFree(this);
 }
@@ -41,24 +43,43 @@ void TVexaNavigator::Invalidate() {
   fParLine = -1;
 }
 
-void TVexaNavigator::AttachScratch(TVexapad* AVexapad) {
+void TVexaNavigator::AttachScratch(TEngineHost* AHost) {
   Invalidate();
-  fVpad = AVexapad;
+  fHost = AHost;
 }
 
 void TVexaNavigator::DetachScratch() {
   Invalidate();
-  fVpad = nullptr;
+  fHost = nullptr;
 }
 
 TParagraphsList& TVexaNavigator::pars() const {
-  if (fVpad == nullptr) throw EVexapadError(SInternalError);
-  return *fVpad->getIParList();
+  if (fHost == nullptr) throw EVexapadError(SInternalError);
+  return *fHost->getIParList();
 }
 
 Integer TVexaNavigator::parLength() const { return GetParLength(*fPar); }
 
-bool TVexaNavigator::wrapsLines() const { return !fVpad->ParagraphsAreLines(); }
+bool TVexaNavigator::wrapsLines() const { return !ParagraphsAreLines(fHost->getLayout()); }
+
+void TVexaNavigator::StandAt(Integer ParNb, Integer Offset, bool RightOfCodes) {
+  if (fPar == nullptr || fParNb != ParNb) setParNumber(ParNb);
+  const ParInfo& par = *fPar;
+  Offset = std::clamp(Offset, 0, GetParLength(par));
+  if (fOffset != Offset) setParOffset(Offset);
+  fDynNb = RightOfCodes ? FirstCodeAfter(par, Offset) : FirstCodeAfter(par, Offset - 1);
+}
+
+void TVexaNavigator::PlaceAt(ParInfo* Par, Integer ParNb, Integer Offset, Integer DynNb,
+                             Integer Line) {
+  fPar = Par;
+  fParNb = ParNb;
+  fOffset = Offset;
+  fPos = Par->StartOffset + Offset;
+  fDynNb = DynNb;
+  fParLine = Line;
+  if (fNavLines) fNavLines->LLPar = Par;
+}
 
 void TVexaNavigator::selectPar(Integer ParNb) {
   fPar = pars().getParPointers(ParNb);
@@ -285,11 +306,9 @@ TLinesList* TVexaNavigator::getNavLines() {
 
 void InvalidateNavs(const TList<TVexaNavigator>& List, Integer FromPos, Integer ToPar) {
   for (TVexaNavigator* nav : List) {
-    if (nav == nullptr || nav->fPar == nullptr) continue;
-    if (nav->fPos >= FromPos && nav->fParNb <= ToPar) {
-      nav->fParLine = -1;
-      nav->fDynNb = -1;
-    }
+    if (nav == nullptr) continue;
+    const TVexaNavigator::TCache c = nav->getCache();
+    if (c.Par != nullptr && nav->getPos() >= FromPos && c.ParNb <= ToPar) nav->ForgetCodeAndLine();
   }
 }
 

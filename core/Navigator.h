@@ -19,7 +19,7 @@
 namespace vp {
 using namespace tk;
 
-class TVexapad;
+class TEngineHost;
 class TParagraphsList;
 
 // Message of the error raised when a navigator is given a component that is not an editor.
@@ -29,10 +29,8 @@ class TVexaNavigator : public TObject {
  private:
   bool fAdjustRight = false;
   TNotifyEvent fOnFree;
-
- public:
-  // The editor the navigator belongs to, or none (a scratch position).
-  TVexapad* fVpad = nullptr;
+  // The host the navigator belongs to, or none (a scratch position).
+  TEngineHost* fHost = nullptr;
   // Whole-text position; always valid.
   Integer fPos = 0;
   // Cached paragraph record; null = not known. While it is null, fParNb is only a hint for the
@@ -49,11 +47,13 @@ class TVexaNavigator : public TObject {
   std::unique_ptr<TLinesList> fNavLines;
   // Destroyed by the editor when the text on its far side of a replaced range is removed.
   bool fFreeOnDelete = false;
+
+ public:
   // Free for the owner's use.
   Integer fExtra = 0;
 
-  // AVexapad is an editor (the navigator joins its navigator list) or null. Any other
-  // component raises EVexapadError with SNotAVexapad.
+  // AVexapad is a host of the engine, such as an editor (the navigator joins its navigator
+  // list), or null. Any other component raises EVexapadError with SNotAVexapad.
   explicit TVexaNavigator(TComponent* AVexapad = nullptr);
   // Leaves the editor's list, then calls OnFree.
   ~TVexaNavigator() override;
@@ -65,8 +65,44 @@ class TVexaNavigator : public TObject {
 
   // Scratch navigators (made without an editor) are lent to one for the length of a call:
   // they read its text but stay out of its navigator list, so edits do not move them.
-  void AttachScratch(TVexapad* AVexapad);
+  void AttachScratch(TEngineHost* AHost);
   void DetachScratch();
+  // The host, or null.
+  TEngineHost* getHost() const { return fHost; }
+  // The host is going: the navigator forgets it without leaving its list.
+  void ForgetHost() {
+    Invalidate();
+    fHost = nullptr;
+  }
+
+  // --- Caches --------------------------------------------------------------------------------
+  // What the navigator knows besides its position, for inspection (-1 / null: not known).
+  struct TCache {
+    ParInfo* Par;
+    Integer ParNb;
+    Integer Offset;
+    Integer DynNb;
+    Integer ParLine;
+  };
+  TCache getCache() const { return {fPar, fParNb, fOffset, fDynNb, fParLine}; }
+  // The codes or the lines of the paragraph changed under the navigator: count the index
+  // again on next use.
+  void ForgetCodeIndex() { fDynNb = -1; }
+  void ForgetLine() { fParLine = -1; }
+  void ForgetCodeAndLine() {
+    fDynNb = -1;
+    fParLine = -1;
+  }
+  // Stands at Offset (clamped) of paragraph ParNb with its code index counted afresh, left or
+  // right of the codes there; cheap when it stands in that paragraph already.
+  void StandAt(Integer ParNb, Integer Offset, bool RightOfCodes);
+  // Stands at Offset of paragraph ParNb, whose record is Par, with the code index DynNb and
+  // the display line Line known (-1: not known). For code that has just computed them, such
+  // as an edit moving navigators with the text.
+  void PlaceAt(ParInfo* Par, Integer ParNb, Integer Offset, Integer DynNb, Integer Line);
+  // Keeps the position and takes DynNb as its code index: the codes left of the position are
+  // now DynNb many (a code was written at the position).
+  void SetCodeIndex(Integer DynNb) { fDynNb = DynNb; }
 
   // --- Position ----------------------------------------------------------------------------
   Integer getPos() const { return fPos; }

@@ -5,7 +5,7 @@
 #include "core/Navigator.h"
 #include "core/NavigatorSupport.h"
 #include "core/VPErrors.h"
-#include "editor/Vexapad.h"
+#include "core/EngineHost.h"
 
 namespace vp {
 

@@ -3,13 +3,15 @@
 // Reading and writing the horizontal position walk the display line with one walker, laid out
 // as painting lays it out, so that the caret stands where a click puts it: runs of one font
 // measured whole (so kerning lands where drawing puts it), style codes without width, tabs to
-// the next stop counted from the left margin, and justified spaces stretched by the same
-// accumulator the canvas uses.
+// the next stop counted from the line's left edge, and justified spaces stretched by the same
+// accumulator the canvas uses — the layout rules of core/LineLayout.h.
 #include <vector>
 
 #include "core/Navigator.h"
 #include "core/NavigatorSupport.h"
-#include "editor/Vexapad.h"
+#include "core/EngineHost.h"
+#include "core/LineLayout.h"
+#include "core/ParagraphsList.h"
 
 namespace vp {
 
@@ -22,8 +24,8 @@ constexpr Byte HighlightBit = 0x10;  // drawn by the painter; never changes widt
 
 class TLineWalker {
  public:
-  TLineWalker(TVexapad& V, const ParInfo& Par, const LineInfo& Line)
-      : fV(V), fLine(Line), fText(Par.ParText), fCanvas(V.MeasureCanvas()) {
+  TLineWalker(TEngineHost& V, const ParInfo& Par, const LineInfo& Line)
+      : fV(V), fLayout(V.getLayout()), fLine(Line), fText(Par.ParText), fCanvas(V.MeasureCanvas()) {
     fStatic = V.getIParList()->getStaticFormat();
     fCodeCount = GetDynCount(Par);
     fCodes = fCodeCount > 0 ? Par.ParExtra->DynCodes.data() : nullptr;
@@ -31,15 +33,13 @@ class TLineWalker {
     fAttr = fNextCode > 0 ? &fCodes[fNextCode - 1] : GetStartDynAttrib(Par);
     if (fStatic) fStyle = Line.StartAttrib;
     fI = Line.Start;
-    fX = V.LineLeftEdge(Line);
-    if (V.LineIsJustified(Line) && Line.Spaces > 0) {
-      const Integer extra = V.LayoutWidth() - V.getLeftMargin() - V.getRightMargin() -
-                            Line.LineWidth;
-      fJustify = true;
-      fQuot = extra / Line.Spaces;
-      fRem = extra % Line.Spaces;
-      fAcc = fRem / 2;
-    }
+    const Integer width = V.LayoutWidth();
+    fX = fEdge = LineLeftEdge(fLayout, width, Line);
+    const TJustification j = LineJustification(fLayout, width, Line);
+    fJustify = j.Active;
+    fQuot = j.Quotient;
+    fRem = j.Remainder;
+    fAcc = j.Start;
     // Measuring must not pick up the justification a painter left on the canvas.
     if (fCanvas != nullptr && fCanvas->State().BreakCount > 0) {
       fSavedBreakExtra = fCanvas->State().BreakExtra;
@@ -71,7 +71,8 @@ class TLineWalker {
         return 0;
       }
       if (c == Tab) {
-        const Integer w = Integer(fV.NextTabStop(fX) - fX);
+        const Int64 x = fX - fEdge;
+        const Integer w = ClampToInteger(NextTabStop(fLayout, x) - x);
         fX += w;
         ++fI;
         return w;
@@ -108,7 +109,7 @@ class TLineWalker {
     }
     Integer limit = fLine.Stop;
     if (fNextCode < fCodeCount) limit = std::min(limit, fCodes[fNextCode].DynOffset);
-    limit = Integer(std::min<Int64>(limit, Int64(fI) + std::max(fV.getMaxOneShotChars(), 1)));
+    limit = Integer(std::min<Int64>(limit, Int64(fI) + std::max(fLayout.MaxOneShotChars, 1)));
     Integer e = fI + 1;
     while (e < limit && fText[e] != Tab && !(fStatic && IsStyleCode(fText[e]))) ++e;
     fRunStart = fI;
@@ -117,7 +118,8 @@ class TLineWalker {
     if (fCanvas != nullptr) fCanvas->GetCharAdvances(fText + fI, e - fI, fAdvances.data());
   }
 
-  TVexapad& fV;
+  TEngineHost& fV;
+  const TLayoutSettings& fLayout;
   const LineInfo& fLine;
   PCWideChar fText;
   TCanvas* fCanvas;
@@ -130,6 +132,7 @@ class TLineWalker {
   Integer fFontStyle = -1;
   Integer fI = 0;
   Int64 fX = 0;
+  Int64 fEdge = 0;
   bool fJustify = false;
   Integer fQuot = 0;
   Integer fRem = 0;
@@ -141,7 +144,7 @@ class TLineWalker {
   Integer fSavedBreakCount = 0;
 };
 
-Integer lineHeight(const TVexapad& V) { return std::max(V.getLineHeightRT(), 1); }
+Integer lineHeight(const TEngineHost& V) { return std::max(V.getLayout().LineHeight, 1); }
 
 }  // namespace
 
@@ -149,18 +152,18 @@ Integer TVexaNavigator::getDisplayX() {
   ensureLine();
   const LineInfo line = LineOf(*fPar, fParLine);
   const Integer end = std::min(line.Stop, fOffset);
-  TLineWalker walk(*fVpad, *fPar, line);
+  TLineWalker walk(*fHost, *fPar, line);
   while (walk.Offset() < end) walk.Next();
-  return ClampToInteger(walk.X() - fVpad->getLeftOrigin());
+  return ClampToInteger(walk.X() - fHost->getLayout().LeftOrigin);
 }
 
 void TVexaNavigator::setDisplayX(Integer Value) {
   ensureLine();
   const LineInfo line = LineOf(*fPar, fParLine);
-  const Int64 target = Int64(Value) + fVpad->getLeftOrigin();
+  const Int64 target = Int64(Value) + fHost->getLayout().LeftOrigin;
   Integer column = line.Stop;
   {
-    TLineWalker walk(*fVpad, *fPar, line);
+    TLineWalker walk(*fHost, *fPar, line);
     while (!walk.AtEnd()) {
       const Integer at = walk.Offset();
       const Int64 x0 = walk.X();
@@ -179,13 +182,13 @@ void TVexaNavigator::setDisplayX(Integer Value) {
 
 Integer TVexaNavigator::getDisplayY() {
   const Int64 line = getVisibleLineNumber();
-  return ClampToInteger(line * lineHeight(*fVpad) + fVpad->getLineBase() - fVpad->getTopOrigin());
+  return ClampToInteger(line * lineHeight(*fHost) + fHost->getLayout().LineBase - fHost->getLayout().TopOrigin);
 }
 
 void TVexaNavigator::setDisplayY(Integer Value) {
   TParagraphsList& list = pars();
-  const Integer lh = lineHeight(*fVpad);
-  const Int64 y = Int64(Value) + fVpad->getTopOrigin();
+  const Integer lh = lineHeight(*fHost);
+  const Int64 y = Int64(Value) + fHost->getLayout().TopOrigin;
   if (y < Int64(list.fVisibleLineCount) * lh)
     setVisibleLineNumber(Integer(std::max<Int64>(y / lh, 0)));
   else
@@ -199,8 +202,8 @@ TPoint TVexaNavigator::getDisplayPos() {
 
 void TVexaNavigator::setDisplayPos(TPoint Value) {
   TParagraphsList& list = pars();
-  const Integer lh = lineHeight(*fVpad);
-  const Int64 line = (Int64(Value.Y) + fVpad->getTopOrigin()) / lh;
+  const Integer lh = lineHeight(*fHost);
+  const Int64 line = (Int64(Value.Y) + fHost->getLayout().TopOrigin) / lh;
   if (line >= list.fVisibleLineCount) {
     setPos(list.fTextLen);
     return;
@@ -220,15 +223,15 @@ Integer TVexaNavigator::getDisplayWidth() {
     // A tab is as wide as the gap it leaves up to its stop.
     ensureLine();
     const LineInfo line = LineOf(*fPar, fParLine);
-    TLineWalker walk(*fVpad, *fPar, line);
+    TLineWalker walk(*fHost, *fPar, line);
     while (walk.Offset() < fOffset) walk.Next();
     return walk.Next();
   }
-  TCanvas* canvas = fVpad->MeasureCanvas();
+  TCanvas* canvas = fHost->MeasureCanvas();
   if (canvas == nullptr) return 0;
   const Byte ext =
-      Byte(fVpad->AttrToExtFontStyles(getStyle(), getpDynAttr()->DynStyle) & ~HighlightBit);
-  fVpad->SetupFont(canvas->getFont(), ext);
+      Byte(fHost->AttrToExtFontStyles(getStyle(), getpDynAttr()->DynStyle) & ~HighlightBit);
+  fHost->SetupFont(canvas->getFont(), ext);
   const bool pair = c >= 0xD800 && c <= 0xDBFF && fOffset + 1 < len &&
                     fPar->ParText[fOffset + 1] >= 0xDC00 && fPar->ParText[fOffset + 1] <= 0xDFFF;
   TSize size;

@@ -4,7 +4,7 @@
 #include "core/Navigator.h"
 #include "core/NavigatorSupport.h"
 #include "core/TextUtils.h"
-#include "editor/Vexapad.h"
+#include "core/EngineHost.h"
 
 namespace vp {
 
@@ -36,7 +36,7 @@ UnicodeString TVexaNavigator::getWord() {
   const PCWideChar text = fPar->ParText;
   const Integer len = parLength();
   if (text == nullptr) return {};
-  const TvpCharSet& dels = fVpad->getDelimiters();
+  const TvpCharSet& dels = fHost->getDelimiters();
   Integer e = std::min(fOffset, len);
   while (e < len && !dels.contains(vpChar(text[e]))) ++e;
   Integer s = e;

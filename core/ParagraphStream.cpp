@@ -311,6 +311,7 @@ void TParagraphLoader::Finish(bool Interrupted) {
 void TParagraphsList::LoadFromStream(TStream* Stream, bool Ascii, Char NullReplacement,
                                      bool DiscardTrailingSpaces, TvpsLineBreak& LineBreak,
                                      const TNotifyEvent& OnProgress, Integer Interval) {
+  TextChanged();
   TParagraphLoader loader(*this, Stream, Ascii, NullReplacement, DiscardTrailingSpaces, LineBreak,
                           OnProgress, Interval);
   try {

@@ -56,6 +56,7 @@ void TParagraphsList::UpdateOffsetsLines(Integer FromPar, Integer OffChange, Int
 }
 
 void TParagraphsList::CleanUp() {
+  TextChanged();
   if (fCount > 0)
     walkFrom(0, [](ParInfo& p) {
       if (p.ParState * TParStates{vppHasExtra, vppOwnTextBuffer} != TParStates()) ReleaseParagraph(p);

@@ -7,6 +7,7 @@
 
 #include "core/DynArray2.h"
 #include "core/ParagraphRecords.h"
+#include "core/UpperCaseText.h"
 #include "toolkit/rtl/Exceptions.h"
 #include "toolkit/rtl/Stream.h"
 
@@ -27,7 +28,10 @@ class TParagraphsList : public TDynArray2 {
   ~TParagraphsList() override;
 
   ParInfo getItems(Integer i) const { return *getParPointers(i); }
-  void setItems(Integer i, const ParInfo& Par) { *getParPointers(i) = Par; }
+  void setItems(Integer i, const ParInfo& Par) {
+    *getParPointers(i) = Par;
+    TextChanged();
+  }
   // Stays valid while the list does not shrink below i.
   ParInfo* getParPointers(Integer i) const {
     if (i < 0 || i >= fCount) RaiseListIndexError();
@@ -63,6 +67,15 @@ class TParagraphsList : public TDynArray2 {
   // pairs when StaticFormat is on.
   void SaveToStream(TStream* Stream, bool Ascii, bool StripCodes, bool DiscardTrailingSpaces,
                     TvpsLineBreak LineBreak, const TNotifyEvent& OnProgress, Integer Interval);
+
+  // Upper-case text of paragraph ParNb (Par, when not null) from offset Start for Len
+  // characters, for case-insensitive matching; valid until the next call or text change.
+  PWideChar GetUpText(ParInfo* Par, Integer ParNb, Integer Start, Integer Len, TvpUpperCase Kind) {
+    return fUpText.Get(Par != nullptr ? *Par : *getParPointers(ParNb), ParNb, Start, Len, Kind);
+  }
+  // Forgets what was derived from the text. The store's own loads, clean-ups and edits call
+  // it; so must code that writes paragraph text directly.
+  void TextChanged() { fUpText.Forget(); }
 
   // Shared load buffers, for inspection; the store owns them.
   const std::vector<TBufferRecord>& getBufferList() const { return fBufferList; }
@@ -104,6 +117,7 @@ class TParagraphsList : public TDynArray2 {
 
   std::vector<TBufferRecord> fBufferList;
   bool fStaticFormat = false;
+  TUpperCaseText fUpText;
 
  public:
   bool fModified = false;

@@ -14,7 +14,9 @@
 #include "core/StartStopKeyList.h"
 #include "core/TextUtils.h"
 #include "core/VPErrors.h"
-#include "editor/Vexapad.h"
+#include "core/EngineHost.h"
+#include "core/KeywordList.h"
+#include "core/StartStopKeyList.h"
 
 namespace vp {
 
@@ -115,7 +117,7 @@ TStartIndex& startIndexFor(const TStartStopKeyList& List) {
   return RecentIndex(cache, List);
 }
 
-void ensureChecks(TVexapad* Vpad, TStartStopKeyList& List) {
+void ensureChecks(TEngineHost* Vpad, TStartStopKeyList& List) {
   if (List.getDelChecked()) return;
   const TvpCharSet& dels = Vpad->getDelimiters();
   List.CheckDelimiters([&dels](Byte c) { return dels.contains(c); });
@@ -151,7 +153,7 @@ bool delimiterAt(const TvpCharSet& Dels, const Char* Text, Integer Off) {
   return Dels.contains(vpChar(Text[Off]));
 }
 
-bool findOwnStart(TVexapad* Vpad, TStartStopKeyList& List, TVexaNavigator* From,
+bool findOwnStart(TEngineHost* Vpad, TStartStopKeyList& List, TVexaNavigator* From,
                   TVexaNavigator* Limit) {
   const TStartIndex& index = startIndexFor(List);
   if (index.Usable.empty()) return false;
@@ -263,7 +265,7 @@ Integer findStopKey(std::u16string_view Key, const Char* Text, Integer TextBase,
 // Whether a stop key of the editor's section D may begin within the start key's length after
 // Offset. An old parse that had the section start at Offset could not see such a key, one that
 // is in the section from further back can: the ends are equivalent, but what follows is not.
-bool stopMayFollow(TVexapad* Vpad, const ParInfo& Par, Integer ParNb, Integer Offset,
+bool stopMayFollow(TEngineHost* Vpad, const ParInfo& Par, Integer ParNb, Integer Offset,
                    const DynInfoRec& D) {
   if (!IsSectionDyn(D)) return false;
   TStartStopKeyList* list = Vpad->getStartStopKeys();
@@ -286,7 +288,7 @@ bool stopMayFollow(TVexapad* Vpad, const ParInfo& Par, Integer ParNb, Integer Of
 // Whether parsing the stretch StartOff..StopOff of the paragraph can find nothing at all, so
 // that the general loop may be skipped: no code from the stretch on, no section in effect, no
 // highlighter, and no character in reach that a start key of the editor's begins with.
-bool holdsNoSection(TVexapad* Vpad, ParInfo& Par, Integer ParNb, Integer StartOff,
+bool holdsNoSection(TEngineHost* Vpad, ParInfo& Par, Integer ParNb, Integer StartOff,
                     Integer StopOff) {
   if (Vpad->getHighlighter() != nullptr) return false;
   const Integer from = FirstCodeAfter(Par, StartOff - 1);
@@ -314,10 +316,9 @@ bool EquivalentEndAttributes(const DynInfoRec& A, const DynInfoRec& B) {
   return std::equal(A.KeyIndex, A.KeyIndex + top + 1, B.KeyIndex);
 }
 
-bool FindStart(TVexaNavigator* From, TVexaNavigator* Limit) {
-  TVexapad* vpad = From->fVpad;
+static bool findStartInCall(TVexaNavigator* From, TVexaNavigator* Limit) {
+  TEngineHost* vpad = From->getHost();
   if (vpad == nullptr) throw EVexapadError(SInternalError);
-  TEngineCall call(vpad);
   From->RightOfDyn();
   if (LevelOf(From->getDynAttr()) >= MaxDynLevel) return false;
   TStartStopKeyList* list = vpad->getStartStopKeys();
@@ -330,10 +331,15 @@ bool FindStart(TVexaNavigator* From, TVexaNavigator* Limit) {
   return false;
 }
 
-bool FindStop(TVexaNavigator* From, TVexaNavigator* Limit) {
-  TVexapad* vpad = From->fVpad;
+bool FindStart(TVexaNavigator* From, TVexaNavigator* Limit) {
+  bool result = false;
+  TEngineCall::Run([&] { result = findStartInCall(From, Limit); });
+  return result;
+}
+
+static bool findStopInCall(TVexaNavigator* From, TVexaNavigator* Limit) {
+  TEngineHost* vpad = From->getHost();
   if (vpad == nullptr) throw EVexapadError(SInternalError);
-  TEngineCall call(vpad);
   const DynInfoRec attr = From->getDynAttr();
   if (!IsLevelDyn(attr)) return false;
   TStartStopKeyList* list = vpad->getStartStopKeys();
@@ -430,10 +436,15 @@ bool FindStop(TVexaNavigator* From, TVexaNavigator* Limit) {
   return true;
 }
 
-void ApplyStartStopKeyListP(TVexaNavigator* Start, TVexaNavigator* Stop, DynInfoRec& OldFinal) {
-  TVexapad* vpad = Start->fVpad;
+bool FindStop(TVexaNavigator* From, TVexaNavigator* Limit) {
+  bool result = false;
+  TEngineCall::Run([&] { result = findStopInCall(From, Limit); });
+  return result;
+}
+
+static void applyStartStopKeyListPInCall(TVexaNavigator* Start, TVexaNavigator* Stop, DynInfoRec& OldFinal) {
+  TEngineHost* vpad = Start->getHost();
   if (vpad == nullptr) throw EVexapadError(SInternalError);
-  TEngineCall call(vpad);
   if (TStartStopKeyList* list = vpad->getStartStopKeys()) ensureChecks(vpad, *list);
   TParagraphsList& pars = *vpad->getIParList();
   const Integer parNb = Start->getParNumber();
@@ -544,6 +555,10 @@ void ApplyStartStopKeyListP(TVexaNavigator* Start, TVexaNavigator* Stop, DynInfo
   }
   ForgetCodeIndex(Start);
   placeRight(Stop, parNb, stopOff);
+}
+
+void ApplyStartStopKeyListP(TVexaNavigator* Start, TVexaNavigator* Stop, DynInfoRec& OldFinal) {
+  TEngineCall::Run([&] { applyStartStopKeyListPInCall(Start, Stop, OldFinal); });
 }
 
 }  // namespace vp

@@ -23,3 +23,9 @@ TvpUpperCaseProc GetUpperCaseProc(TvpUpperCase Kind);
 void UpperCaseInPlace(TvpUpperCase Kind, UnicodeString& S);
 
 }  // namespace vp
+
+namespace vp {
+// Upper-cases Len characters of Text in place with the routine of Kind; NULs stay and do not
+// end the text.
+void UpperCaseBuffer(TvpUpperCase Kind, Char* Text, Integer Len);
+}  // namespace vp

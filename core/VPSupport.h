@@ -15,6 +15,10 @@
 #include "core/LinesList.h"
 #include "core/StoreIntegrity.h"
 #include "core/UpperCaseMode.h"
+#include "core/UpperCaseText.h"
+#include "core/EngineEvents.h"
+#include "core/LineLayout.h"
+#include "core/EngineHost.h"
 #include "core/KeywordInfo.h"
 #include "core/KeywordList.h"
 #include "core/StartStopKeyList.h"
@@ -29,6 +33,7 @@
 #include "core/KeywordApply.h"
 #include "core/StartStopParse.h"
 #include "core/Highlighter.h"
+#include "core/ParseDriver.h"
 #include "core/Formatter.h"
 #include "core/FormatThread.h"
 

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "core/CharSet.h"
+#include "core/EngineHost.h"
 #include "core/FormatThread.h"
 #include "core/DynInfo.h"
 #include "core/KeywordList.h"
@@ -32,16 +33,16 @@ class TVexaHighlighter;
 // The word delimiters of a new editor.
 TvpCharSet DefaultDelimiters();
 
-class TVexapad : public TCustomControl {
+class TVexapad : public TCustomControl, public TEngineHost {
  public:
   explicit TVexapad(TComponent* AOwner = nullptr);
   // Destroys every navigator still attached (their OnFree is called) and releases the store.
   ~TVexapad() override;
 
   // --- The store, its navigators and listeners -----------------------------------------------
-  TParagraphsList* getIParList() const { return fParagraphs.get(); }
+  TParagraphsList* getIParList() const override { return fParagraphs.get(); }
   // Every navigator attached to this editor, its own included.
-  TList<TVexaNavigator>* getINavigators() { return &fNavigators; }
+  TList<TVexaNavigator>* getINavigators() override { return &fNavigators; }
   TList<IvpsNotify>* getNotifyList() { return &fNotifyList; }
   TList<IvpsNotify>* getMsgList() { return &fMsgList; }
   // Calls Notify on every listener of List in order; listeners leave by writing null into
@@ -61,36 +62,27 @@ class TVexapad : public TCustomControl {
 
   // --- Update lock ---------------------------------------------------------------------------
   // Counted; the unlock that reaches 0 runs the end of modifications.
-  void BeginUpdate();
-  void EndUpdate();
-  Integer getLockedCount() const { return fLockedCount; }
+  void BeginUpdate() override;
+  void EndUpdate() override;
+  Integer getLockedCount() const override { return fLockedCount; }
 
   // --- Styles --------------------------------------------------------------------------------
   // Gives AFont the alternate font (Style bit 5) or the main font, with the font styles of
   // Style's bits 0-3.
-  virtual void SetupFont(TFont* AFont, Byte Style);
+  void SetupFont(TFont* AFont, Byte Style) override;
   // The extended style drawn for the static style StaticAttrib under the attribute whose
   // DynStyle is DynAttrib (low byte counts), against this editor's font.
-  Byte AttrToExtFontStyles(TVexaFontStyles StaticAttrib, Word DynAttrib) const;
+  Byte AttrToExtFontStyles(TVexaFontStyles StaticAttrib, Word DynAttrib) const override;
+  TFont* getMainFont() const override { return getFont(); }
 
-  // --- Line layout, as painting lays lines out (the navigator measures by the same rules) ----
-  // Whether every paragraph is exactly one display line: no word wrap and left alignment.
-  bool ParagraphsAreLines() const;
-  // Pixels from one tab stop to the next; 0 when tabs have no width.
-  Integer TabStopWidth() const;
-  // The first tab stop right of X (client pixels before horizontal scrolling); stops are
-  // counted from the left margin. X itself when tabs have no width.
-  Int64 NextTabStop(Int64 X) const;
-  // Whether Line is stretched to both margins.
-  bool LineIsJustified(const LineInfo& Line) const;
-  // Client x of Line's first character before horizontal scrolling.
-  Integer LineLeftEdge(const LineInfo& Line);
+  // --- Line layout (the rules are core/LineLayout.h's) ---------------------------------------
+  const TLayoutSettings& getLayout() const override { return fLayout; }
   // The width lines are laid out in: the foreign device's while formatting for one, else the
   // line bitmap's while the window exists, else the client width.
-  Integer LayoutWidth();
+  Integer LayoutWidth() override;
   // The canvas text is measured on: the foreign one while formatting for another device,
   // else the editor's own.
-  TCanvas* MeasureCanvas();
+  TCanvas* MeasureCanvas() override;
   // Line height, base line, space width and the other metrics of the current font.
   void UpdateFontDependantFields();
 
@@ -99,41 +91,41 @@ class TVexapad : public TCustomControl {
   void CheckIntegrity();
 
   // --- Properties ----------------------------------------------------------------------------
-  TAlignment getAlignment() const { return fAlignment; }
+  TAlignment getAlignment() const { return fLayout.Alignment; }
   void setAlignment(TAlignment Value);
-  bool getWordWrap() const { return fWordWrap; }
+  bool getWordWrap() const { return fLayout.WordWrap; }
   void setWordWrap(bool Value);
-  bool getJustified() const { return fJustified; }
+  bool getJustified() const { return fLayout.Justified; }
   void setJustified(bool Value);
-  Integer getLeftMargin() const { return fLeftMargin; }
+  Integer getLeftMargin() const { return fLayout.LeftMargin; }
   void setLeftMargin(Integer Value);
-  Integer getRightMargin() const { return fRightMargin; }
+  Integer getRightMargin() const { return fLayout.RightMargin; }
   void setRightMargin(Integer Value);
-  Integer getTabStops() const { return fTabStops; }
+  Integer getTabStops() const { return fLayout.TabStops; }
   void setTabStops(Integer Value);
-  Integer getColumnWrap() const { return fColumnWrap; }
+  Integer getColumnWrap() const { return fLayout.ColumnWrap; }
   void setColumnWrap(Integer Value);
-  const UnicodeString& getWordWrapChars() const { return fWWChars; }
+  const UnicodeString& getWordWrapChars() const { return fLayout.WordWrapChars; }
   void setWordWrapChars(const UnicodeString& Value);
   bool getStaticFormat() const { return fParagraphs->getStaticFormat(); }
   void setStaticFormat(bool Value);
-  TFont* getAltFont() const { return fAltFont.get(); }
+  TFont* getAltFont() const override { return fAltFont.get(); }
   void setAltFont(TFont* Value);
 
-  Integer getLeftOrigin() const { return fDisplayLeft; }
+  Integer getLeftOrigin() const { return fLayout.LeftOrigin; }
   void setLeftOrigin(Integer Value);
-  Integer getTopOrigin() const { return fTopOrigin; }
+  Integer getTopOrigin() const { return fLayout.TopOrigin; }
   void setTopOrigin(Integer Value);
   // Automatic (0 or less selects it) or fixed, at most 65535. Reads 0 at design time while
   // automatic.
   Integer getLineHeight();
   void setLineHeight(Integer Value);
-  Integer getLineHeightRT() const { return fLineHeight; }
-  Integer getLineBase() const { return fLineBase; }
-  Integer getSpaceWidth() const { return fSpaceWidth; }
-  Integer getMaxOneShotChars() const { return fMaxOneShotChars; }
+  Integer getLineHeightRT() const { return fLayout.LineHeight; }
+  Integer getLineBase() const { return fLayout.LineBase; }
+  Integer getSpaceWidth() const { return fLayout.SpaceWidth; }
+  Integer getMaxOneShotChars() const { return fLayout.MaxOneShotChars; }
 
-  const TvpCharSet& getDelimiters() const { return fDelimiters; }
+  const TvpCharSet& getDelimiters() const override { return fDelimiters; }
   // CR and LF are always delimiters.
   void setDelimiters(const TvpCharSet& Value);
   // The delimiters as 8-bit characters in ascending code order.
@@ -144,18 +136,18 @@ class TVexapad : public TCustomControl {
   void setOptions(TVexapadOptions Value);
   TvpUpdateMode getUpdateMode() const { return fUpdateMode; }
   void setUpdateMode(TvpUpdateMode Value);
-  TvpUpperCase getUpperCaseType() const { return fUpperCaseType; }
+  TvpUpperCase getUpperCaseType() const override { return fUpperCaseType; }
   void setUpperCaseType(TvpUpperCase Value);
 
-  TKeywordList* getKeywords() const { return fKeywords.get(); }
+  TKeywordList* getKeywords() const override { return fKeywords.get(); }
   void setKeywords(TKeywordList* Value);
-  TStartStopKeyList* getStartStopKeys() const { return fStartStopKeys.get(); }
+  TStartStopKeyList* getStartStopKeys() const override { return fStartStopKeys.get(); }
   void setStartStopKeys(TStartStopKeyList* Value);
-  bool getApplyKeyWords() const { return fApplyKeyWords; }
+  bool getApplyKeyWords() const override { return fApplyKeyWords; }
   void setApplyKeyWords(bool Value);
-  bool getApplyStartStopKeys() const { return fApplyStartStopKeys; }
+  bool getApplyStartStopKeys() const override { return fApplyStartStopKeys; }
   void setApplyStartStopKeys(bool Value);
-  TVexaHighlighter* getHighlighter() const { return fHighlighter; }
+  TVexaHighlighter* getHighlighter() const override { return fHighlighter; }
   bool getKeywordsUpperCase() const { return fKeywordsUpperCase; }
   void setKeywordsUpperCase(bool Value) { fKeywordsUpperCase = Value; }
   bool getStripStrayCtrlCodes() const { return fStripStrayCtrlCodes; }
@@ -292,25 +284,12 @@ class TVexapad : public TCustomControl {
   // === Highlighting: parse drivers and the highlighter link (defined with the highlighting) ==
   // Rebuilds all highlighting: every attribute code goes (collapsed sections are expanded
   // first), and the text is parsed again as it is needed. Nothing while loading.
-  void ReApplyKeywords();
-  // Parses sections in paragraph order up to paragraph ParNb, so that each starts from the
-  // right carried-in attribute.
+  void ReApplyKeywords() override;
+  // The engine's parse drivers (core/ParseDriver.h) on this editor.
   void ParseStartStopNow(Integer ParNb);
-  // Sections up to StopPar and, unless SectionsOnly, keywords of StartPar..StopPar where they
-  // are missing.
   void DoDynParse(Integer StartPar, Integer StopPar, bool SectionsOnly);
-  // Parses again the edited stretch Start..Stop of one paragraph, as the text-change pipeline
-  // asks after a change: the highlighter's FixRange, sections, then keywords. OldFinal is the
-  // attribute that was in effect at the end of the replaced text. Under the update lock the
-  // paragraph is only marked for parsing later.
   void ParseChangedStretch(TVexaNavigator* Start, TVexaNavigator* Stop, DynInfoRec& OldFinal);
-  // Upper-case text of paragraph ParNb (Par, when not null) from offset Start for Len
-  // characters, for case-insensitive matching; valid until the next call or text change.
-  PWideChar GetUpText(ParInfo* Par, Integer ParNb, Integer Start, Integer Len);
-  // Keeps the upper-case text in step with a change of paragraphs StartPar..OldStopPar that
-  // changed the paragraph count by ParCountChange.
-  void UpTextChanged(Integer StartPar, Integer OldStopPar, Integer ParCountChange);
-  void setHighlighter(TVexaHighlighter* Value);
+  void setHighlighter(TVexaHighlighter* Value) override;
   // Whether any source of highlighting is active: own keywords or sections applied and
   // present, or a highlighter.
   bool HasHighlighting() const;
@@ -351,6 +330,8 @@ class TVexapad : public TCustomControl {
   void EndModifications();
 
   std::unique_ptr<TParagraphsList> fParagraphs;
+  // Layout settings and metrics (alignment, margins, tabs, wrapping, line height, origins).
+  TLayoutSettings fLayout;
   bool fHScrollBar = false;
   bool fVScrollBar = true;
   TvpUpperCase fUpperCaseType = vpuAscii;
@@ -358,23 +339,15 @@ class TVexapad : public TCustomControl {
   TVexaNavigator* fcp = nullptr;
   TVexaNavigator* fDisplayTop = nullptr;
   TVexaNavigator* fMouseNav = nullptr;
-  Integer fLeftMargin = 8;
-  Integer fRightMargin = 8;
-  Integer fDisplayLeft = 0;
-  Integer fTopOrigin = 0;
-  Integer fTabStops = 8;
   bool fAutoLineHeight = true;
   bool fModified = false;
   bool fReadOnly = false;
   bool fWantTabs = true;
-  bool fWordWrap = true;
   bool fHideSelection = true;
   bool fShowEndParSelected = true;
   bool fEnableHotKeys = true;
   bool fPassOver = true;
   bool fDisplayOnly = false;
-  bool fJustified = false;
-  TAlignment fAlignment = taLeftJustify;
   std::unique_ptr<TFont> fAltFont;
   TColor fHTColor = clRed;
   TColor fHBColor = clWindow;
@@ -405,21 +378,16 @@ class TVexapad : public TCustomControl {
   std::unique_ptr<TPicture> fBackground;
   TColor fSelBackColor = clHighlight;
   TColor fSelTextColor = clHighlightText;
-  Integer fColumnWrap = 0;
   TVexaNavigator* fSelStart = nullptr;
   TVexaNavigator* fSelStop = nullptr;
-  Integer fLineHeight = 0;
-  Integer fLineBase = 0;
   Cardinal fProgressInterval = 300;
   TvpNonPrintChars fShowNonPrintChars;
-  UnicodeString fWWChars;
   bool fKeywordsUpperCase = false;
   Integer fLineDescent = 0;
   Integer fWavyLinePos = 0;
   Integer fWavyLineAmplitude = 0;
   TVexaNavigator* fIndependantCpNav = nullptr;
   TList<TVexaNavigator> fNavigators;
-  Integer fMaxOneShotChars = 4096;
   Cardinal fLastScrollTime = 0;
   bool fInternalScroll = false;
   Integer fDisplayLines = 0;
@@ -433,7 +401,6 @@ class TVexapad : public TCustomControl {
   Integer fCaretY = 0;
   bool fNoCheckFormat = false;
   bool fInSetScroll = false;
-  Integer fSpaceWidth = 1;
   Integer fVScrollfact = 1;
   Integer fHScrollFact = 1;
   bool fAutoCaretWidth = false;
@@ -457,13 +424,8 @@ class TVexapad : public TCustomControl {
   bool fInUndo = false;
   bool fUndoBreak = false;
   Integer fLockedCount = 0;
-  DynInfoRec fOldFinalDyn;
   Integer fWndProcLevel = 0;
   bool fInComposition = false;
-  UnicodeString fUpText;
-  Integer fUpParNb = -1;
-  Integer fUpOffset = 0;
-  Integer fUpLength = 0;
   TList<IvpsNotify> fMsgList;
   TList<IvpsNotify> fNotifyList;
 };

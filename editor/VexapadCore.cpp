@@ -60,10 +60,11 @@ TVexapad::TVexapad(TComponent* AOwner) : TCustomControl(AOwner) {
   SetBounds(getLeft(), getTop(), 100, 60);
   setTabStop(true);
   getFont()->setName(u"Arial");
-  fLineHeight = AutoLineHeight();
+  fLayout.LineHeight = AutoLineHeight();
 }
 
 TVexapad::~TVexapad() {
+  HostDestroying();
   // The window goes while this object is still whole: its messages may reach our handlers.
   DestroyHandle();
   setHighlighter(nullptr);
@@ -76,7 +77,7 @@ TVexapad::~TVexapad() {
   fNavigators.Clear();
   for (TVexaNavigator* nav : navs) {
     if (nav == nullptr) continue;
-    nav->fVpad = nullptr;
+    nav->ForgetHost();
     delete nav;
   }
   fLineBmp.reset();
@@ -140,7 +141,7 @@ Byte TVexapad::AttrToExtFontStyles(TVexaFontStyles StaticAttrib, Word DynAttrib)
 
 void TVexapad::FontChanged() {
   TCustomControl::FontChanged();
-  if (fAutoLineHeight) fLineHeight = AutoLineHeight();
+  if (fAutoLineHeight) fLayout.LineHeight = AutoLineHeight();
   NotifyListeners(fNotifyList, vpeFontChanged);
 }
 

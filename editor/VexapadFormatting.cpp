@@ -47,23 +47,23 @@ void TVexapad::UpdateFontDependantFields() {
     // The height of all lines together stays within 32 bits.
     const Int64 lines = fParagraphs->fVisibleLineCount;
     if (lines > 65535) lh = Integer(std::clamp<Int64>(MaxInt / (lines + 1), 1, lh));
-    fLineHeight = lh;
+    fLayout.LineHeight = lh;
   }
-  const Integer lh = fLineHeight;
-  fLineBase = lh - descent - (lh - h + 1) / 2;
-  if (fLineBase < h - leading - descent) {
-    fLineBase = lh - leading;
-    if (fLineBase < h - descent - leading) fLineBase = lh;
+  const Integer lh = fLayout.LineHeight;
+  fLayout.LineBase = lh - descent - (lh - h + 1) / 2;
+  if (fLayout.LineBase < h - leading - descent) {
+    fLayout.LineBase = lh - leading;
+    if (fLayout.LineBase < h - descent - leading) fLayout.LineBase = lh;
   }
-  fLineDescent = fLineBase + descent;
+  fLineDescent = fLayout.LineBase + descent;
   if (fLineBmp) {
     fDisplayLines = getClientHeight() / std::max(lh, 1) + 1;
     fLineBmp->setHeight(lh);
   }
-  fSpaceWidth = canvas->TextWidth(u" ");
+  fLayout.SpaceWidth = canvas->TextWidth(u" ");
   // At least one character per call: a font wider than 16384 pixels must not stall the
   // chunked measuring and drawing.
-  fMaxOneShotChars = tm.tmMaxCharWidth > 0 ? std::max(16384 / tm.tmMaxCharWidth, 1) : 256;
+  fLayout.MaxOneShotChars = tm.tmMaxCharWidth > 0 ? std::max(16384 / tm.tmMaxCharWidth, 1) : 256;
   fWavyLineAmplitude = fSpecUnderlinePen->getWidth() * 3 / 2 + 1;
   fWavyLinePos = fLineDescent;
   if (lh - fWavyLineAmplitude <= fWavyLinePos) fWavyLinePos = lh - fWavyLineAmplitude - 1;
@@ -147,14 +147,14 @@ void TVexapad::FormatNow(Integer StartPar, Integer StopPar, bool Progress, bool 
     }
 
     if (fCanvas == nullptr || !All) {
-      const bool tracksWidest = !fWordWrap || fColumnWrap > 0;
+      const bool tracksWidest = !fLayout.WordWrap || fLayout.ColumnWrap > 0;
       bool restarted = false;
       if (visibleChange != 0) {
         bool topMoved = false;
         if (fDisplayTop->getParNumber() >= StartPar) {
-          const Integer before = fTopOrigin;
+          const Integer before = fLayout.TopOrigin;
           KeepTopLine();
-          topMoved = fTopOrigin != before;
+          topMoved = fLayout.TopOrigin != before;
         }
         if (tracksWidest && fMaxLineNumber > StopPar) fMaxLineNumber += trueChange;
         restarted = ShowFormattedLines(true, topMoved, false, false);
@@ -179,19 +179,24 @@ void TVexapad::FormatNow(Integer StartPar, Integer StopPar, bool Progress, bool 
 }
 
 Integer TVexapad::FormatParagraph(ParInfo* Par, Integer ParNb, TFormatRun& Run) {
-  Integer startLine = 0, stopLine = 0, reserved = 0, change = 0, lines = 0;
-  ReformatParP(this, Run.Canvas, Run.SelectFont, Run.Width, Par, ParNb, startLine, stopLine, true,
-               reserved, fRunningSpaceWidth, fSpaceKern, change, lines);
+  const TReformatResult r = ReformatParP(*this, Run.Canvas, Run.SelectFont, Run.Width, Par, ParNb,
+                                         0, true, fRunningSpaceWidth, fSpaceKern);
+  const Integer change = r.LinesChange;
+  if (r.WidestLine > fMaxLineWidth) {
+    fMaxLineWidth = r.WidestLine;
+    // Only lines that never wrap make the widest line worth remembering.
+    if (!fLayout.WordWrap || fLayout.ColumnWrap > 0) fMaxLineNumber = Par->StartLine;
+  }
   // The font is carried over to the next paragraph.
   Run.SelectFont = false;
   Run.Any = true;
   Run.TrueChange += change;
   if (!IsHidden(*Par)) Run.VisibleChange += change;
-  if (fcp->fPar == Par) {
-    fcp->fParLine = -1;
+  if (fcp->getCache().Par == Par) {
+    fcp->ForgetLine();
     Run.CaretLost = true;
   }
-  return lines;
+  return r.LineCount;
 }
 
 void TVexapad::FormatUpToPar(Integer ParNb) {
@@ -288,7 +293,9 @@ void TVexapad::setUpdateMode(TvpUpdateMode Value) {
 
 void TVexapad::CreateFormatThread() {
   if (fFormatThread || fUpdateMode != umBackground || isDesigning() || !HandleAllocated()) return;
-  fFormatThread.reset(new TvpFormatThread(this));
+  fFormatThread.reset(new TvpFormatThread([this] {
+    if (HandleAllocated()) SendMessage(getHandle(), VP_UPDATEBKG);
+  }));
 }
 
 void TVexapad::ResumeBackgroundFormatting() {
@@ -353,14 +360,14 @@ void TVexapad::VPUpdateBkg(TMessage& Message) {
     InvalidateNavs(fNavigators, pars.getParPointers(first)->StartOffset, pars.fUpdateStartPar - 1);
     pars.fTrueLineCount += trueChange;
     pars.fVisibleLineCount += visibleChange;
-    const bool tracksWidest = !fWordWrap || fColumnWrap > 0;
+    const bool tracksWidest = !fLayout.WordWrap || fLayout.ColumnWrap > 0;
     if (tracksWidest && fMaxLineNumber >= pars.fUpdateStartPar) fMaxLineNumber += trueChange;
     // The next paragraph already has the running line.
     if (visibleChange != 0) pars.UpdateLines(pars.fUpdateStartPar + 1, visibleChange);
-    const Integer before = fTopOrigin;
+    const Integer before = fLayout.TopOrigin;
     KeepTopLine();
     const bool horizontal = tracksWidest && fMaxLineWidth != widest;
-    ShowFormattedLines(visibleChange != 0, fTopOrigin != before, horizontal,
+    ShowFormattedLines(visibleChange != 0, fLayout.TopOrigin != before, horizontal,
                        run.CaretLost && HandleAllocated());
   }
 
@@ -381,9 +388,9 @@ void TVexapad::VPUpdateBkg(TMessage& Message) {
 // --- The view ------------------------------------------------------------------------------------
 
 void TVexapad::KeepTopLine() {
-  if (fLineHeight <= 0) return;
+  if (fLayout.LineHeight <= 0) return;
   const Int64 line = fDisplayTop->getVisibleLineNumber();
-  fTopOrigin = ClampToInteger(line * fLineHeight + fTopOrigin % fLineHeight);
+  fLayout.TopOrigin = ClampToInteger(line * fLayout.LineHeight + fLayout.TopOrigin % fLayout.LineHeight);
 }
 
 bool TVexapad::ShowFormattedLines(bool VerticalRange, bool VerticalPos, bool Horizontal,

@@ -6,40 +6,40 @@
 namespace vp {
 
 void TVexapad::setAlignment(TAlignment Value) {
-  fAlignment = Value;
-  fDisplayLeft = 0;
+  fLayout.Alignment = Value;
+  fLayout.LeftOrigin = 0;
 }
 
-void TVexapad::setWordWrap(bool Value) { fWordWrap = Value; }
+void TVexapad::setWordWrap(bool Value) { fLayout.WordWrap = Value; }
 
 void TVexapad::setJustified(bool Value) {
-  fJustified = Value;
-  fDisplayLeft = 0;
+  fLayout.Justified = Value;
+  fLayout.LeftOrigin = 0;
 }
 
-void TVexapad::setLeftMargin(Integer Value) { fLeftMargin = Value; }
-void TVexapad::setRightMargin(Integer Value) { fRightMargin = Value; }
-void TVexapad::setTabStops(Integer Value) { fTabStops = Value; }
-void TVexapad::setColumnWrap(Integer Value) { fColumnWrap = Value; }
-void TVexapad::setWordWrapChars(const UnicodeString& Value) { fWWChars = Value; }
+void TVexapad::setLeftMargin(Integer Value) { fLayout.LeftMargin = Value; }
+void TVexapad::setRightMargin(Integer Value) { fLayout.RightMargin = Value; }
+void TVexapad::setTabStops(Integer Value) { fLayout.TabStops = Value; }
+void TVexapad::setColumnWrap(Integer Value) { fLayout.ColumnWrap = Value; }
+void TVexapad::setWordWrapChars(const UnicodeString& Value) { fLayout.WordWrapChars = Value; }
 void TVexapad::setStaticFormat(bool Value) { fParagraphs->setStaticFormat(Value); }
 void TVexapad::setAltFont(TFont* Value) { fAltFont->Assign(Value); }
-void TVexapad::setLeftOrigin(Integer Value) { fDisplayLeft = Value; }
-void TVexapad::setTopOrigin(Integer Value) { fTopOrigin = Value; }
+void TVexapad::setLeftOrigin(Integer Value) { fLayout.LeftOrigin = Value; }
+void TVexapad::setTopOrigin(Integer Value) { fLayout.TopOrigin = Value; }
 
 Integer TVexapad::getLineHeight() {
   if (fAutoLineHeight && isDesigning()) return 0;  // so that it is not stored
-  return fLineHeight;
+  return fLayout.LineHeight;
 }
 
 void TVexapad::setLineHeight(Integer Value) {
   if (Value <= 0) {
     fAutoLineHeight = true;
-    fLineHeight = AutoLineHeight();
+    fLayout.LineHeight = AutoLineHeight();
     return;
   }
   fAutoLineHeight = false;
-  fLineHeight = std::min(Value, Integer(65535));
+  fLayout.LineHeight = std::min(Value, Integer(65535));
 }
 
 void TVexapad::setSeparators(const std::string& Value) {

@@ -3,6 +3,7 @@
 
 #include <functional>
 
+#include "core/EngineEvents.h"
 #include "core/StyleCodes.h"
 #include "toolkit/rtl/Component.h"
 #include "toolkit/rtl/Set.h"
@@ -48,31 +49,6 @@ using TvpNonPrintChars = Set<TvpNonPrintChar, Byte>;
 
 // Same order as the store's paragraph breaks (TvpsLineBreak): passed through by ordinal.
 enum TVexaLineBreak : Byte { pbCRLF, pbLFCR, pbCR, pbLF };
-
-enum TvpEvent : Byte {
-  vpeChange,
-  vpeSelMove,
-  vpeStyleChange,
-  vpeContext,
-  vpeRightContext,
-  vpeMessage,
-  vpeAfterMessage,
-  vpeVScroll,
-  vpeHScroll,
-  vpeFontChanged,
-  vpeBeforeChange,
-  vpeNewContent,
-};
-using TvpEvents = Set<TvpEvent, std::uint16_t>;
-
-// What listeners of an editor implement (gutter, collapse handler, highlighters, printer).
-class IvpsNotify {
- public:
-  virtual void Notify(TComponent* Sender, TvpEvents Events) = 0;
-
- protected:
-  ~IvpsNotify() = default;
-};
 
 using TParseEvent = std::function<void(TObject* Sender, Integer StartOffset, Integer StopOffset)>;
 using TContextEvent =

@@ -1,9 +1,16 @@
 #include "toolkit/gui/DrawingDevice.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 
 namespace tk {
+
+namespace {
+std::atomic<std::uint64_t> gNextDeviceSerial{1};
+}  // namespace
+
+TDrawingDevice::TDrawingDevice() : fSerial(gNextDeviceSerial.fetch_add(1)) {}
 
 bool AxisStrokeRects(const TStroke& S, std::vector<TRect>& Rects) {
   Rects.clear();

@@ -7,6 +7,8 @@
 // already clipped near the device area, so a device never sees a huge coordinate.
 #pragma once
 
+#include <cstdint>
+
 #include <memory>
 #include <vector>
 
@@ -59,7 +61,14 @@ bool AxisStrokeRects(const TStroke& Stroke, std::vector<TRect>& Rects);
 
 class TDrawingDevice {
  public:
+  TDrawingDevice();
   virtual ~TDrawingDevice() = default;
+  TDrawingDevice(const TDrawingDevice&) = delete;
+  TDrawingDevice& operator=(const TDrawingDevice&) = delete;
+
+  // A number no other device of the process ever had: what caches key a device by, since a
+  // new device may be made where a freed one lay.
+  std::uint64_t getSerial() const { return fSerial; }
 
   virtual TDeviceCaps GetCaps() const = 0;
   // The engine that measures for this device (fonts are realized at its resolution).
@@ -93,6 +102,9 @@ class TDrawingDevice {
 
   // Makes pending drawing visible (a painter-based device may batch).
   virtual void Flush() {}
+
+ private:
+  std::uint64_t fSerial;
 };
 
 }  // namespace tk

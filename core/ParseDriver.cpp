@@ -1,0 +1,185 @@
+#include "core/ParseDriver.h"
+
+#include <algorithm>
+
+#include "core/DynamicSections.h"
+#include "core/EngineHost.h"
+#include "core/HighlightCodes.h"
+#include "core/Highlighter.h"
+#include "core/KeywordApply.h"
+#include "core/KeywordList.h"
+#include "core/Navigator.h"
+#include "core/ParagraphAccess.h"
+#include "core/ParagraphsList.h"
+#include "core/StartStopKeyList.h"
+#include "core/StartStopParse.h"
+
+namespace vp {
+
+namespace {
+
+bool anyCollapsedCode(const TParagraphsList& List) {
+  for (Integer i = 0; i < List.getCount(); ++i) {
+    const ParInfo& par = *List.getParPointers(i);
+    if (GetStartDynAttrib(par)->CollpsState.contains(vpdCollapsed)) return true;
+    for (Integer k = 0; k < GetDynCount(par); ++k)
+      if (par.ParExtra->DynCodes[k].CollpsState.contains(vpdCollapsed)) return true;
+  }
+  return false;
+}
+
+// Sections of paragraph ParNb when it waits for them: the whole paragraph.
+void parseSections(TParagraphsList& Pars, TScratchNavigators& Navs, Integer ParNb) {
+  ParInfo& par = *Pars.getParPointers(ParNb);
+  if (par.ParState.contains(vppSSDone)) return;
+  Navs[0]->StandAt(ParNb, 0, false);
+  Navs[1]->StandAt(ParNb, GetParLength(par), false);
+  // Whole paragraphs: the parser takes the end attribute from the next paragraph itself.
+  DynInfoRec oldFinal;
+  ApplyStartStopKeyListP(Navs[0], Navs[1], oldFinal);
+}
+
+// Keywords of paragraph ParNb when it lacks them: the whole paragraph.
+void applyKeywords(TParagraphsList& Pars, TScratchNavigators& Navs, Integer ParNb) {
+  ParInfo& par = *Pars.getParPointers(ParNb);
+  if (par.ParState.contains(vppKeywDone)) return;
+  Navs[0]->StandAt(ParNb, 0, false);
+  Navs[1]->StandAt(ParNb, GetParLength(par), false);
+  ApplyKeywordsListP(Navs[0], Navs[1]);
+  par.ParState += vppKeywDone;
+}
+
+bool contentDependent(const DynInfoRec& D) { return (D.DynStyle & 0xC0) == 0xC0; }
+
+}  // namespace
+
+bool HasHighlighting(const TEngineHost& Host) {
+  const TKeywordList* keywords = Host.getKeywords();
+  const TStartStopKeyList* sections = Host.getStartStopKeys();
+  return (Host.getApplyKeyWords() && keywords != nullptr && keywords->getCount() > 0) ||
+         (Host.getApplyStartStopKeys() && sections != nullptr && sections->getCount() > 0) ||
+         Host.getHighlighter() != nullptr;
+}
+
+bool HasKeywordSources(const TEngineHost& Host) {
+  const TKeywordList* keywords = Host.getKeywords();
+  return (Host.getApplyKeyWords() && keywords != nullptr && keywords->getCount() > 0) ||
+         Host.getHighlighter() != nullptr;
+}
+
+void ResetHighlighting(TEngineHost& Host) {
+  TParagraphsList& pars = *Host.getIParList();
+  // Collapsed sections live in the codes about to go: show their paragraphs first.
+  if (anyCollapsedCode(pars)) CollapseExpandAllSections(Host, true, false);
+  for (Integer i = 0; i < pars.getCount(); ++i) {
+    ParInfo& par = *pars.getParPointers(i);
+    par.ParState -= TParStates{vppFormatted, vppSSDone, vppKeywDone};
+    SetDynCount(par, 0);
+    SetStartDynAttrib(par, nullptr, false);
+  }
+  for (TVexaNavigator* nav : *Host.getINavigators())
+    if (nav != nullptr) nav->ForgetCodeAndLine();
+  pars.fLastStartStopParsed = -1;
+  pars.TextChanged();
+  pars.MarkUnformatted();
+}
+
+void ParseStartStopNow(TEngineHost& Host, Integer ParNb) {
+  TParagraphsList& pars = *Host.getIParList();
+  ParNb = std::min(ParNb, pars.getCount() - 1);
+  if (pars.fLastStartStopParsed >= ParNb) return;
+  TEngineCall::Run([&] {
+    TScratchNavigators navs(&Host, 2);
+    for (Integer i = pars.fLastStartStopParsed + 1; i <= ParNb; ++i) {
+      parseSections(pars, navs, i);
+      pars.fLastStartStopParsed = std::max(pars.fLastStartStopParsed, i);
+    }
+  });
+}
+
+void DoDynParse(TEngineHost& Host, Integer StartPar, Integer StopPar, bool SectionsOnly) {
+  TParagraphsList& pars = *Host.getIParList();
+  StopPar = std::min(StopPar, pars.getCount() - 1);
+  if (SectionsOnly) return ParseStartStopNow(Host, StopPar);
+  TEngineCall::Run([&] {
+    TScratchNavigators navs(&Host, 2);
+    // Keywords come after the sections of their paragraph; applying them right after those
+    // sections, while the paragraph is at hand, gives the same codes as a second pass would.
+    const Integer keywordsFrom = std::max({StartPar, pars.fUpdateStartPar, 0});
+    const Integer parsedBefore = std::min(pars.fLastStartStopParsed, StopPar);
+    for (Integer i = keywordsFrom; i <= parsedBefore; ++i) applyKeywords(pars, navs, i);
+    for (Integer i = parsedBefore + 1; i <= StopPar; ++i) {
+      parseSections(pars, navs, i);
+      pars.fLastStartStopParsed = std::max(pars.fLastStartStopParsed, i);
+      if (i >= keywordsFrom) applyKeywords(pars, navs, i);
+    }
+  });
+}
+
+void ApplyMissingKeywords(TEngineHost& Host, Integer From, Integer To) {
+  TParagraphsList& pars = *Host.getIParList();
+  TEngineCall::Run([&] {
+    TScratchNavigators navs(&Host, 2);
+    for (Integer p = std::max(From, 0); p <= std::min(To, pars.getCount() - 1); ++p)
+      applyKeywords(pars, navs, p);
+  });
+}
+
+void WidenReparseRange(TVexaNavigator* Start, TVexaNavigator* Stop, DynInfoRec& OldFinal) {
+  Start->ForgetCodeIndex();
+  DynInfoRec d = Start->getDynAttr();
+  while (contentDependent(d) && d.Level >= 0) {
+    const Integer k = Start->getDynNb();
+    if (k == 0) break;
+    const DynInfoRec& previous = CodeAt(*Start->getPar(), k - 1);
+    if (Start->getParOffset() - previous.DynOffset > previous.StartKlen) break;
+    Start->setParOffset(previous.DynOffset);
+    d = Start->getDynAttr();
+  }
+  if (!contentDependent(OldFinal)) return;
+  Stop->ForgetCodeIndex();
+  const Integer k = Stop->getDynNb();
+  ParInfo& par = *Stop->getPar();
+  if (k >= GetDynCount(par)) return;
+  const DynInfoRec& next = CodeAt(par, k);
+  // At most (not only less than) the key length away: a key ending right at the change counts.
+  if (next.DynOffset - Stop->getParOffset() <= OldFinal.StopKLen) {
+    Stop->setParOffset(next.DynOffset);
+    OldFinal = next;
+  }
+}
+
+void ParseChangedStretch(TEngineHost& Host, TVexaNavigator* Start, TVexaNavigator* Stop,
+                         DynInfoRec& OldFinal) {
+  TParagraphsList& pars = *Host.getIParList();
+  const Integer parNb = Start->getParNumber();
+  ParInfo& par = *Start->getPar();
+  if (Host.getLockedCount() > 0) {
+    par.ParState -= TParStates{vppSSDone, vppKeywDone};
+    pars.fLastStartStopParsed = std::min(pars.fLastStartStopParsed, parNb - 1);
+    return;
+  }
+  const TKeywordList* keywords = Host.getKeywords();
+  const TStartStopKeyList* sections = Host.getStartStopKeys();
+  const Integer ownKeywords = keywords != nullptr ? keywords->getCount() : 0;
+  const Integer ownSections = sections != nullptr ? sections->getCount() : 0;
+  auto keepInParagraph = [&] {
+    if (Stop->getParNumber() != parNb) {
+      Stop->setParNumber(parNb);
+      Stop->setParOffset(GetParLength(par));
+    }
+  };
+  if (par.ParState.contains(vppSSDone)) {
+    keepInParagraph();
+    if (TVexaHighlighter* h = Host.getHighlighter())
+      h->FixRange(Start, Stop, ownKeywords, ownSections);
+    ApplyStartStopKeyListP(Start, Stop, OldFinal);
+  }
+  if (par.ParState.contains(vppKeywDone)) {
+    keepInParagraph();
+    ApplyKeywordsListP(Start, Stop);
+    par.ParState += vppKeywDone;
+  }
+}
+
+}  // namespace vp
