@@ -50,4 +50,9 @@ class TvpCharSet {
   std::bitset<256> fBits;
 };
 
+// The word delimiters of a new editor.
+inline TvpCharSet DefaultDelimiters() {
+  return TvpCharSet{9, 10, 13, ' ', '$', '%', '&', ',', '.', '/', ':', ';', '<', '=', '>'};
+}
+
 }  // namespace vp

@@ -61,4 +61,31 @@ TJustification LineJustification(const TLayoutSettings& L, Integer LayoutWidth,
   return j;
 }
 
+Integer MeasureLayoutMetrics(TCanvas& Canvas, TFont* Font, bool AutoLineHeight, Int64 VisibleLines,
+                             TLayoutSettings& L) {
+  Canvas.setFont(Font);
+  TTextMetric tm;
+  if (!Canvas.GetTextMetrics(tm)) return -1;
+  const Integer h = tm.tmHeight;
+  const Integer descent = tm.tmDescent;
+  const Integer leading = std::max(tm.tmInternalLeading, 0);
+  if (AutoLineHeight) {
+    Integer lh = std::max(h + 1, 1);
+    // The height of all lines together stays within 32 bits.
+    if (VisibleLines > 65535) lh = Integer(std::clamp<Int64>(MaxInt / (VisibleLines + 1), 1, lh));
+    L.LineHeight = lh;
+  }
+  const Integer lh = L.LineHeight;
+  L.LineBase = lh - descent - (lh - h + 1) / 2;
+  if (L.LineBase < h - leading - descent) {
+    L.LineBase = lh - leading;
+    if (L.LineBase < h - descent - leading) L.LineBase = lh;
+  }
+  L.SpaceWidth = Canvas.TextWidth(u" ");
+  // At least one character per call: a font wider than 16384 pixels must not stall the
+  // chunked measuring and drawing.
+  L.MaxOneShotChars = tm.tmMaxCharWidth > 0 ? std::max(16384 / tm.tmMaxCharWidth, 1) : 256;
+  return L.LineBase + descent;
+}
+
 }  // namespace vp

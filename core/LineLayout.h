@@ -5,6 +5,7 @@
 #pragma once
 
 #include "core/ParagraphRecords.h"
+#include "toolkit/gui/Canvas.h"
 #include "toolkit/gui/Controls.h"
 
 namespace vp {
@@ -68,5 +69,12 @@ struct TJustification {
   Integer Start = 0;
 };
 TJustification LineJustification(const TLayoutSettings& L, Integer LayoutWidth, const LineInfo& Line);
+
+// Measures Font on Canvas into L: the space width, the one-shot limit, the base line and, with
+// AutoLineHeight, the line height (kept so that VisibleLines lines stay within 32 bits).
+// Returns the distance from the top of a line to the bottom of the font's descent, or -1 (L
+// unchanged) when the canvas cannot measure.
+Integer MeasureLayoutMetrics(TCanvas& Canvas, TFont* Font, bool AutoLineHeight, Int64 VisibleLines,
+                             TLayoutSettings& L);
 
 }  // namespace vp

@@ -30,9 +30,6 @@ using namespace tk;
 
 class TVexaHighlighter;
 
-// The word delimiters of a new editor.
-TvpCharSet DefaultDelimiters();
-
 class TVexapad : public TCustomControl, public TEngineHost {
  public:
   explicit TVexapad(TComponent* AOwner = nullptr);

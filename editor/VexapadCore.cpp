@@ -6,10 +6,6 @@
 
 namespace vp {
 
-TvpCharSet DefaultDelimiters() {
-  return TvpCharSet{9, 10, 13, ' ', '$', '%', '&', ',', '.', '/', ':', ';', '<', '=', '>'};
-}
-
 TVexapad::TVexapad(TComponent* AOwner) : TCustomControl(AOwner) {
   fBackground = std::make_unique<TPicture>();
   fBackground->OnChange = [this](TObject*) { BackgroundChange(); };

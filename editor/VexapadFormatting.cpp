@@ -36,34 +36,15 @@ bool IsHidden(const ParInfo& Par) { return Par.ParState.contains(vppHidden); }
 void TVexapad::UpdateFontDependantFields() {
   TCanvas* canvas = MeasureCanvas();
   if (canvas == nullptr) return;
-  canvas->setFont(getFont());
-  TTextMetric tm;
-  if (!canvas->GetTextMetrics(tm)) return;
-  const Integer h = tm.tmHeight;
-  const Integer descent = tm.tmDescent;
-  const Integer leading = std::max(tm.tmInternalLeading, 0);
-  if (fAutoLineHeight) {
-    Integer lh = std::max(h + 1, 1);
-    // The height of all lines together stays within 32 bits.
-    const Int64 lines = fParagraphs->fVisibleLineCount;
-    if (lines > 65535) lh = Integer(std::clamp<Int64>(MaxInt / (lines + 1), 1, lh));
-    fLayout.LineHeight = lh;
-  }
+  const Integer descent = MeasureLayoutMetrics(*canvas, getFont(), fAutoLineHeight,
+                                               fParagraphs->fVisibleLineCount, fLayout);
+  if (descent < 0) return;
+  fLineDescent = descent;
   const Integer lh = fLayout.LineHeight;
-  fLayout.LineBase = lh - descent - (lh - h + 1) / 2;
-  if (fLayout.LineBase < h - leading - descent) {
-    fLayout.LineBase = lh - leading;
-    if (fLayout.LineBase < h - descent - leading) fLayout.LineBase = lh;
-  }
-  fLineDescent = fLayout.LineBase + descent;
   if (fLineBmp) {
     fDisplayLines = getClientHeight() / std::max(lh, 1) + 1;
     fLineBmp->setHeight(lh);
   }
-  fLayout.SpaceWidth = canvas->TextWidth(u" ");
-  // At least one character per call: a font wider than 16384 pixels must not stall the
-  // chunked measuring and drawing.
-  fLayout.MaxOneShotChars = tm.tmMaxCharWidth > 0 ? std::max(16384 / tm.tmMaxCharWidth, 1) : 256;
   fWavyLineAmplitude = fSpecUnderlinePen->getWidth() * 3 / 2 + 1;
   fWavyLinePos = fLineDescent;
   if (lh - fWavyLineAmplitude <= fWavyLinePos) fWavyLinePos = lh - fWavyLineAmplitude - 1;

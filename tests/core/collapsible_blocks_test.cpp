@@ -262,7 +262,7 @@ class CollapsibleSectionsTest : public ControlFixture {
  protected:
   void SetUp() override {
     ControlFixture::SetUp();
-    Memo->setWordWrap(false);
+    Memo->Layout.WordWrap = false;
     LoadText(u"p0\r\np1\r\np2\r\np3\r\np4\r\np5");
     Nav = NewNav();
   }
@@ -314,10 +314,10 @@ class CollapsibleSectionsTest : public ControlFixture {
 TEST_F(CollapsibleSectionsTest, CollapseHidesTheSectionsParagraphsAndExpandShowsThem) {
   Section(1, 4);
   const auto lines = StartLines(Pars());
-  Memo->setWordWrap(true);
+  Memo->Layout.WordWrap = true;
   EXPECT_FALSE(Collapse(6));
   EXPECT_EQ(HiddenMap(Pars()), "......");
-  Memo->setWordWrap(false);
+  Memo->Layout.WordWrap = false;
 
   EXPECT_TRUE(Collapse(6));
   EXPECT_EQ(HiddenMap(Pars()), "..hhh.");
@@ -417,44 +417,6 @@ TEST_F(CollapsibleSectionsTest, DroppingTheFirstCodeOfACollapsedSectionShowsWhat
     EXPECT_EQ(HiddenMap(Pars()), std::string(std::size_t(Pars().getCount()), '.'));
     Check();
   }
-}
-
-TEST_F(CollapsibleSectionsTest, CollapseAllAndExpandAllCoverBlocksAndSections) {
-  Section(1, 2);
-  Memo->MakeCollapsibleBlock(3, 5);
-  Memo->CollapseAll(true, true, false);
-  EXPECT_EQ(HiddenMap(Pars()), "....hh");
-  Memo->CollapseAll(true, false, true);
-  EXPECT_EQ(HiddenMap(Pars()), "..h.hh");
-  Check();
-  Memo->ExpandAll(true, false, true);
-  EXPECT_EQ(HiddenMap(Pars()), "....hh");
-  Memo->ExpandAll(true, true, true);
-  EXPECT_EQ(HiddenMap(Pars()), "......");
-  Check();
-}
-
-TEST_F(CollapsibleSectionsTest, TheCaretChoosesBetweenItsBlockAndItsSection) {
-  Section(1, 2);
-  Memo->MakeCollapsibleBlock(3, 5);
-  Memo->getSelStartNav()->setPos(14);  // p3, in the static block
-  EXPECT_TRUE(Memo->CollapseSel());
-  EXPECT_EQ(HiddenMap(Pars()), "....hh");
-  EXPECT_EQ(Memo->GetBlocksStates(4), std::vector<bool>{true});
-  EXPECT_TRUE(Memo->ExpandSel());
-  Memo->getSelStartNav()->setPos(6);   // p1, in the section
-  EXPECT_TRUE(Memo->CollapseSel());
-  EXPECT_EQ(HiddenMap(Pars()), "..h...");
-  EXPECT_TRUE(Memo->ExpandSel());
-  Memo->getSelStartNav()->setPos(14);
-  Memo->RemoveSelCollapsible();
-  EXPECT_EQ(LevelMap(Pars()), "000000");
-  Memo->getSelStartNav()->setPos(2);
-  Memo->getSelStopNav()->setPos(10);
-  Memo->MakeSelCollapsible();
-  EXPECT_EQ(LevelMap(Pars()), "111000");
-  EXPECT_EQ(Memo->getLockedCount(), 0);
-  Check();
 }
 
 }  // namespace

@@ -53,7 +53,7 @@ TEST_F(FormatterTest, KeywordsAppliedWhenFormattingFromALaterLineReformatTheWhol
 
 // In columns every UTF-16 unit is a column, whether a word is kept whole or broken.
 TEST_F(FormatterTest, InColumnsACharacterOfTwoUnitsIsTwoColumnsWhereverItStands) {
-  Memo->setColumnWrap(4);
+  Memo->Layout.ColumnWrap = 4;
   const UnicodeString face = u"\xD83D\xDE00";
   LoadText(face + face + face + u" " + face + face);
   Format(0, 1000);

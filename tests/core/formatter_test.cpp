@@ -77,23 +77,23 @@ TEST_F(FormatterTest, WordsWiderThanTheLineBreakBetweenCharactersAndAreNotJustif
 }
 
 TEST_F(FormatterTest, WordWrapCharactersEndWords) {
-  Memo->setWordWrapChars(u"-");
+  Memo->Layout.WordWrapChars = u"-";
   LoadText(u"one-two three");
   Format(0, 65);
   EXPECT_EQ(LineTexts(0), (Texts{"one-", "two ", "three"}));  // without them "one-two" is broken
   EXPECT_EQ(Lines(0)[0].LineWidth, 40);
-  Memo->setWordWrapChars(u"/-");
+  Memo->Layout.WordWrapChars = u"/-";
   LoadText(u"a/b-cd/efgh");
   Format(0, 45);
   EXPECT_EQ(LineTexts(0), (Texts{"a/b-", "cd/", "efgh"}));
-  Memo->setWordWrapChars(u"");
+  Memo->Layout.WordWrapChars = u"";
   LoadText(u"one-two three");
   Format(0, 65);
   EXPECT_EQ(LineTexts(0), (Texts{"one-tw", "o ", "three"}));
 }
 
 TEST_F(FormatterTest, ColumnWrapCountsColumnsWithTabsToTheirStops) {
-  Memo->setColumnWrap(10);
+  Memo->Layout.ColumnWrap = 10;
   LoadText(u"ab\tcd\tefgh ij klmnopqrstu");
   Format(0, 1000);
   EXPECT_EQ(LineTexts(0), (Texts{"ab\tcd\t", "efgh ij ", "klmnopqrst", "u"}));
@@ -105,7 +105,7 @@ TEST_F(FormatterTest, ColumnWrapCountsColumnsWithTabsToTheirStops) {
   EXPECT_EQ(l[2].LineWidth, 10);
   for (const LineInfo& line : l) EXPECT_LE(line.LineWidth, 10);
   // Negative: a pixel width.
-  Memo->setColumnWrap(-45);
+  Memo->Layout.ColumnWrap = -45;
   LoadText(u"aa bb cc");
   Format(0, 1000);
   EXPECT_EQ(LineTexts(0), (Texts{"aa ", "bb ", "cc"}));
@@ -118,7 +118,7 @@ TEST_F(FormatterTest, TabsReachTheirStops) {
   } cases[] = {{4, 50}, {1, 30}, {-25, 35}, {0, 20}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.TabStops);
-    Memo->setTabStops(c.TabStops);
+    Memo->Layout.TabStops = c.TabStops;
     LoadText(u"a\tb");
     Format(0, 1000);
     EXPECT_EQ(Lines(0)[0].LineWidth, c.Width);
@@ -189,8 +189,8 @@ TEST_F(FormatterTest, WhereParagraphsWrap) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.WordWrap << " " << int(c.Alignment) << " " << c.NoWrap);
-    Memo->setWordWrap(c.WordWrap);
-    Memo->setAlignment(c.Alignment);
+    Memo->Layout.WordWrap = c.WordWrap;
+    Memo->Layout.Alignment = c.Alignment;
     LoadText(u"aaa bbb ccc");
     if (c.NoWrap) Par(0).ParState += vppNoWrap;
     EXPECT_EQ(Format(0, 45).LineCount, c.Lines);
@@ -198,14 +198,12 @@ TEST_F(FormatterTest, WhereParagraphsWrap) {
 }
 
 TEST_F(FormatterTest, TheWidestLineIsRecorded) {
-  Memo->setWordWrap(false);
+  Memo->Layout.WordWrap = false;
   LoadText(u"ab\r\nabcdef\r\nabc");
   for (Integer i = 0; i < 3; ++i) Par(i).StartLine = i;
-  Memo->fMaxLineWidth = 0;
-  Memo->fMaxLineNumber = -1;
-  for (Integer i = 0; i < 3; ++i) Format(i, 1000);
-  EXPECT_EQ(Memo->fMaxLineWidth, 60);
-  EXPECT_EQ(Memo->fMaxLineNumber, 1);
+  Integer widest = 0;
+  for (Integer i = 0; i < 3; ++i) widest = std::max(widest, Format(i, 1000).WidestLine);
+  EXPECT_EQ(widest, 60);
 }
 
 TEST_F(FormatterTest, WithoutACanvasAParagraphIsOneLine) {
@@ -277,11 +275,11 @@ TEST_F(PartialFormatTest, APartialRebuildEqualsFormattingFromScratch) {
   const Integer widths[] = {1, 20, 37, 90, 160};
   int resynchronised = 0;
   for (const Layout& layout : layouts) {
-    Memo->setColumnWrap(layout.ColumnWrap);
-    Memo->setTabStops(layout.TabStops);
-    Memo->setWordWrapChars(layout.WordWrapChars);
-    Memo->setWordWrap(layout.WordWrap);
-    Memo->setAlignment(layout.Alignment);
+    Memo->Layout.ColumnWrap = layout.ColumnWrap;
+    Memo->Layout.TabStops = layout.TabStops;
+    Memo->Layout.WordWrapChars = layout.WordWrapChars;
+    Memo->Layout.WordWrap = layout.WordWrap;
+    Memo->Layout.Alignment = layout.Alignment;
     for (int round = 0; round < 14; ++round) {
       const Integer width = widths[round % 5];
       LoadText(randomText(60 + int(rng() % 200)));
@@ -364,14 +362,14 @@ TEST_F(FormatterTest, BadInputLeavesConsistentLines) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
-    Memo->setColumnWrap(c.ColumnWrap);
-    Memo->setTabStops(c.TabStops);
+    Memo->Layout.ColumnWrap = c.ColumnWrap;
+    Memo->Layout.TabStops = c.TabStops;
     LoadText(c.Text);
     Format(0, c.Width);
     ExpectConsistent(0);
   }
-  Memo->setColumnWrap(0);
-  Memo->setTabStops(4);
+  Memo->Layout.ColumnWrap = 0;
+  Memo->Layout.TabStops = 4;
   LoadText(longWord);
   Format(0, 100);
   EXPECT_EQ(Lines(0).size(), 20000u);
@@ -499,11 +497,11 @@ TEST_F(OutputTest, WavyLineZigzagsToItsEnd) {
 TEST_F(FormatterTest, FontMetricsFollowTheFont) {
   TTextMetric tm;
   Memo->getCanvas()->GetTextMetrics(tm);
-  EXPECT_EQ(Memo->getLineHeightRT(), tm.tmHeight + 1);
-  EXPECT_EQ(Memo->getSpaceWidth(), 10);
-  EXPECT_EQ(Memo->getMaxOneShotChars(), 16384 / tm.tmMaxCharWidth);
-  EXPECT_GT(Memo->getLineBase(), 0);
-  EXPECT_LE(Memo->getLineBase(), Memo->getLineHeightRT());
+  EXPECT_EQ(Memo->Layout.LineHeight, tm.tmHeight + 1);
+  EXPECT_EQ(Memo->Layout.SpaceWidth, 10);
+  EXPECT_EQ(Memo->Layout.MaxOneShotChars, 16384 / tm.tmMaxCharWidth);
+  EXPECT_GT(Memo->Layout.LineBase, 0);
+  EXPECT_LE(Memo->Layout.LineBase, Memo->Layout.LineHeight);
 }
 
 TEST_F(FormatterTest, AVeryWideFontStillMeasuresACharacterAtATime) {
@@ -511,7 +509,7 @@ TEST_F(FormatterTest, AVeryWideFontStillMeasuresACharacterAtATime) {
   Memo->getFont()->setName(u"Vexa Wide");
   Memo->getFont()->setHeight(-1600);  // 25500 pixels a character
   Memo->UpdateFontDependantFields();
-  EXPECT_EQ(Memo->getMaxOneShotChars(), 1);
+  EXPECT_EQ(Memo->Layout.MaxOneShotChars, 1);
   LoadText(u"ab cd");
   Format(0, 60000);
   EXPECT_EQ(LineTexts(0), (Texts{"ab ", "cd"}));
@@ -526,9 +524,9 @@ TEST_F(FormatterTest, TheAutomaticLineHeightKeepsTheTextHeightWithin32Bits) {
     SCOPED_TRACE(c.VisibleLines);
     Pars().fVisibleLineCount = c.VisibleLines;
     Memo->UpdateFontDependantFields();
-    EXPECT_LE(Memo->getLineHeightRT(), c.MaxHeight);
-    EXPECT_GE(Memo->getLineHeightRT(), 1);
-    EXPECT_LE(Int64(Memo->getLineHeightRT()) * c.VisibleLines, MaxInt);
+    EXPECT_LE(Memo->Layout.LineHeight, c.MaxHeight);
+    EXPECT_GE(Memo->Layout.LineHeight, 1);
+    EXPECT_LE(Int64(Memo->Layout.LineHeight) * c.VisibleLines, MaxInt);
   }
 }
 

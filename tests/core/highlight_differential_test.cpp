@@ -18,7 +18,7 @@ namespace {
 // Sections and keywords that meet in every way the engine knows: multi-paragraph and
 // paragraph-bound sections, a chain, a section open to keywords, whole-word and
 // case-insensitive keys, keywords that are also section keys.
-void Configure(TVexapad& Vpad) {
+void Configure(TEngineHost& Vpad) {
   TStartStopKeyList& s = *Vpad.getStartStopKeys();
   const TWordOptions mc{woMatchCase};
   s.AddStartStopKey(u"/*", u"*/", mc, {}, 1, 0, NoColour, NoColour, false);
@@ -77,7 +77,7 @@ class HighlightDifferential : public HighlightFixture {
   // Parses the rest of the text as the drivers would once everything is shown, then compares
   // every paragraph with a fresh editor that parsed the same text from scratch.
   void CompareWithScratch() {
-    Memo->ParseStartStopNow(Pars().getCount() - 1);
+    ParseStartStopNow(*Memo, Pars().getCount() - 1);
     ApplyMissingKeywords(*Memo, 0, Pars().getCount() - 1);
     Memo->CheckIntegrity();
 

@@ -24,8 +24,8 @@ class TTestHighlighter : public TVexaHighlighter {
       const Integer off = Integer(at);
       if (off + 2 < Start->getParOffset() || off > Stop->getParOffset()) continue;
       TVexaNavigator a, b;
-      a.AttachScratch(Start->fVpad);
-      b.AttachScratch(Start->fVpad);
+      a.AttachScratch(Start->getHost());
+      b.AttachScratch(Start->getHost());
       a.setParNumber(Start->getParNumber());
       a.setParOffset(off);
       a.RightOfDyn();
@@ -111,7 +111,7 @@ TEST_F(Highlighting, HighlighterIsAskedOnlyWhereTheEditorsOwnSectionsFindNothing
 
 TEST_F(Highlighting, HighlighterKeywordsApplyAlsoWithTheEditorsSwitchedOff) {
   AddKeyword(u"int");
-  Memo->setApplyKeyWords(false);
+  Memo->ApplyKeyWords = false;
   Memo->setHighlighter(H.get());
   Load(u"int hl");
   ParseAll();
@@ -127,12 +127,12 @@ TEST_F(Highlighting, ChangedStretchIsFixedThenParsedForSectionsAndKeywords) {
   TVexaNavigator* a = NewNav(0);
   TVexaNavigator* b = NewNav(5);
   DynInfoRec old;
-  Memo->ParseChangedStretch(a, b, old);
+  ParseChangedStretch(*Memo, a, b, old);
   EXPECT_EQ(H->FixBases, std::vector<Integer>{1001});
   EXPECT_EQ(CodesOf(0), "0:K0 3:.");
   // Under the update lock the paragraph only waits for a later parse.
   Memo->BeginUpdate();
-  Memo->ParseChangedStretch(a, b, old);
+  ParseChangedStretch(*Memo, a, b, old);
   EXPECT_FALSE(Par(0).ParState.contains(vppSSDone));
   EXPECT_FALSE(Par(0).ParState.contains(vppKeywDone));
   EXPECT_EQ(Pars().fLastStartStopParsed, -1);
@@ -140,7 +140,7 @@ TEST_F(Highlighting, ChangedStretchIsFixedThenParsedForSectionsAndKeywords) {
 }
 
 TEST_F(Highlighting, EditorsJoinAndLeaveTheHighlightersList) {
-  auto second = std::make_unique<TVexapad>(nullptr);
+  auto second = std::make_unique<TTestHost>(nullptr);
   Memo->setHighlighter(H.get());
   Memo->setHighlighter(H.get());
   second->setHighlighter(H.get());
@@ -152,14 +152,14 @@ TEST_F(Highlighting, EditorsJoinAndLeaveTheHighlightersList) {
 }
 
 TEST_F(Highlighting, DestroyedHighlighterLeavesNoEditorPointingAtIt) {
-  auto second = std::make_unique<TVexapad>(nullptr);
+  auto second = std::make_unique<TTestHost>(nullptr);
   Memo->setHighlighter(H.get());
   second->setHighlighter(H.get());
   H.reset();
   EXPECT_EQ(Memo->getHighlighter(), nullptr);
   EXPECT_EQ(second->getHighlighter(), nullptr);
   // A highlighter owned by the editor it serves goes with it.
-  auto owner = std::make_unique<TVexapad>(nullptr);
+  auto owner = std::make_unique<TTestHost>(nullptr);
   owner->setHighlighter(new TTestHighlighter(owner.get()));
   owner.reset();
 }
@@ -178,21 +178,15 @@ TEST_F(Highlighting, SwitchingOffAtRunTimeKeepsColoursUntilRebuilt) {
   AddKeyword(u"int");
   Load(u"int");
   ParseAll();
-  Memo->setApplyKeyWords(false);
+  Memo->ApplyKeyWords = false;
   EXPECT_EQ(CodesOf(0), "0:K0");
   Memo->ReApplyKeywords();
   ParseAll();
   EXPECT_EQ(CodesOf(0), "");
-  // At design time the setter rebuilds at once.
-  Memo->setApplyKeyWords(true);
-  ParseAll();
-  Memo->SetDesigning(true);
-  Memo->setApplyKeyWords(false);
-  EXPECT_EQ(CodesOf(0), "");
 }
 
 TEST_F(Highlighting, RebuildingShowsCollapsedSectionsAgain) {
-  Memo->setWordWrap(false);
+  Memo->Layout.WordWrap = false;
   Load(u"a\r\nb\r\nc\r\nd");
   const Integer visible = Pars().fVisibleLineCount;
   DynInfoRec section = MakeCode(0, 0, 3);
@@ -213,14 +207,14 @@ TEST_F(Highlighting, RebuildingShowsCollapsedSectionsAgain) {
 TEST_F(Highlighting, ParsingDriversWorkInParagraphOrder) {
   AddSection(u"/*", u"*/", 1);
   Load(u"/*\r\nx\r\ny");
-  Memo->ParseStartStopNow(1);
+  ParseStartStopNow(*Memo, 1);
   EXPECT_EQ(Pars().fLastStartStopParsed, 1);
   // Before the last paragraph parsed: nothing to do.
   Par(0).ParState -= vppSSDone;
-  Memo->ParseStartStopNow(0);
+  ParseStartStopNow(*Memo, 0);
   EXPECT_FALSE(Par(0).ParState.contains(vppSSDone));
   // Beyond the text: up to the last paragraph.
-  Memo->ParseStartStopNow(99);
+  ParseStartStopNow(*Memo, 99);
   EXPECT_EQ(Pars().fLastStartStopParsed, 2);
   EXPECT_EQ(CodesOf(2), "[S0]");
 }
@@ -229,26 +223,22 @@ TEST_F(Highlighting, SectionsOnlyParseLeavesKeywordsForLater) {
   AddKeyword(u"x");
   AddSection(u"/*", u"*/", 1);
   Load(u"x /* */ x");
-  Memo->DoDynParse(0, 0, true);
+  DoDynParse(*Memo, 0, 0, true);
   EXPECT_EQ(CodesOf(0), "2:S0 7:.");
   EXPECT_FALSE(Par(0).ParState.contains(vppKeywDone));
   ParseAll();
   EXPECT_EQ(CodesOf(0), "0:K0 1:. 2:S0 7:. 8:K0");
 }
 
-TEST_F(Highlighting, RebuildWaitsWhileLoadingAndSourcesAreReported) {
+TEST_F(Highlighting, ActiveSourcesAreReported) {
   AddKeyword(u"int");
   Load(u"int");
   ParseAll();
-  Memo->BeginLoading();
-  Memo->ReApplyKeywords();
-  EXPECT_EQ(CodesOf(0), "0:K0");
-  Memo->EndLoading();
-  EXPECT_TRUE(Memo->HasHighlighting());
+  EXPECT_TRUE(HasHighlighting(*Memo));
   Memo->getKeywords()->Clear();
-  EXPECT_FALSE(Memo->HasHighlighting());
+  EXPECT_FALSE(HasHighlighting(*Memo));
   Memo->setHighlighter(H.get());
-  EXPECT_TRUE(Memo->HasHighlighting());
+  EXPECT_TRUE(HasHighlighting(*Memo));
 }
 
 TEST_F(Highlighting, DelimitersAlwaysHoldLineBreaksAndRecheckSectionKeys) {

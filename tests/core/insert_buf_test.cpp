@@ -63,7 +63,7 @@ class InsertBufTest : public ControlFixture {
     for (TVexaNavigator* nav : *Memo->getINavigators()) {
       if (nav == Nav1 || nav == Nav2) continue;
       nav->Invalidate();
-      nav->fPos = std::min(nav->fPos, Pars().fTextLen);
+      nav->setPos(std::min(nav->getPos(), Pars().fTextLen));
     }
     return r;
   }
@@ -72,25 +72,26 @@ class InsertBufTest : public ControlFixture {
   void ExpectCachesRight(TVexaNavigator& Nav) {
     TVexaNavigator fresh(Memo.get());
     fresh.setPos(Nav.getPos());
-    EXPECT_EQ(Nav.fPar, fresh.getPar());
-    EXPECT_EQ(Nav.fParNb, fresh.getParNumber());
-    EXPECT_EQ(Nav.fOffset, fresh.getParOffset());
-    if (Nav.fDynNb >= 0) {
+    const TVexaNavigator::TCache c = Nav.getCache();
+    EXPECT_EQ(c.Par, fresh.getPar());
+    EXPECT_EQ(c.ParNb, fresh.getParNumber());
+    EXPECT_EQ(c.Offset, fresh.getParOffset());
+    if (c.DynNb >= 0) {
       // Right of the codes at its offset at most: never past a code after it.
-      EXPECT_GE(Nav.fDynNb, fresh.getDynNb());
+      EXPECT_GE(c.DynNb, fresh.getDynNb());
       Integer right = fresh.getDynNb();
       while (right < GetDynCount(*fresh.getPar()) &&
              fresh.getPar()->ParExtra->DynCodes[right].DynOffset == fresh.getParOffset())
         ++right;
-      EXPECT_LE(Nav.fDynNb, right);
+      EXPECT_LE(c.DynNb, right);
     }
-    if (Nav.fParLine >= 0) {
+    if (c.ParLine >= 0) {
       // At a wrap point either line holds the offset.
       TLinesList lines;
       lines.LLPar = fresh.getPar();
-      ASSERT_LT(Nav.fParLine, lines.getCount());
-      const LineInfo l = lines.getItems(Nav.fParLine);
-      EXPECT_TRUE(l.Start <= Nav.fOffset && Nav.fOffset <= l.Stop) << Nav.fParLine;
+      ASSERT_LT(c.ParLine, lines.getCount());
+      const LineInfo l = lines.getItems(c.ParLine);
+      EXPECT_TRUE(l.Start <= c.Offset && c.Offset <= l.Stop) << c.ParLine;
     }
   }
 
@@ -180,7 +181,7 @@ TEST_F(InsertBufTest, CodesOutsideTheRangeKeepTheirCharacters) {
   EXPECT_EQ(Par(0).ParExtra->DynCodes[1].Context, 3);
   EXPECT_EQ(Par(0).ParExtra->DynCodes[1].DynOffset, 3);  // still on "h"
   // Nav2 stands right of the codes kept before it (the first paragraph's), not at index 0.
-  EXPECT_EQ(Nav2->fDynNb, 1);
+  EXPECT_EQ(Nav2->getCache().DynNb, 1);
   ExpectCachesRight(*Nav2);
   Check();
 }
@@ -634,15 +635,14 @@ TEST_F(InsertBufTest, RandomEditsMatchAStringModel) {
         if (len >= 2) SetLines(i, {pick(1, len - 1)});
       } else if (op < 17) {
         const Integer a = pick(0, Pars().getCount() - 1);
-        Memo->MakeCollapsibleBlock(a, std::min(Pars().getCount() - 1, a + pick(1, 4)));
+        MakeCollapsibleBlock(Pars(), a, std::min(Pars().getCount() - 1, a + pick(1, 4)));
       } else if (op < 19) {
         const Integer a = pick(0, Pars().getCount() - 1);
-        if (pick(0, 1))
-          Memo->CollapseBlock(a, pick(1, 3));
-        else
-          Memo->ExpandBlock(a, pick(1, 3));
+        const bool collapse = pick(0, 1) != 0;
+        const Integer level = pick(1, 3);
+        CollapseExpandPar(Pars(), a, level, level, collapse);
       } else {
-        Memo->RemoveCollapsibleBlock(pick(0, Pars().getCount() - 1));
+        RemoveCollapsibleBlock(Pars(), pick(0, Pars().getCount() - 1));
       }
       ASSERT_NO_FATAL_FAILURE(Check());
     }

@@ -184,7 +184,6 @@ TEST_F(KeywordApply, UpperCaseTextCacheGrowsAndAnswersStretches) {
   EXPECT_EQ(up(8, 2), u"IJ");
   EXPECT_EQ(Memo->GetUpText(nullptr, 0, 8, 10)[2], 0);  // clamped to the paragraph
   // Changes of paragraphs before it shift the cache; a change over it drops it.
-  Memo->UpTextChanged(0, 0, 0);
   EXPECT_EQ(up(0, 3), u"ABC");
 }
 
@@ -224,7 +223,7 @@ TEST_F(KeywordApply, AppliesNothingWhenSwitchedOffOrEmpty) {
   ParseAll();
   EXPECT_EQ(CodesOf(0), "");
   AddKeyword(u"int");
-  Memo->setApplyKeyWords(false);
+  Memo->ApplyKeyWords = false;
   Memo->ReApplyKeywords();
   ParseAll();
   EXPECT_EQ(CodesOf(0), "");
@@ -282,7 +281,7 @@ TEST_F(WriteRegion, RestoredAttributeKeepsOnlyTheRestOfItsStartKey) {
 }
 
 TEST_F(WriteRegion, RegionOverACollapsedSectionShowsItFirst) {
-  Memo->setWordWrap(false);
+  Memo->Layout.WordWrap = false;
   Load(u"aaaa\r\nbbbb\r\ncccc\r\ndddd\r\neeee");
   const Integer visible = Pars().fVisibleLineCount;
   DynInfoRec section = MakeCode(0, 0, 3);

@@ -223,7 +223,7 @@ TEST_F(NavigatorTest, LineNumbersSkipCollapsedParagraphs) {
   nav->setTrueLineNumber(2);
   EXPECT_EQ(nav->getParNumber(), 1);
 
-  Memo->setWordWrap(false);  // one line per paragraph: true lines are paragraphs
+  Memo->Layout.WordWrap = false;  // one line per paragraph: true lines are paragraphs
   nav->setTrueLineNumber(3);
   EXPECT_EQ(nav->getParNumber(), 3);
   EXPECT_EQ(nav->getTrueLineNumber(), 3);
@@ -342,11 +342,11 @@ TEST_F(NavigatorTest, InvalidateNavsForgetsIndexesOfNavigatorsInTheRangeOnly) {
     n->getParLine();
   }
   InvalidateNavs(*Memo->getINavigators(), 5, 1);
-  EXPECT_EQ(before->fDynNb, 0);
-  EXPECT_EQ(inside->fDynNb, -1);
-  EXPECT_EQ(inside->fParLine, -1);
-  EXPECT_NE(inside->fPar, nullptr);  // the paragraph stays known
-  EXPECT_EQ(after->fDynNb, 0);
+  EXPECT_EQ(before->getCache().DynNb, 0);
+  EXPECT_EQ(inside->getCache().DynNb, -1);
+  EXPECT_EQ(inside->getCache().ParLine, -1);
+  EXPECT_NE(inside->getCache().Par, nullptr);  // the paragraph stays known
+  EXPECT_EQ(after->getCache().DynNb, 0);
 }
 
 // --- Words -----------------------------------------------------------------------------------
@@ -390,28 +390,29 @@ TEST_F(NavigatorTest, WordMovesAndTheWordAtThePosition) {
 
 // --- Pixel positions -------------------------------------------------------------------------
 
-TEST_F(NavigatorTest, TabsEndAtStopsCountedFromTheLeftMargin) {
+TEST_F(NavigatorTest, TabsEndAtStopsCountedFromTheLineStart) {
   LoadText(u"ff\tx");
-  Memo->setTabStops(4);  // 4 spaces of 7 pixels
-  ASSERT_EQ(Memo->getSpaceWidth(), vptest::FixtureSpaceWidth);
+  Memo->Layout.TabStops = 4;  // 4 spaces of 7 pixels
+  ASSERT_EQ(Memo->Layout.SpaceWidth, vptest::FixtureSpaceWidth);
   TVexaNavigator* nav = NewNav(2);
   EXPECT_EQ(nav->getDisplayX(), 8 + 10);
   nav->setPos(3);
   EXPECT_EQ(nav->getDisplayX(), 8 + 28);
-  Memo->setTabStops(-40);
+  Memo->Layout.TabStops = -40;
   EXPECT_EQ(nav->getDisplayX(), 8 + 40);
-  Memo->setTabStops(0);  // a tab without width
+  Memo->Layout.TabStops = 0;  // a tab without width
   EXPECT_EQ(nav->getDisplayX(), 8 + 10);
 
-  // Stops stay where painting puts them, counted from the margin, whatever the alignment.
+  // Stops are counted from where the line starts, whatever the alignment, so the line is as
+  // wide as the formatter measured it.
   LineInfo line;
   line.LineWidth = 50;
   line.JustifyStart = MaxInt;
   SetLines(0, {}, {line});
-  Memo->setTabStops(4);
-  Memo->setAlignment(taRightJustify);
+  Memo->Layout.TabStops = 4;
+  Memo->Layout.Alignment = taRightJustify;
   const Integer start = Memo->LayoutWidth() - 8 - 50;
-  const Integer afterTab = 8 + 28 * ((start + 10 - 8) / 28 + 1);
+  const Integer afterTab = start + 28;
   nav->setPos(3);
   EXPECT_EQ(nav->getDisplayX(), afterTab);
   nav->setDisplayX(afterTab + 4);
@@ -427,12 +428,12 @@ TEST_F(NavigatorTest, LeftEdgeFollowsAlignmentAndKerningLandsWhereDrawingPutsIt)
   TVexaNavigator* nav = NewNav(1);
   const Integer width = Memo->LayoutWidth();
   EXPECT_EQ(nav->getDisplayX(), 8 + 11 + vptest::FixtureKernAV);
-  Memo->setAlignment(taRightJustify);
+  Memo->Layout.Alignment = taRightJustify;
   EXPECT_EQ(nav->getDisplayX(), width - 8 - 100 + 8);
-  Memo->setAlignment(taCenter);
+  Memo->Layout.Alignment = taCenter;
   EXPECT_EQ(nav->getDisplayX(), 8 + (width - 16 - 100) / 2 + 8);
-  Memo->setAlignment(taLeftJustify);
-  Memo->setLeftOrigin(5);
+  Memo->Layout.Alignment = taLeftJustify;
+  Memo->Layout.LeftOrigin = 5;
   EXPECT_EQ(nav->getDisplayX(), 8 + 8 - 5);
 }
 
@@ -444,7 +445,7 @@ TEST_F(NavigatorTest, AJustifiedLineReachesTheRightMargin) {
   stretched.Spaces = 2;
   stretched.JustifyStart = 0;
   SetLines(0, {6}, {stretched});
-  Memo->setJustified(true);
+  Memo->Layout.Justified = true;
   TVexaNavigator* nav = NewNav(5);
   EXPECT_EQ(nav->getDisplayX(), Memo->LayoutWidth() - 8);
   const Integer extra = Memo->LayoutWidth() - 16 - stretched.LineWidth;
@@ -464,8 +465,8 @@ TEST_F(NavigatorTest, ALineBrokenInsideAWordKeepsItsAlignmentWhenJustified) {
   broken.JustifyStart = 5;
   SetLines(0, {5}, {broken});
   ASSERT_EQ(Line(0, 0).JustifyStart, 5);
-  Memo->setJustified(true);
-  Memo->setAlignment(taRightJustify);
+  Memo->Layout.Justified = true;
+  Memo->Layout.Alignment = taRightJustify;
   TVexaNavigator* nav = NewNav(0);
   const Integer edge = Memo->LayoutWidth() - 8 - 45;
   EXPECT_EQ(nav->getDisplayX(), edge);
@@ -492,15 +493,15 @@ TEST_F(NavigatorTest, WritingTheXReadForAColumnGivesTheColumnBack) {
   last.LineWidth = 60;
   last.JustifyStart = MaxInt;
   SetLines(0, {16}, {first, last});
-  Memo->setTabStops(3);
+  Memo->Layout.TabStops = 3;
 
   const TAlignment alignments[] = {taLeftJustify, taRightJustify, taCenter};
   for (TAlignment alignment : alignments) {
     for (bool justified : {false, true}) {
       for (Integer origin : {0, 13}) {
-        Memo->setAlignment(alignment);
-        Memo->setJustified(justified);
-        Memo->setLeftOrigin(origin);
+        Memo->Layout.Alignment = alignment;
+        Memo->Layout.Justified = justified;
+        Memo->Layout.LeftOrigin = origin;
         TVexaNavigator* reader = NewNav();
         TVexaNavigator* writer = NewNav();
         for (Integer line = 0; line < 2; ++line) {
@@ -547,13 +548,13 @@ TEST_F(NavigatorTest, WritingXPicksTheNearerBoundary) {
 
 TEST_F(NavigatorTest, VerticalPositionsAreClampedToTheText) {
   LoadText(u"one\r\ntwo\r\nthree");
-  const Integer lh = Memo->getLineHeightRT();
+  const Integer lh = Memo->Layout.LineHeight;
   ASSERT_GT(lh, 0);
   TVexaNavigator* nav = NewNav(6);
-  EXPECT_EQ(nav->getDisplayY(), lh + Memo->getLineBase());
-  Memo->setTopOrigin(lh);
-  EXPECT_EQ(nav->getDisplayY(), Memo->getLineBase());
-  Memo->setTopOrigin(0);
+  EXPECT_EQ(nav->getDisplayY(), lh + Memo->Layout.LineBase);
+  Memo->Layout.TopOrigin = lh;
+  EXPECT_EQ(nav->getDisplayY(), Memo->Layout.LineBase);
+  Memo->Layout.TopOrigin = 0;
 
   nav->setDisplayY(-3 * lh);  // above the text: the first line
   EXPECT_EQ(nav->getPos(), 0);
@@ -563,7 +564,7 @@ TEST_F(NavigatorTest, VerticalPositionsAreClampedToTheText) {
   EXPECT_EQ(nav->getPos(), Pars().fTextLen);
   nav->setDisplayPos({8 + 9, lh + 2});
   EXPECT_EQ(nav->getPos(), 5 + 1);
-  EXPECT_EQ(nav->getDisplayPos(), (TPoint{8 + 5, lh + Memo->getLineBase()}));
+  EXPECT_EQ(nav->getDisplayPos(), (TPoint{8 + 5, lh + Memo->Layout.LineBase}));
   nav->setDisplayPos({8 + 9, -100});
   EXPECT_EQ(nav->getPos(), 1);
   nav->setDisplayPos({0, 10 * lh});
@@ -574,7 +575,7 @@ TEST_F(NavigatorTest, DisplayWidthOfTheCharacterInItsOwnStyle) {
   LoadText(u"m\x02m\tx");
   Memo->setStaticFormat(true);
   AddCode(0, MakeCode(0, 0x01));  // bold: one pixel more
-  Memo->setTabStops(-40);
+  Memo->Layout.TabStops = -40;
   TVexaNavigator* nav = NewNav(0);
   EXPECT_EQ(nav->getDisplayWidth(), 14);
   EXPECT_EQ(nav->getDynNb(), 1);  // stepped right of the code first
@@ -617,10 +618,10 @@ TEST_F(NavigatorTest, NavigatorsJoinAndLeaveTheirEditor) {
   EXPECT_EQ(Memo->getINavigators()->getCount(), own);  // lent, not listed
   TVexaNavigator copy;
   copy.Assign(scratch);
-  EXPECT_EQ(copy.fParNb, 1);
-  EXPECT_EQ(copy.fOffset, 1);
+  EXPECT_EQ(copy.getCache().ParNb, 1);
+  EXPECT_EQ(copy.getCache().Offset, 1);
   scratch.DetachScratch();
-  EXPECT_EQ(scratch.fVpad, nullptr);
+  EXPECT_EQ(scratch.getHost(), nullptr);
   EXPECT_THROW(scratch.getParNumber(), EVexapadError);
 }
 

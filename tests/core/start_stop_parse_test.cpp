@@ -102,12 +102,12 @@ TEST_F(StartStopParse, ListOrderDecidesBetweenKeysAtOnePosition) {
 TEST_F(StartStopParse, SectionRunsOnIntoTheFollowingParagraphs) {
   AddSection(u"/*", u"*/", 1);
   Load(u"a /* b\r\nc\r\nd */ e\r\nf");
-  Memo->ParseStartStopNow(0);
+  ParseStartStopNow(*Memo, 0);
   EXPECT_EQ(CodesOf(0), "2:S0");
   // The next paragraph carries the comment in and waits to be parsed.
   EXPECT_EQ(CodesOf(1), "[S0]");
   EXPECT_FALSE(SSDone(1));
-  Memo->ParseStartStopNow(3);
+  ParseStartStopNow(*Memo, 3);
   EXPECT_EQ(CodesOf(1), "[S0]");
   EXPECT_EQ(CodesOf(2), "[S0] 4:.");
   EXPECT_EQ(CodesOf(3), "");
@@ -142,7 +142,7 @@ TEST_F(StartStopParse, ChangeTravelsOnlyAsFarAsItMatters) {
   EXPECT_EQ(CodesOf(3), "");
   EXPECT_TRUE(SSDone(4));
   EXPECT_EQ(CodesOf(4), "[S0]");
-  Memo->ParseStartStopNow(4);
+  ParseStartStopNow(*Memo, 4);
   EXPECT_EQ(CodesOf(3), "");
   EXPECT_EQ(CodesOf(4), "");  // handed on by paragraph 3, whose end state changed too
   Memo->CheckIntegrity();
@@ -220,7 +220,7 @@ TEST_F(StartStopParse, ApplicationRegionsAreNeitherSearchedNorRemoved) {
 TEST_F(StartStopParse, CollapsedSectionWhoseCodesGoIsShownFirst) {
   // A collapsible section of a highlighter's, collapsed; parsing its first paragraph again with
   // the editor's own lists removes its codes, so its paragraphs must be shown first.
-  Memo->setWordWrap(false);
+  Memo->Layout.WordWrap = false;
   Load(u"a\r\nb\r\nc\r\nd");
   const Integer visible = Pars().fVisibleLineCount;
   DynInfoRec section = MakeCode(0, 0, 3);
@@ -245,12 +245,12 @@ TEST_F(StartStopParse, CollapsedSectionWhoseCodesGoIsShownFirst) {
 TEST_F(StartStopParse, ParagraphLeftUnparsedBeforeAParsedOneIsStillParsed) {
   AddSection(u"/*", u"*/", 1);
   Load(u"/* a\r\nb\r\nc");
-  Memo->ParseStartStopNow(0);  // paragraph 1 now waits, carrying the comment in
+  ParseStartStopNow(*Memo, 0);  // paragraph 1 now waits, carrying the comment in
   ASSERT_FALSE(SSDone(1));
   Par(2).ParState += vppSSDone;
   Reparse(2);  // an edit in paragraph 2 parses it out of order
   EXPECT_EQ(Pars().fLastStartStopParsed, 0);
-  Memo->ParseStartStopNow(2);
+  ParseStartStopNow(*Memo, 2);
   EXPECT_TRUE(SSDone(1));
   EXPECT_EQ(CodesOf(2), "[S0]");
 }

@@ -8,12 +8,12 @@
 #include <vector>
 
 #include "core/Formatter.h"
-#include "core/support/ControlFixture.h"
+#include "editor/support/EditorFixture.h"
 #include "toolkit/rtl/Clock.h"
 #include "toolkit/rtl/Thread.h"
 
 using namespace vp;
-using vptest::ControlFixture;
+using vptest::EditorFixture;
 
 namespace {
 
@@ -29,10 +29,10 @@ class TTickingClock : public IClock {
 
 constexpr Integer ParCount = 1000;
 
-class BackgroundFormatTest : public ControlFixture {
+class BackgroundFormatTest : public EditorFixture {
  protected:
   void SetUp() override {
-    ControlFixture::SetUp();
+    EditorFixture::SetUp();
     Clock = std::make_unique<TClockOverride>(&Ticks);
     Memo->HandleNeeded();
     UnicodeString text;
@@ -47,7 +47,7 @@ class BackgroundFormatTest : public ControlFixture {
   void TearDown() override {
     std::weak_ptr<TEvent> event;
     if (Memo) event = ThreadEvent();
-    ControlFixture::TearDown();
+    EditorFixture::TearDown();
     // A released thread deletes itself through the queue: let it, so nothing leaks.
     PumpUntil([&] { return event.expired(); });
     EXPECT_TRUE(event.expired());

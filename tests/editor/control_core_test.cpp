@@ -3,14 +3,14 @@
 #include <functional>
 #include <string>
 
-#include "core/support/ControlFixture.h"
+#include "editor/support/EditorFixture.h"
 
 using namespace vp;
-using vptest::ControlFixture;
+using vptest::EditorFixture;
 
 namespace {
 
-class ControlCoreTest : public ControlFixture {};
+class ControlCoreTest : public EditorFixture {};
 
 TEST(ControlConstructionTest, ANewEditorHasItsDocumentedDefaults) {
   TVexapad memo(nullptr);
@@ -94,7 +94,7 @@ TEST(ControlConstructionTest, ANewEditorHasItsDocumentedDefaults) {
   // Its own navigators, attached, the caret being the selection start.
   EXPECT_EQ(memo.getINavigators()->getCount(), 9);
   EXPECT_EQ(memo.getCurrentPosNav(), memo.getSelStartNav());
-  for (TVexaNavigator* nav : *memo.getINavigators()) EXPECT_EQ(nav->fVpad, &memo);
+  for (TVexaNavigator* nav : *memo.getINavigators()) EXPECT_EQ(nav->getHost(), static_cast<TEngineHost*>(&memo));
 }
 
 TEST(ControlConstructionTest, DelimitersAlwaysHoldTheLineBreaks) {

@@ -1,7 +1,8 @@
-// A test fixture with an editor on the headless backend: a fake face of known widths (with a
-// kerning pair), a loaded text, and helpers that lay down display lines, hidden paragraphs and
-// attribute codes the way the formatter and the highlighters would. Header-only, so that every
-// test program can use it.
+// A test fixture with a host of the engine on the headless backend: a fake face of known widths
+// (with a kerning pair), a loaded text, and helpers that lay down display lines, hidden
+// paragraphs and attribute codes the way the formatter and the highlighters would. The engine's
+// tests use the test host (ControlFixture); the editor's tests the editor (EditorFixture in
+// tests/editor/support). Header-only, so that every test program can use it.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -11,7 +12,7 @@
 #include <vector>
 
 #include "core/VPSupport.h"
-#include "editor/Vexapad.h"
+#include "core/support/TestHost.h"
 #include "toolkit/headless/FakeFonts.h"
 #include "toolkit/rtl/Stream.h"
 
@@ -35,15 +36,24 @@ inline DynInfoRec MakeCode(Integer Offset, Byte StyleBits = 0, Integer Context =
   return d;
 }
 
-class ControlFixture : public ::testing::Test {
+// How a fixture gives its host a 400-pixel-wide area to lay lines out in.
+template <class Host>
+struct THostArea;
+template <>
+struct THostArea<TTestHost> {
+  static void Prepare(TTestHost& H) { H.setLayoutWidth(400); }
+};
+
+template <class Host>
+class HostFixture : public ::testing::Test {
  public:
   void SetUp() override {
     tk::headless::TFakeFace face = tk::headless::TFakeFace::ProportionalFace(FixtureFace);
     face.AsciiWidths[' '] = FixtureSpaceWidth;
     face.KerningPairs[{U'A', U'V'}] = FixtureKernAV;
     tk::headless::FakeFonts().RegisterFace(face);
-    Memo = std::make_unique<TVexapad>(nullptr);
-    Memo->SetBounds(0, 0, 400, 300);
+    Memo = std::make_unique<Host>(nullptr);
+    THostArea<Host>::Prepare(*Memo);
     Memo->getFont()->setName(FixtureFace);
     Memo->getFont()->setHeight(-FixtureEm);
     Memo->getAltFont()->setName(FixtureFace);
@@ -71,7 +81,7 @@ class ControlFixture : public ::testing::Test {
     list.LoadFromStream(&stream, false, 0, false, lineBreak, nullptr, 0);
     for (TVexaNavigator* nav : *Memo->getINavigators()) {
       nav->Invalidate();
-      nav->fPos = 0;
+      nav->setPos(0);
     }
   }
 
@@ -158,7 +168,9 @@ class ControlFixture : public ::testing::Test {
     return canvas->TextWidth(Text);
   }
 
-  std::unique_ptr<TVexapad> Memo;
+  std::unique_ptr<Host> Memo;
 };
+
+using ControlFixture = HostFixture<TTestHost>;
 
 }  // namespace vptest

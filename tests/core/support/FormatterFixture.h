@@ -24,6 +24,7 @@ struct TFormatResult {
   Integer StopLine = 0;
   Integer LinesChange = 0;
   Integer LineCount = 0;
+  Integer WidestLine = 0;
 };
 
 class FormatterTest : public ControlFixture {
@@ -33,9 +34,9 @@ class FormatterTest : public ControlFixture {
     tk::headless::FakeFonts().RegisterFace(tk::headless::TFakeFace::FixedPitchFace(MonoFace, 10));
     Memo->getFont()->setName(MonoFace);
     Memo->getAltFont()->setName(MonoFace);
-    Memo->setLeftMargin(0);
-    Memo->setRightMargin(0);
-    Memo->setTabStops(4);
+    Memo->Layout.LeftMargin = 0;
+    Memo->Layout.RightMargin = 0;
+    Memo->Layout.TabStops = 4;
     Memo->UpdateFontDependantFields();
   }
 
@@ -43,10 +44,15 @@ class FormatterTest : public ControlFixture {
                        TCanvas* Canvas = nullptr) {
     TFormatResult r;
     r.StartLine = StartLine;
-    Integer reserved = 0, rsw = 0, kern = 0;
-    ReformatParP(Memo.get(), Canvas != nullptr ? Canvas : Memo->getCanvas(), true, Width, nullptr,
-                 ParNb, r.StartLine, r.StopLine, Complete, reserved, rsw, kern, r.LinesChange,
-                 r.LineCount);
+    Integer rsw = 0, kern = 0;
+    const TReformatResult f =
+        ReformatParP(*Memo, Canvas != nullptr ? Canvas : Memo->getCanvas(), true, Width, nullptr,
+                     ParNb, StartLine, Complete, rsw, kern);
+    r.StartLine = f.FirstChanged;
+    r.StopLine = f.LastWritten;
+    r.LinesChange = f.LinesChange;
+    r.LineCount = f.LineCount;
+    r.WidestLine = f.WidestLine;
     return r;
   }
 

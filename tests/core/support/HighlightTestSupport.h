@@ -49,7 +49,6 @@ class HighlightFixture : public ControlFixture {
   void Load(const UnicodeString& Text) {
     LoadText(Text);
     RecountLines();
-    Memo->UpTextChanged(0, MaxInt, 0);
   }
 
   Integer AddSection(const UnicodeString& StartKey, const UnicodeString& StopKey,
@@ -65,7 +64,7 @@ class HighlightFixture : public ControlFixture {
   // Sections of every paragraph in order, then keywords of every paragraph.
   void ParseAll() {
     Pars().fUpdateStartPar = 0;
-    Memo->DoDynParse(0, Pars().getCount() - 1, false);
+    DoDynParse(*Memo, 0, Pars().getCount() - 1, false);
   }
 
   std::string CodesOf(Integer ParNb) const { return Codes(Par(ParNb)); }
