@@ -116,14 +116,13 @@ void RetypeInLongParagraph(benchmark::State& State) {
   setup.Memo.FormatNow(0, 0, false, true);
   TCanvas* canvas = setup.Bitmap.getCanvas();
   TVexaNavigator nav1(&setup.Memo), nav2(&setup.Memo);
-  Integer rsw = 0, kern = 0, reserved = 0;
+  Integer rsw = 0, kern = 0;
 
   auto rebuild = [&](Integer StartLine, bool Complete, Integer& Written) {
-    Integer stop = 0, change = 0, count = 0;
     const auto start = Clock::now();
-    ReformatParP(&setup.Memo, canvas, false, Width, nullptr, 0, StartLine, stop, Complete,
-                 reserved, rsw, kern, change, count);
-    Written = stop - StartLine + 1;
+    const TReformatResult r =
+        ReformatParP(setup.Memo, canvas, false, Width, nullptr, 0, StartLine, Complete, rsw, kern);
+    Written = r.LastWritten - r.FirstChanged + 1;
     return Seconds(Clock::now() - start);
   };
   auto edit = [&](Integer Pos, const Char* Text, Integer DeleteLength, Integer& Written) {

@@ -17,7 +17,6 @@
 #include "editor/Vexapad.h"
 #include "support/Baseline.h"
 #include "support/CLikeCorpus.h"
-#include "tests/core/support/ReparsePipeline.h"
 
 using namespace vp;
 
@@ -61,7 +60,7 @@ void LoadText(TVexapad& Vpad, const std::string& Text) {
   list.LoadFromStream(&stream, true, 0, false, lineBreak, nullptr, 0);
   for (TVexaNavigator* nav : *Vpad.getINavigators()) {
     nav->Invalidate();
-    nav->fPos = 0;
+    nav->setPos(0);
   }
 }
 
@@ -137,15 +136,15 @@ void TypedCharacter(benchmark::State& state, bool Recolour) {
   bool typed = false;
   for (auto _ : state) {
     const auto t0 = Clock::now();
-    vptest::TPendingReparse r =
-        vptest::Replace(*t.Vpad, at, typed ? 1 : 0, typed ? u"" : u"x");
+    TPendingReparse r =
+        ReplaceText(*t.Vpad, at, typed ? 1 : 0, typed ? u"" : u"x");
     const auto t1 = Clock::now();
-    vptest::Reparse(*t.Vpad, r, ScreenParagraphs);
+    ReparseReplaced(*t.Vpad, r, ScreenParagraphs);
     const auto t2 = Clock::now();
     state.SetIterationTime(std::chrono::duration<double>(Recolour ? t2 - t1 : t1 - t0).count());
     typed = !typed;
   }
-  if (typed) vptest::ReplaceAndReparse(*t.Vpad, at, 1, u"", ScreenParagraphs);
+  if (typed) ReplaceAndReparse(*t.Vpad, at, 1, u"", ScreenParagraphs);
   state.counters["paragraphs"] = t.List().getCount();
 }
 
@@ -155,12 +154,12 @@ void CommentOpenerAtTop(benchmark::State& state) {
   TEditedText& t = EditedText();
   Integer parsedAhead = 0;
   for (auto _ : state) {
-    vptest::TPendingReparse r = vptest::Replace(*t.Vpad, 0, 0, u"/*");
+    TPendingReparse r = ReplaceText(*t.Vpad, 0, 0, u"/*");
     const auto start = Clock::now();
-    vptest::Reparse(*t.Vpad, r, ScreenParagraphs);
+    ReparseReplaced(*t.Vpad, r, ScreenParagraphs);
     state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
     parsedAhead = std::max(parsedAhead, t.List().fLastStartStopParsed);
-    vptest::ReplaceAndReparse(*t.Vpad, 0, 2, u"", ScreenParagraphs);
+    ReplaceAndReparse(*t.Vpad, 0, 2, u"", ScreenParagraphs);
   }
   state.counters["parsed_ahead"] = parsedAhead;
   state.counters["paragraphs"] = t.List().getCount();

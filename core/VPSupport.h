@@ -34,6 +34,7 @@
 #include "core/StartStopParse.h"
 #include "core/Highlighter.h"
 #include "core/ParseDriver.h"
+#include "core/TextReplace.h"
 #include "core/Formatter.h"
 #include "core/FormatThread.h"
 
