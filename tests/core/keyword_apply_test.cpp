@@ -2,7 +2,10 @@
 // edit re-examines, and writing regions over ranges.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "support/HighlightTestSupport.h"
+#include "support/ReparsePipeline.h"
 #include "toolkit/rtl/UpperCase.h"
 
 namespace vptest {
@@ -183,8 +186,40 @@ TEST_F(KeywordApply, UpperCaseTextCacheGrowsAndAnswersStretches) {
   EXPECT_EQ(up(1, 8), u"BCDEFGHI");
   EXPECT_EQ(up(8, 2), u"IJ");
   EXPECT_EQ(Memo->GetUpText(nullptr, 0, 8, 10)[2], 0);  // clamped to the paragraph
-  // Changes of paragraphs before it shift the cache; a change over it drops it.
   EXPECT_EQ(up(0, 3), u"ABC");
+}
+
+// The upper-case text belongs to the store: every change of the text made through it drops
+// what was upper-cased before, so a case-insensitive keyword meets the text as it is now.
+TEST_F(KeywordApply, CaseInsensitiveKeywordsMeetTheTextAfterEveryChangeOfIt) {
+  struct Case {
+    const char* Name;
+    std::function<void(KeywordApply&)> Change;
+  } cases[] = {
+      {"a load through the store",
+       [](KeywordApply& t) {
+         TMemoryStream stream;
+         const UnicodeString text = u"for x";
+         stream.Write(text.data(), Int64(text.size()) * 2);
+         stream.setPosition(0);
+         t.Pars().CleanUp();
+         TvpsLineBreak lineBreak = psbCRLF;
+         t.Pars().LoadFromStream(&stream, false, 0, false, lineBreak, nullptr, 0);
+       }},
+      {"an insertion", [](KeywordApply& t) { ReplaceAndReparse(*t.Memo, 0, 3, u"for", 3); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Memo->getKeywords()->Clear();
+    AddKeyword(u"FOR", 1, {woWholeWordsOnly});
+    Load(u"abc x");
+    ParseAll();
+    ASSERT_EQ(CodesOf(0), "");
+    c.Change(*this);
+    RecountLines();
+    ParseAll();
+    EXPECT_EQ(CodesOf(0), "0:K0 3:.");
+  }
 }
 
 TEST_F(KeywordApply, KeywordIndexesThatDoNotFitAreNotApplied) {
