@@ -1,6 +1,8 @@
 // Loading paragraphs from streams and saving them back.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
 #include <random>
 
 #include "support/StoreTestSupport.h"
@@ -390,6 +392,46 @@ TEST(LoadSaveTest, RandomTextsRoundTrip) {
     vptest::LoadBytes(again, vptest::Save(list, false, psbLF));
     ASSERT_EQ(vptest::Paragraphs(again), paragraphs);
   }
+}
+
+TEST(SaveTest, SavesParagraphsThatHaveNoText) {
+  // A new editor's paragraph and an emptied paragraph with its own buffer hold no text pointer
+  // at all; saving them writes just the breaks.
+  TParagraphsList list;
+  vptest::InitEmpty(list);
+  list.Add(ParInfo{});
+  MakeOwnTextBuffer(&list, 1, nullptr);
+  list.fTextLen = 2;
+  list.fTrueLineCount = list.fVisibleLineCount = 2;
+  list.getParPointers(1)->StartOffset = 2;
+  list.getParPointers(1)->StartLine = 1;
+  ASSERT_NO_THROW(CheckStoreIntegrity(list));
+  EXPECT_EQ(vptest::Save(list, false, psbLFCR), vptest::WideBytes(u"\n\r"));
+  EXPECT_EQ(vptest::Save(list, true, psbCR), "\r");
+}
+
+TEST(SaveTest, SaveProgressSpacingCountsFromTheEndOfTheHandler) {
+  // A handler slower than the interval must not be called again for the very next paragraph.
+  TParagraphsList list;
+  UnicodeString text;
+  for (int i = 0; i < 200; ++i) text += u"x\n";
+  vptest::Load(list, text);
+  vptest::TTickingClock clock(1);
+  TClockOverride useClock(&clock);
+  std::vector<Integer> reports;
+  TMemoryStream out;
+  list.SaveToStream(&out, false, false, false, psbLF,
+                    [&](TObject*) {
+                      reports.push_back(list.fSavePosition);
+                      clock.Sleep(100);
+                    },
+                    25);
+  ASSERT_GE(reports.size(), 3u);
+  EXPECT_EQ(reports.back(), list.getCount());
+  Integer closest = MaxInt;
+  for (std::size_t k = 1; k + 1 < reports.size(); ++k)
+    closest = std::min(closest, reports[k] - reports[k - 1]);
+  EXPECT_GE(closest, 2) << "paragraphs between two reports";
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 
 #include "support/StoreTestSupport.h"
 
@@ -109,6 +110,35 @@ TEST(StoreIntegrityTest, ChecksOnlyWhatTheEditorChecksWithoutRecordChecks) {
   list.getParPointers(2)->ParText[2] = u'!';
   EXPECT_NO_THROW(CheckStoreIntegrity(list, false));
   EXPECT_THROW(CheckStoreIntegrity(list, true), EIntegrityError);
+}
+
+TEST(StoreIntegrityTest, IntegrityCoversTheCarriedInAttributes) {
+  auto failure = [](const TParagraphsList& list) -> std::pair<std::string, Integer> {
+    try {
+      CheckStoreIntegrity(list);
+    } catch (const EIntegrityError& e) {
+      return {e.Message(), e.ParNb};
+    }
+    return {"", 0};
+  };
+  TParagraphsList list;
+  vptest::Load(list, u"ab\r\ncd");
+  DynInfoRec look;
+  look.DynStyle = DynStartBit;
+  DynInfoRec* shared = NewSharedDynAttrib(look);
+  SetStartDynAttrib(*list.getParPointers(1), shared, false);
+  ASSERT_NO_THROW(CheckStoreIntegrity(list));
+
+  shared->DynOffset = 0;  // referred to, but counted by nobody: the next release frees it early
+  EXPECT_EQ(failure(list), std::make_pair(std::string(SIntegrityCarriedIn) + VexapadVersion, 1));
+  shared->DynOffset = 1;
+
+  // Compact paragraphs all read the one empty attribute: a write into it is a fault of the store.
+  EmptyDynAttrib()->Context = 5;
+  const auto written = failure(list);
+  EmptyDynAttrib()->Context = 0;
+  EXPECT_EQ(written, std::make_pair(std::string(SIntegrityEmptyAttrib) + VexapadVersion, -1));
+  EXPECT_NO_THROW(CheckStoreIntegrity(list));
 }
 
 }  // namespace
