@@ -133,7 +133,7 @@ void BM_ParagraphOfRandomVisibleLine(benchmark::State& state) {
   std::size_t k = 0;
   for (auto _ : state) {
     nav.setVisibleLineNumber(c.LineNumbers[k++ & mask]);
-    benchmark::DoNotOptimize(nav.fParNb);
+    benchmark::DoNotOptimize(nav.getCache().ParNb);
   }
 }
 BENCHMARK(BM_ParagraphOfRandomVisibleLine)->Arg(4096)->Arg(TargetCount);
