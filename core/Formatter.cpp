@@ -196,6 +196,19 @@ class TParFormatter {
   // wrap width, at least one; returns the width taken.
   Int64 breakWord(Integer WordEnd);
   void noteWidest(Integer LineWidth) { fWidest = std::max(fWidest, LineWidth); }
+
+  // The steps of Run, over the paragraph's old lines and the state of the rebuild.
+  class TOldLines;
+  struct TRebuild;
+  void chooseFirstLine(const TOldLines& Old, Integer StartLine, TRebuild& R) const;
+  void startScan(const TOldLines& Old, bool SelectFont, TRebuild& R);
+  bool takeBlanks(TRebuild& R);
+  bool takeWord(TRebuild& R);
+  void endLine(TRebuild& R, const LineInfo& Line);
+  bool inStep(const TOldLines& Old, TRebuild& R, Integer Stop) const;
+  bool resumesOldLines(const TOldLines& Old, TRebuild& R) const;
+  Integer endParagraph(TRebuild& R);
+  Integer firstChangedLine(const TOldLines& Old, TRebuild& R) const;
   LineInfo makeLine(Integer Start, Integer Stop, Int64 LineWidth, Int64 TotalWidth,
                     Integer Spaces, Integer JustifyStart, TVexaFontStyles StartAttrib) const {
     LineInfo l;
@@ -362,34 +375,79 @@ Int64 TParFormatter::breakWord(Integer WordEnd) {
   return width;
 }
 
-void TParFormatter::Run(bool SelectFont, Integer& StartLine, Integer& StopLine, bool Complete,
-                        Integer& LinesChange, Integer& LineCount) {
-  const Integer oldCount = GetLineCount(fPar);
-  const LineInfo compactLine = HasExtra(fPar) ? LineInfo{} : CompactFirstLine(fPar);
-  auto oldLine = [&](Integer j) -> const LineInfo& {
-    return HasExtra(fPar) ? OldLine(fPar, j) : compactLine;
-  };
-
-  // The scan starts a line early: the first rebuilt line's words may now fit on the one before,
-  // and scanning that line again gives the lines a scan from the paragraph start would give.
-  // A word broken over lines counts from its first line: shortened, it may fit further up.
-  Integer requested = std::clamp(StartLine, 0, oldCount - 1);
-  Integer first = requested;
-  while (first > 0 && BreaksInsideWord(oldLine(first - 1))) --first;
-  first = std::max(first - 1, 0);
-  {
-    // Lines that do not chain up to the paragraph's end are rebuilt from the start.
-    const LineInfo& l = oldLine(first);
-    if (oldLine(oldCount - 1).Stop != fLen || l.Start < 0 || l.Start > fLen ||
-        (first > 0 && oldLine(first - 1).Stop != l.Start)) {
-      first = 0;
-      requested = 0;
-      Complete = true;
-    }
+// The paragraph's lines as they were before the rebuild.
+class TParFormatter::TOldLines {
+ public:
+  explicit TOldLines(ParInfo& Par)
+      : fPar(Par),
+        fCount(GetLineCount(Par)),
+        fCompact(HasExtra(Par) ? LineInfo{} : CompactFirstLine(Par)) {}
+  Integer Count() const { return fCount; }
+  const LineInfo& operator[](Integer j) const {
+    return HasExtra(fPar) ? OldLine(fPar, j) : fCompact;
   }
 
-  const LineInfo& startLine = oldLine(first);
-  fAt.Pos = first == 0 ? 0 : startLine.Start;
+ private:
+  ParInfo& fPar;
+  Integer fCount;
+  LineInfo fCompact;
+};
+
+// Where the rebuild stands: the lines built so far and the line being built.
+struct TParFormatter::TRebuild {
+  explicit TRebuild(std::vector<LineInfo>& Lines) : NewLines(Lines) { NewLines.clear(); }
+
+  Integer First = 0;      // the first line rebuilt
+  Integer Requested = 0;  // the line asked for
+  bool Complete = true;
+  std::vector<LineInfo>& NewLines;
+  // The line before the first rebuilt one, which may receive blanks moved back.
+  LineInfo Prev;
+  bool PrevChanged = false;
+
+  Integer S = 0;  // start of the line being built
+  TVexaFontStyles LineStyle;
+  Int64 X = 0;
+  Integer JustifyStart = 0;
+  Integer Spaces = 0;
+  // The blanks before the current word: where they began and how many were spaces.
+  Int64 BlanksX = 0;
+  Integer RunSpaces = 0;
+
+  Integer ResumeAt = -1;  // old line the rest of the paragraph is kept from
+  Integer OldScan = 0;    // old lines before it end before the new lines do
+  Integer Candidate = -1;  // old line the next new line must equal to resume
+
+  LineInfo& Previous() { return NewLines.empty() ? Prev : NewLines.back(); }
+  void StartLineAt(Integer Pos, TVexaFontStyles Style) {
+    S = Pos;
+    LineStyle = Style;
+    JustifyStart = Pos;
+    Spaces = 0;
+  }
+};
+
+// The scan starts a line early: the first rebuilt line's words may now fit on the one before,
+// and scanning that line again gives the lines a scan from the paragraph start would give. A
+// word broken over lines counts from its first line: shortened, it may fit further up.
+void TParFormatter::chooseFirstLine(const TOldLines& Old, Integer StartLine, TRebuild& R) const {
+  R.Requested = std::clamp(StartLine, 0, Old.Count() - 1);
+  R.First = R.Requested;
+  while (R.First > 0 && BreaksInsideWord(Old[R.First - 1])) --R.First;
+  R.First = std::max(R.First - 1, 0);
+  // Lines that do not chain up to the paragraph's end are rebuilt from the start.
+  const LineInfo& l = Old[R.First];
+  if (Old[Old.Count() - 1].Stop != fLen || l.Start < 0 || l.Start > fLen ||
+      (R.First > 0 && Old[R.First - 1].Stop != l.Start)) {
+    R.First = 0;
+    R.Requested = 0;
+    R.Complete = true;
+  }
+}
+
+void TParFormatter::startScan(const TOldLines& Old, bool SelectFont, TRebuild& R) {
+  const LineInfo& startLine = Old[R.First];
+  fAt.Pos = R.First == 0 ? 0 : startLine.Start;
   fAt.Style = startLine.StartAttrib;
   fAt.CodeIndex = Integer(CodesBefore(fCodes, fCodeCount, fAt.Pos));
   fAt.Dyn = fAt.CodeIndex > 0 ? &fCodes[fAt.CodeIndex - 1] : fCarried;
@@ -397,167 +455,166 @@ void TParFormatter::Run(bool SelectFont, Integer& StartLine, Integer& StopLine, 
   while (fAt.CodeIndex < fCodeCount && fCodes[fAt.CodeIndex].DynOffset <= fAt.Pos)
     fAt.Dyn = &fCodes[fAt.CodeIndex++];
   updateFont(SelectFont);
+  R.Prev = R.First > 0 ? Old[R.First - 1] : LineInfo{};
+  R.OldScan = R.First;
+  R.StartLineAt(fAt.Pos, fAt.Style);
+}
 
-  static thread_local std::vector<LineInfo> newLines;
-  newLines.clear();
-  // The line before the first rebuilt one, which may receive blanks moved back.
-  LineInfo prev = first > 0 ? oldLine(first - 1) : LineInfo{};
-  bool prevChanged = false;
-  auto previous = [&]() -> LineInfo& { return newLines.empty() ? prev : newLines.back(); };
-
-  Integer s = fAt.Pos;               // start of the line being built
-  TVexaFontStyles lineStyle = fAt.Style;
-  Int64 x = 0;
-  Integer justifyStart = s;
-  Integer spaces = 0;
-  Integer resumeAt = -1;             // old line the rest of the paragraph is kept from
-  Integer oldScan = first;           // old lines before it end before the new lines do
-  Integer candidate = -1;            // old line the next new line must equal to resume
-
-  // After a line ends at Stop: whether the old lines from there on are still valid.
-  auto inStep = [&](Integer Stop) {
-    while (oldScan < oldCount && oldLine(oldScan).Start < Stop) ++oldScan;
-    while (oldScan < oldCount - 1 && oldLine(oldScan).Start == Stop && oldLine(oldScan).Stop == Stop)
-      ++oldScan;
-    if (oldScan >= oldCount) return false;
-    const LineInfo& l = oldLine(oldScan);
-    return l.Start == Stop && l.Stop > Stop && oldLine(oldScan - 1).Stop == Stop &&
-           l.StartAttrib == lineStyle && l.StartDynNb == CodesBefore(fCodes, fCodeCount, Stop);
-  };
-  auto startLineAt = [&](Integer Pos) {
-    s = Pos;
-    lineStyle = fAt.Style;
-    justifyStart = Pos;
-    spaces = 0;
-  };
-
-  while (true) {
-    // Blanks and style codes before a word.
-    const Int64 x0 = x;
-    const Integer runStart = fAt.Pos;
-    Integer lastTab = -1;
-    Integer runSpaces = 0;
-    while (fAt.Pos < fLen) {
-      if (fAt.Pos >= nextCodeOffset()) applyCodes();
-      const Char c = fText[fAt.Pos];
-      if (isCode(c)) {
-        XORStyleCode(fAt.Style, c);
-        updateFont(false);
-      } else if (c == TabChar) {
-        x = nextTab(x);
-        justifyStart = fAt.Pos;
-        spaces = 0;
-        runSpaces = 0;
-        lastTab = fAt.Pos;
-      } else if (c == SpaceChar) {
-        x += fColumns ? 1 : fRsw;
-        ++spaces;
-        ++runSpaces;
-      } else {
-        break;
-      }
-      ++fAt.Pos;
-    }
-    // Blanks at the start of a later line belong to the end of the line before.
-    const Integer lineIndex = first + Integer(newLines.size());
-    if (lineIndex > 0 && fAt.Pos > runStart && (lastTab < 0 ? runStart == s : lastTab == s)) {
-      LineInfo& p = previous();
-      p.Stop = fAt.Pos;
-      p.TotalWidth = ClampToInteger(Int64(p.TotalWidth) + x);
-      if (newLines.empty()) prevChanged = true;
-      x = 0;
-      startLineAt(fAt.Pos);
-    }
-    if (fAt.Pos >= fLen) break;
-
-    // The word.
-    const Integer w = fAt.Pos;
-    const TScanState atWord = fAt;
-    const Int64 x1 = x;
-    bool alone = false;
-    const Int64 wordWidth = scanWord(alone);
-    const Integer wordEnd = fAt.Pos;
-    x += wordWidth;
-    if (x <= fWrap && !alone) continue;
-
-    if (w > s) {
-      // The line ends before the word.
-      newLines.push_back(makeLine(s, w, x0, x1, spaces - runSpaces, justifyStart, lineStyle));
-      noteWidest(newLines.back().LineWidth);
-      if (alone) {
-        restore(atWord);
-        startLineAt(w);
-        x = 0;
-      } else {
-        s = w;
-        lineStyle = atWord.Style;
-        justifyStart = w;
-        spaces = 0;
-        x = wordWidth;
-      }
+// Takes the blanks and style codes before a word; blanks at the start of a later line go to
+// the end of the line before. False at the paragraph's end.
+bool TParFormatter::takeBlanks(TRebuild& R) {
+  R.BlanksX = R.X;
+  R.RunSpaces = 0;
+  const Integer runStart = fAt.Pos;
+  Integer lastTab = -1;
+  while (fAt.Pos < fLen) {
+    if (fAt.Pos >= nextCodeOffset()) applyCodes();
+    const Char c = fText[fAt.Pos];
+    if (isCode(c)) {
+      XORStyleCode(fAt.Style, c);
+      updateFont(false);
+    } else if (c == TabChar) {
+      R.X = nextTab(R.X);
+      R.JustifyStart = fAt.Pos;
+      R.Spaces = 0;
+      R.RunSpaces = 0;
+      lastTab = fAt.Pos;
+    } else if (c == SpaceChar) {
+      R.X += fColumns ? 1 : fRsw;
+      ++R.Spaces;
+      ++R.RunSpaces;
     } else {
-      // The word alone is wider than the line: it is broken between characters.
+      break;
+    }
+    ++fAt.Pos;
+  }
+  const Integer lineIndex = R.First + Integer(R.NewLines.size());
+  if (lineIndex > 0 && fAt.Pos > runStart && (lastTab < 0 ? runStart == R.S : lastTab == R.S)) {
+    LineInfo& p = R.Previous();
+    p.Stop = fAt.Pos;
+    p.TotalWidth = ClampToInteger(Int64(p.TotalWidth) + R.X);
+    if (R.NewLines.empty()) R.PrevChanged = true;
+    R.X = 0;
+    R.StartLineAt(fAt.Pos, fAt.Style);
+  }
+  return fAt.Pos < fLen;
+}
+
+// Takes the word at the position. True when it ended a line: the line ends before the word,
+// or the word alone is wider than a line and is broken between characters.
+bool TParFormatter::takeWord(TRebuild& R) {
+  const Integer w = fAt.Pos;
+  const TScanState atWord = fAt;
+  const Int64 x1 = R.X;
+  bool alone = false;
+  const Int64 wordWidth = scanWord(alone);
+  const Integer wordEnd = fAt.Pos;
+  R.X += wordWidth;
+  if (R.X <= fWrap && !alone) return false;
+
+  if (w > R.S) {
+    endLine(R, makeLine(R.S, w, R.BlanksX, x1, R.Spaces - R.RunSpaces, R.JustifyStart,
+                        R.LineStyle));
+    if (alone) {
       restore(atWord);
-      const Int64 width = breakWord(wordEnd);
-      newLines.push_back(makeLine(s, fAt.Pos, width, width, 0, fAt.Pos, lineStyle));
-      noteWidest(newLines.back().LineWidth);
-      startLineAt(fAt.Pos);
-      x = 0;
-    }
-    if (!Complete) {
-      // The old lines are kept from a line after the edited one once the line before it came
-      // out as it was, so that a line the edit shortened or lengthened is never kept.
-      const bool verified = candidate >= 0 && SameLine(newLines.back(), oldLine(candidate));
-      candidate = -1;
-      if (inStep(newLines.back().Stop)) {
-        if (verified) {
-          resumeAt = oldScan;
-          break;
-        }
-        if (oldScan > requested) candidate = oldScan;
-      }
-    }
-  }
-
-  Integer stopOld;
-  if (resumeAt >= 0) {
-    stopOld = resumeAt - 1;
-  } else {
-    stopOld = oldCount - 1;
-    if (fAt.Pos > s || (newLines.empty() && first == 0)) {
-      newLines.push_back(makeLine(s, fLen, x, x, 0, fLen, lineStyle));
-      noteWidest(newLines.back().LineWidth);
+      R.StartLineAt(w, fAt.Style);
+      R.X = 0;
     } else {
-      // The paragraph ends at the end of the line before: that line is its last one.
-      LineInfo& last = previous();
-      last.LineWidth = last.TotalWidth;
-      last.JustifyStart = last.Stop;
-      last.Spaces = 0;
-      if (newLines.empty()) prevChanged = true;
-      noteWidest(last.LineWidth);
+      R.StartLineAt(w, atWord.Style);
+      R.X = wordWidth;
     }
-  }
-
-  Integer changedFrom = first;
-  if (prevChanged) {
-    changedFrom = first - 1;
-    newLines.insert(newLines.begin(), prev);
-    --first;
   } else {
-    // Lines rescanned ahead of the requested one that came out as they were did not change.
-    std::size_t same = 0;
-    while (first + Integer(same) < requested && same < newLines.size() &&
-           SameLine(newLines[same], oldLine(first + Integer(same))))
-      ++same;
-    changedFrom = first + Integer(same);
+    restore(atWord);
+    const Int64 width = breakWord(wordEnd);
+    endLine(R, makeLine(R.S, fAt.Pos, width, width, 0, fAt.Pos, R.LineStyle));
+    R.StartLineAt(fAt.Pos, fAt.Style);
+    R.X = 0;
   }
+  return true;
+}
 
-  const Integer n = Integer(newLines.size());
-  const Integer delta = n - (stopOld - first + 1);
-  StoreLines(fPar, first, stopOld, newLines);
-  StopLine = first + n - 1;
+void TParFormatter::endLine(TRebuild& R, const LineInfo& Line) {
+  R.NewLines.push_back(Line);
+  noteWidest(Line.LineWidth);
+}
+
+// After a line ends at Stop: whether the old lines from there on are still valid.
+bool TParFormatter::inStep(const TOldLines& Old, TRebuild& R, Integer Stop) const {
+  const Integer oldCount = Old.Count();
+  while (R.OldScan < oldCount && Old[R.OldScan].Start < Stop) ++R.OldScan;
+  while (R.OldScan < oldCount - 1 && Old[R.OldScan].Start == Stop && Old[R.OldScan].Stop == Stop)
+    ++R.OldScan;
+  if (R.OldScan >= oldCount) return false;
+  const LineInfo& l = Old[R.OldScan];
+  return l.Start == Stop && l.Stop > Stop && Old[R.OldScan - 1].Stop == Stop &&
+         l.StartAttrib == R.LineStyle && l.StartDynNb == CodesBefore(fCodes, fCodeCount, Stop);
+}
+
+// The old lines are kept from a line after the edited one once the line before it came out as
+// it was, so that a line the edit shortened or lengthened is never kept. True when the rest of
+// the paragraph keeps its old lines.
+bool TParFormatter::resumesOldLines(const TOldLines& Old, TRebuild& R) const {
+  const bool verified = R.Candidate >= 0 && SameLine(R.NewLines.back(), Old[R.Candidate]);
+  R.Candidate = -1;
+  if (!inStep(Old, R, R.NewLines.back().Stop)) return false;
+  if (verified) {
+    R.ResumeAt = R.OldScan;
+    return true;
+  }
+  if (R.OldScan > R.Requested) R.Candidate = R.OldScan;
+  return false;
+}
+
+// Ends the paragraph's last line. Returns the last old line the new lines replace.
+Integer TParFormatter::endParagraph(TRebuild& R) {
+  if (fAt.Pos > R.S || (R.NewLines.empty() && R.First == 0)) {
+    endLine(R, makeLine(R.S, fLen, R.X, R.X, 0, fLen, R.LineStyle));
+  } else {
+    // The paragraph ends at the end of the line before: that line is its last one.
+    LineInfo& last = R.Previous();
+    last.LineWidth = last.TotalWidth;
+    last.JustifyStart = last.Stop;
+    last.Spaces = 0;
+    if (R.NewLines.empty()) R.PrevChanged = true;
+    noteWidest(last.LineWidth);
+  }
+  return GetLineCount(fPar) - 1;
+}
+
+// The first line that changed; the line before the first rebuilt one joins the new lines when
+// it received blanks.
+Integer TParFormatter::firstChangedLine(const TOldLines& Old, TRebuild& R) const {
+  if (R.PrevChanged) {
+    R.NewLines.insert(R.NewLines.begin(), R.Prev);
+    return --R.First;
+  }
+  // Lines rescanned ahead of the requested one that came out as they were did not change.
+  std::size_t same = 0;
+  while (R.First + Integer(same) < R.Requested && same < R.NewLines.size() &&
+         SameLine(R.NewLines[same], Old[R.First + Integer(same)]))
+    ++same;
+  return R.First + Integer(same);
+}
+
+void TParFormatter::Run(bool SelectFont, Integer& StartLine, Integer& StopLine, bool Complete,
+                        Integer& LinesChange, Integer& LineCount) {
+  const TOldLines old(fPar);
+  static thread_local std::vector<LineInfo> lines;
+  TRebuild r(lines);
+  r.Complete = Complete;
+  chooseFirstLine(old, StartLine, r);
+  startScan(old, SelectFont, r);
+  while (takeBlanks(r))
+    if (takeWord(r) && !r.Complete && resumesOldLines(old, r)) break;
+  const Integer stopOld = r.ResumeAt >= 0 ? r.ResumeAt - 1 : endParagraph(r);
+  const Integer changedFrom = firstChangedLine(old, r);
+
+  const Integer n = Integer(r.NewLines.size());
+  const Integer delta = n - (stopOld - r.First + 1);
+  StoreLines(fPar, r.First, stopOld, r.NewLines);
+  StopLine = r.First + n - 1;
   LinesChange = delta;
-  LineCount = oldCount + delta;
+  LineCount = old.Count() + delta;
   StartLine = changedFrom;
 }
 
