@@ -8,7 +8,7 @@
 
 #include "toolkit/gui/Graphics.h"
 #ifdef VEXAPAD_EXAMPLE_WITH_QT
-#include "toolkit/qt/QtGraphics.h"
+#include "toolkit/qt/QtBackend.h"
 #endif
 
 namespace {
@@ -86,8 +86,9 @@ int main(int argc, char** argv) {
   try {
     DrawLine(dir + "runs-headless.png");
 #ifdef VEXAPAD_EXAMPLE_WITH_QT
-    tk::qt::InstallQtGraphics();
+    tk::qt::InstallQtBackend();
     DrawLine(dir + "runs-qt.png");
+    tk::qt::UninstallQtBackend();
 #endif
   } catch (const std::exception& e) {
     std::fprintf(stderr, "draw_runs: %s\n", e.what());
