@@ -125,7 +125,7 @@ TEST_F(BackendTest, NullServicesAreTakenFromTheHeadlessDefault) {
   ExpectServedBy(expected);
 }
 
-TEST_F(BackendTest, TheWindowSystemWakesTheMainLoopForQueuedCalls) {
+TEST_F(BackendTest, TheWindowSystemWakesTheMainThreadForQueuedCalls) {
   InstallBackend(own.Describe());
   std::atomic<bool> ran{false};
   std::thread worker([&] { Synchronize([&] { ran = true; }); });
