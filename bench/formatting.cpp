@@ -164,9 +164,10 @@ void RetypeInLongParagraph(benchmark::State& State) {
 #if defined(QT_GUI_LIB)
 // The same on real fonts: the Qt backend makes the bitmap and measures.
 void WithQt(benchmark::State& State, void (*Body)(benchmark::State&)) {
-  tk::qt::InstallQtGraphics();
+  tk::TBackend qt = tk::CurrentBackend();
+  qt.Graphics = &tk::qt::QtGraphics();
+  tk::TBackendScope scope(qt);
   Body(State);
-  SetGraphicsBackend(nullptr);
 }
 #endif
 

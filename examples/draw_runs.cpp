@@ -1,14 +1,18 @@
 // Draws one line of styled runs into an off-screen bitmap, the way an editor paints a line,
 // and saves it as a PNG: once with the deterministic headless backend and, when built with Qt,
-// once with real fonts.
+// once with real fonts. Needs no display: Qt runs offscreen unless QT_QPA_PLATFORM says
+// otherwise.
 //
-//   draw_runs [output-directory]     writes runs-headless.png (and runs-qt.png)
+//   draw_runs [output-directory]     writes runs-headless.png (and runs-qt.png) into the
+//                                    directory, by default the folder the program is in
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 
-#include "toolkit/gui/Graphics.h"
+#include "toolkit/Toolkit.h"
 #ifdef VEXAPAD_EXAMPLE_WITH_QT
-#include "toolkit/qt/QtGraphics.h"
+#include "toolkit/qt/QtBackend.h"
 #endif
 
 namespace {
@@ -82,12 +86,18 @@ void DrawLine(const std::string& FileName) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::string dir = argc > 1 ? std::string(argv[1]) + "/" : "";
+  // Before Qt starts; a platform the user chose wins.
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
   try {
-    DrawLine(dir + "runs-headless.png");
+    // The program's own folder is a build folder; the working directory may be the sources.
+    namespace fs = std::filesystem;
+    const fs::path dir = argc > 1 ? fs::path(argv[1]) : fs::read_symlink("/proc/self/exe").parent_path();
+    fs::create_directories(dir);
+    DrawLine((dir / "runs-headless.png").string());
 #ifdef VEXAPAD_EXAMPLE_WITH_QT
-    tk::qt::InstallQtGraphics();
-    DrawLine(dir + "runs-qt.png");
+    tk::qt::InstallQtBackend();
+    DrawLine((dir / "runs-qt.png").string());
+    tk::qt::UninstallQtBackend();
 #endif
   } catch (const std::exception& e) {
     std::fprintf(stderr, "draw_runs: %s\n", e.what());

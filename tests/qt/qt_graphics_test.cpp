@@ -10,10 +10,17 @@
 namespace tk {
 namespace {
 
+// The installed description with other graphics.
+void UseGraphics(TGraphicsBackend& Graphics) {
+  TBackend b = CurrentBackend();
+  b.Graphics = &Graphics;
+  InstallBackend(b);
+}
+
 class QtGraphics : public ::testing::Test {
  protected:
   void SetUp() override {
-    qt::InstallQtGraphics();
+    UseGraphics(qt::QtGraphics());
     bitmap = std::make_unique<TBitmap>(400, 40);
     canvas = bitmap->getCanvas();
     canvas->getFont()->setName(u"Arial");
@@ -21,7 +28,7 @@ class QtGraphics : public ::testing::Test {
   }
   void TearDown() override {
     bitmap.reset();
-    SetGraphicsBackend(nullptr);
+    RestoreDefaultBackend();
   }
   Integer CountNot(TColor C) {
     const TRasterImage img = bitmap->GetImage();
@@ -156,11 +163,11 @@ TEST_F(QtGraphics, ClippingDashesAndCopiesAcrossBackends) {
     EXPECT_EQ(canvas->getPixels(x, 30) == clBlack, x % 6 < 3) << x;
 
   // A bitmap made by the headless backend copies onto a Qt one, and back.
-  SetGraphicsBackend(&headless::HeadlessGraphics());
+  UseGraphics(headless::HeadlessGraphics());
   TBitmap h(8, 8);
   h.getCanvas()->getBrush()->setColor(clBlue);
   h.getCanvas()->FillRect(Rect(0, 0, 8, 8));
-  qt::InstallQtGraphics();
+  UseGraphics(qt::QtGraphics());
   canvas->Draw(100, 10, &h);
   EXPECT_EQ(canvas->getPixels(107, 17), clBlue);
   h.getCanvas()->BitBlt(0, 0, 4, 4, canvas, 0, 0, SRCCOPY);

@@ -43,7 +43,11 @@ TEST(ClockTest, OverrideRestoresThePreviousClock) {
     EXPECT_EQ(GetTickCount(), 1u);
   }
   EXPECT_EQ(&GetClock(), system);
-  EXPECT_EQ(SetClock(nullptr), system);  // nullptr means the system clock
+  {
+    TClockOverride a(&outer);
+    TClockOverride none(nullptr);  // nullptr means the system clock
+    EXPECT_EQ(&GetClock(), system);
+  }
   EXPECT_EQ(&GetClock(), system);
 }
 

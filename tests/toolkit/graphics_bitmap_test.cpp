@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "support/GraphicsFixture.h"
@@ -255,6 +256,224 @@ TEST_F(GraphicsBitmap, DamagedFilesAreRefusedAndLeaveThePictureAlone) {
   Fill(s, pastEnd);
   refused(s);
   EXPECT_THROW(pic.LoadFromFile(u"/nonexistent/picture.png"), EFOpenError);
+}
+
+// What reading the bytes raised ("" when the image was read).
+std::string RefusalOf(const std::vector<Byte>& V) {
+  try {
+    ReadBytes(V);
+    return "";
+  } catch (const EInvalidGraphic& e) {
+    return e.what();
+  }
+}
+
+// Puts a pixel limit in place for a scope.
+struct TPixelLimit {
+  explicit TPixelLimit(Int64 Pixels) : Previous(SetMaxImagePixels(Pixels)) {}
+  ~TPixelLimit() { SetMaxImagePixels(Previous); }
+  Int64 Previous;
+};
+
+// A 215-byte RLE8 file declaring 16187139 x 8 pixels from 161 bytes of runs.
+const std::vector<Byte> kRunLengthBomb = {
+    0x42, 0x4d, 0x00, 0x4e, 0x00, 0x21, 0x00, 0x04, 0x00, 0x00, 0x36, 0x00, 0x00, 0x00, 0x28,
+    0x00, 0x00, 0x00, 0x03, 0xff, 0xf6, 0x00, 0x08, 0x00, 0x00, 0x00, 0x01, 0x00, 0x08, 0x00,
+    0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x02, 0x00, 0x00, 0x01, 0x00,
+    0x00, 0x08, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x80, 0x00, 0x00, 0x00,
+    0x00, 0x00, 0x23, 0x08, 0x08, 0x08, 0x08, 0x08, 0x08, 0x08, 0x08, 0x08, 0x08, 0x08, 0x08,
+    0x08, 0x08, 0x08, 0x08, 0x08, 0x08, 0x08, 0x08, 0x08, 0x08, 0x08, 0x08, 0x08, 0x08, 0x08,
+    0x08, 0x08, 0x08, 0x08, 0x08, 0x08, 0x08, 0x08, 0x08, 0x08, 0x08, 0x08, 0x21, 0x00, 0x04,
+    0x00, 0x00, 0x36, 0x00, 0x00, 0x00, 0x28, 0x00, 0x00, 0x00, 0x03, 0x00, 0x00, 0x00, 0x08,
+    0x00, 0x00, 0x00, 0x01, 0x00, 0x08, 0x00, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
+    0x00, 0x00, 0x02, 0x00, 0x00, 0x01, 0x00, 0x00, 0x08, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
+    0x00, 0x00, 0x00, 0x80, 0x00, 0x00, 0x00, 0x00, 0x00, 0x23, 0x08, 0x08, 0x08, 0x08, 0x08,
+    0x08, 0x08, 0x08, 0x08, 0x08, 0x08, 0x08, 0x08, 0x08, 0x08, 0x08, 0x08, 0x08, 0x08, 0x08,
+    0x08, 0x08, 0x08, 0x08, 0x08, 0x08, 0x08, 0x08, 0x73, 0x20, 0x6e, 0x6f, 0x74, 0x20, 0x61,
+    0x20, 0x76, 0x61, 0x6c, 0x69, 0x64, 0x20, 0x69, 0x6e, 0x74, 0x65, 0xff, 0xff, 0x60, 0x80,
+    0x00, 0x04, 0xeb, 0x65, 0x29, 0x5b, 0xc3, 0xe0, 0xe0};
+
+Cardinal Crc32(const Byte* P, std::size_t N) {
+  Cardinal c = 0xFFFFFFFFu;
+  for (std::size_t i = 0; i < N; ++i) {
+    c ^= P[i];
+    for (int k = 0; k < 8; ++k) c = (c >> 1) ^ (0xEDB88320u & (0u - (c & 1)));
+  }
+  return ~c;
+}
+
+// A small PNG whose header is made to claim W x H pixels (its checksum mended).
+std::vector<Byte> PngClaiming(Cardinal W, Cardinal H) {
+  TMemoryStream s;
+  WritePng(&s, Pattern(2, 2));
+  std::vector<Byte> v(std::size_t(s.getSize()));
+  s.setPosition(0);
+  s.ReadBuffer(v.data(), Int64(v.size()));
+  auto put32be = [&](std::size_t At, Cardinal X) {
+    for (int i = 0; i < 4; ++i) v[At + std::size_t(i)] = Byte(X >> (24 - 8 * i));
+  };
+  put32be(16, W);
+  put32be(20, H);
+  put32be(29, Crc32(v.data() + 12, 17));  // over the chunk type and its 13 bytes
+  return v;
+}
+
+TEST_F(GraphicsBitmap, FilesClaimingMorePixelsThanTheirDataHoldsAreRefusedBeforeAllocating) {
+  // 58 bytes claiming 16384 x 16384 at 24 bits, with 4 bytes of pixels.
+  const std::vector<Byte> huge = BmpHeader(16384, 16384, 24, 0, 0, 4);
+  ASSERT_EQ(huge.size(), 58u);
+  EXPECT_EQ(RefusalOf(huge), SImageDataTooShort);
+  // The same claim run-length encoded: one colour, end of line, end of bitmap.
+  std::vector<Byte> hugeRle = BmpHeader(16384, 16384, 8, 1, 1, 4);
+  hugeRle[58 + 1] = 0;
+  hugeRle[58 + 3] = 1;
+  EXPECT_EQ(RefusalOf(hugeRle), SImageDataTooShort);
+  EXPECT_EQ(RefusalOf(kRunLengthBomb), SImageDataTooShort);
+  // A PNG header claiming the same over a few dozen bytes of compressed data.
+  EXPECT_EQ(RefusalOf(PngClaiming(16384, 16384)), SImageDataTooShort);
+  EXPECT_EQ(RefusalOf(PngClaiming(20000, 20000)), SImageTooLarge);
+
+  // Through a bitmap and a picture: refused, and the picture keeps what it had.
+  TMemoryStream bomb;
+  Fill(bomb, kRunLengthBomb);
+  TBitmap b;
+  EXPECT_THROW(b.LoadFromStream(&bomb), EInvalidGraphic);
+  EXPECT_TRUE(b.getEmpty());
+  TPicture pic;
+  pic.getBitmap()->SetImage(Pattern(3, 3));
+  bomb.setPosition(0);
+  EXPECT_THROW(pic.LoadFromStream(&bomb), EInvalidGraphic);
+  EXPECT_EQ(pic.getWidth(), 3);
+}
+
+TEST_F(GraphicsBitmap, RunLengthDataReachesAtMost255PixelsPerTwoBytes) {
+  // End of line, end of bitmap: four bytes may leave 510 pixels blank, not one more.
+  for (Integer w : {510, 511}) {
+    std::vector<Byte> v = BmpHeader(w, 1, 8, 1, 1, 4);
+    v[58 + 3] = 1;
+    EXPECT_EQ(RefusalOf(v), w == 510 ? "" : SImageDataTooShort) << w;
+  }
+}
+
+TEST_F(GraphicsBitmap, ThePixelLimitIsTheUsersToSet) {
+  TMemoryStream png, bmp;
+  WritePng(&png, Pattern(40, 30));
+  WriteBmp(&bmp, Pattern(40, 30));
+  auto read = [](TMemoryStream& S) {
+    S.setPosition(0);
+    try {
+      return ReadImage(&S) == Pattern(40, 30) ? std::string("read") : std::string("wrong");
+    } catch (const EInvalidGraphic& e) {
+      return std::string(e.what());
+    }
+  };
+  EXPECT_EQ(MaxImagePixels(), TRasterImage::MaxPixels);
+  {
+    TPixelLimit limit(40 * 30 - 1);
+    EXPECT_EQ(read(png), SImageTooLarge);
+    EXPECT_EQ(read(bmp), SImageTooLarge);
+  }
+  {
+    TPixelLimit limit(40 * 30);
+    EXPECT_EQ(read(png), "read");
+    EXPECT_EQ(read(bmp), "read");
+  }
+  {
+    TPixelLimit limit(-5);
+    EXPECT_EQ(MaxImagePixels(), 0);
+    SetMaxImagePixels(Int64(1) << 40);
+    EXPECT_EQ(MaxImagePixels(), TRasterImage::MaxPixels);
+  }
+  EXPECT_EQ(MaxImagePixels(), TRasterImage::MaxPixels);
+}
+
+// The palette entry of index I, stored B, G, R, 0.
+TColor PaletteColor(Cardinal I) { return RGB(Byte(I * 37), Byte(255 - I * 11), Byte(I * 5)); }
+
+void PutPalette(std::vector<Byte>& V, Cardinal Count) {
+  for (Cardinal i = 0; i < Count; ++i) {
+    const TColor c = PaletteColor(i);
+    Put32(V, 54 + std::size_t(i) * 4, Cardinal(GetRValue(c)) << 16 | Cardinal(GetGValue(c)) << 8 | GetBValue(c));
+  }
+}
+
+TEST_F(GraphicsBitmap, EveryUncompressedDepthReadsBack) {
+  const Integer W = 13, H = 3;  // an odd width: every depth pads its rows
+  for (int bpp : {1, 4, 8, 16, 24, 32}) {
+    const Cardinal colors = bpp <= 8 ? (1u << bpp) : 0;
+    const std::size_t stride = ((std::size_t(W) * std::size_t(bpp) + 31) / 32) * 4;
+    std::vector<Byte> v = BmpHeader(W, H, bpp, 0, colors, stride * H);
+    PutPalette(v, colors);
+    TRasterImage expected(W, H);
+    for (Integer y = 0; y < H; ++y) {
+      Byte* row = v.data() + 54 + colors * 4 + std::size_t(H - 1 - y) * stride;  // bottom-up
+      for (Integer x = 0; x < W; ++x) {
+        const Cardinal i = Cardinal(x + 3 * y) % (bpp <= 8 ? colors : 32);
+        TColor c = PaletteColor(i);
+        switch (bpp) {
+          case 1: row[x / 8] |= Byte(i << (7 - x % 8)); break;
+          case 4: row[x / 2] |= Byte(x % 2 == 0 ? i << 4 : i); break;
+          case 8: row[x] = Byte(i); break;
+          case 16: {  // 5-5-5, each channel scaled up to 8 bits
+            const Cardinal r = i, g = (i * 3) % 32, b = (i * 7) % 32;
+            const Cardinal p = r << 10 | g << 5 | b;
+            row[x * 2] = Byte(p);
+            row[x * 2 + 1] = Byte(p >> 8);
+            auto up = [](Cardinal c5) { return Byte((c5 * 255 + 15) / 31); };
+            c = RGB(up(r), up(g), up(b));
+            break;
+          }
+          default: {
+            const std::size_t at = std::size_t(x) * std::size_t(bpp / 8);
+            row[at] = GetBValue(c);
+            row[at + 1] = GetGValue(c);
+            row[at + 2] = GetRValue(c);
+          }
+        }
+        expected.Set(x, y, PixelOf(c));
+      }
+    }
+    EXPECT_TRUE(ReadBytes(v) == expected) << bpp << " bits";
+  }
+}
+
+// Run-length encodes rows of indices (top row first) as an encoder does: runs of at most 255
+// equal pixels (4-bit: pairs of equal nibbles), an end of line after each row, an end of bitmap.
+std::vector<Byte> RunLengths(const std::vector<std::vector<Byte>>& Rows, bool Four) {
+  std::vector<Byte> out;
+  for (auto row = Rows.rbegin(); row != Rows.rend(); ++row) {
+    for (std::size_t x = 0; x < row->size();) {
+      std::size_t n = 1;
+      while (x + n < row->size() && n < 255 && (*row)[x + n] == (*row)[x]) ++n;
+      out.push_back(Byte(n));
+      out.push_back(Four ? Byte((*row)[x] << 4 | (*row)[x]) : (*row)[x]);
+      x += n;
+    }
+    out.insert(out.end(), {0, 0});
+  }
+  out.insert(out.end(), {0, 1});
+  return out;
+}
+
+TEST_F(GraphicsBitmap, RunLengthImagesAsEncodersWriteThemRead) {
+  for (bool four : {false, true}) {
+    // Wide rows, a blank one among them, runs longer than 255.
+    std::vector<std::vector<Byte>> rows(5, std::vector<Byte>(700, 0));
+    for (std::size_t x = 0; x < 700; ++x) {
+      rows[0][x] = Byte(x < 300 ? 1 : 2);
+      rows[2][x] = Byte((x / 7) % 3 + 3);
+      rows[4][x] = Byte(x % 2 == 0 ? 5 : 6);
+    }
+    const std::vector<Byte> data = RunLengths(rows, four);
+    const Cardinal colors = four ? 16 : 7;
+    std::vector<Byte> v = BmpHeader(700, 5, four ? 4 : 8, four ? 2 : 1, colors, data.size());
+    PutPalette(v, colors);
+    std::memcpy(v.data() + 54 + colors * 4, data.data(), data.size());
+    TRasterImage expected(700, 5);
+    for (Integer y = 0; y < 5; ++y)
+      for (Integer x = 0; x < 700; ++x) expected.Set(x, y, PixelOf(PaletteColor(rows[y][x])));
+    EXPECT_TRUE(ReadBytes(v) == expected) << (four ? "RLE4" : "RLE8");
+  }
 }
 
 }  // namespace

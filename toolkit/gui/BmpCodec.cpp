@@ -1,6 +1,8 @@
 // BMP files: every uncompressed depth (1, 4, 8, 16, 24, 32 bits), bit-field masks and the
 // run-length encoded 4- and 8-bit forms. Every size and offset in the header is checked
-// against the file before it is used.
+// against the file before it is used, and the extent against the data before the pixels are
+// allocated: uncompressed rows must all be present; run-length data must be able to reach
+// every pixel at 255 pixels per two bytes (see kRunPixelsPerTwoBytes).
 #include <algorithm>
 #include <bit>
 #include <cstring>
@@ -15,6 +17,13 @@ namespace {
 enum : Cardinal { BI_RGB = 0, BI_RLE8 = 1, BI_RLE4 = 2, BI_BITFIELDS = 3, BI_ALPHABITFIELDS = 6 };
 
 [[noreturn]] void bad() { throw EInvalidGraphic(SInvalidImage); }
+
+// No two bytes of run-length data reach more pixels than this: an encoded run draws at most 255,
+// a literal run of n pixels takes more than n/2 bytes. The skips (end of line, delta, end of
+// bitmap) leave pixels blank without drawing them, so they could claim any extent; they are
+// granted no more than a run of the same bytes would draw. Encoders write every row with runs,
+// so real files stay far inside, while a few bytes can no longer claim a huge blank image.
+constexpr Int64 kRunPixelsPerTwoBytes = 255;
 
 class TReader {
  public:
@@ -82,7 +91,8 @@ TRasterImage ReadBmp(TStream* Stream) {
   const bool topDown = height < 0;
   if (width <= 0 || height == 0 || height == MinInt) bad();
   if (topDown) height = -height;
-  if (Int64(width) * height > TRasterImage::MaxPixels) bad();
+  const Int64 pixels = Int64(width) * height;
+  if (pixels > MaxImagePixels()) throw EInvalidGraphic(SImageTooLarge);
 
   // Masks: inside a V4/V5 header, or after a plain one.
   Cardinal masks[4] = {0x00FF0000, 0x0000FF00, 0x000000FF, 0};
@@ -116,13 +126,25 @@ TRasterImage ReadBmp(TStream* Stream) {
     return index < palette.size() ? palette[index] : PixelOf(clBlack);
   };
 
-  TRasterImage out(width, height, PixelOf(clBlack));
-  auto rowOf = [&](Integer fileRow) { return topDown ? fileRow : height - 1 - fileRow; };
   if (offBits >= r.Size()) bad();
-
-  if (compression == BI_RLE8 || compression == BI_RLE4) {
+  const Int64 dataBytes = Int64(r.Size()) - Int64(offBits);
+  const bool rle = compression == BI_RLE8 || compression == BI_RLE4;
+  std::size_t stride = 0;
+  if (rle) {
     if ((compression == BI_RLE8) != (bpp == 8) || (compression == BI_RLE4 && bpp != 4) || topDown)
       bad();
+    if (pixels > kRunPixelsPerTwoBytes * (dataBytes / 2)) throw EInvalidGraphic(SImageDataTooShort);
+  } else {
+    if (compression != BI_RGB && compression != BI_BITFIELDS && compression != BI_ALPHABITFIELDS)
+      bad();
+    stride = ((std::size_t(width) * bpp + 31) / 32) * 4;
+    if (Int64(stride) * height > dataBytes) throw EInvalidGraphic(SImageDataTooShort);
+  }
+
+  TRasterImage out(width, height, PixelOf(clBlack));
+  auto rowOf = [&](Integer fileRow) { return topDown ? fileRow : height - 1 - fileRow; };
+
+  if (rle) {
     const bool four = compression == BI_RLE4;
     std::size_t at = offBits;
     Integer x = 0, y = 0;
@@ -157,11 +179,7 @@ TRasterImage ReadBmp(TStream* Stream) {
     }
     return out;
   }
-  if (compression != BI_RGB && compression != BI_BITFIELDS && compression != BI_ALPHABITFIELDS)
-    bad();
 
-  const std::size_t stride = ((std::size_t(width) * bpp + 31) / 32) * 4;
-  if (Int64(stride) * height > Int64(r.Size()) - Int64(offBits)) bad();
   const bool useAlpha = alpha.Mask != 0;
   for (Integer fy = 0; fy < height; ++fy) {
     const Byte* src = data.data() + offBits + std::size_t(fy) * stride;

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <mutex>
 
-#include "toolkit/headless/HeadlessClipboard.h"
 
 namespace tk {
 
@@ -25,11 +24,6 @@ bool sameName(const UnicodeString& a, const UnicodeString& b) {
   return a.size() == b.size() &&
          std::equal(a.begin(), a.end(), b.begin(),
                     [](char16_t x, char16_t y) { return asciiUpper(x) == asciiUpper(y); });
-}
-
-std::unique_ptr<IClipboardService>& serviceSlot() {
-  static std::unique_ptr<IClipboardService> s;
-  return s;
 }
 
 bool isTextFormat(Word f) { return f == CF_TEXT || f == CF_UNICODETEXT || f == CF_OEMTEXT; }
@@ -54,16 +48,6 @@ UnicodeString GetClipboardFormatName(Word Format) {
   std::lock_guard<std::mutex> lock(r.mutex);
   std::size_t i = Format - CF_FIRSTREGISTERED;
   return i < r.names.size() ? r.names[i] : UnicodeString();
-}
-
-void SetClipboardService(std::unique_ptr<IClipboardService> Service) {
-  serviceSlot() = std::move(Service);
-}
-
-IClipboardService& ClipboardService() {
-  auto& s = serviceSlot();
-  if (!s) s = std::make_unique<headless::THeadlessClipboard>();
-  return *s;
 }
 
 UnicodeString ClipboardBytesToText(const std::string& Bytes) {

@@ -48,7 +48,7 @@ class IClipboardService {
   virtual std::vector<Word> GetFormats() = 0;
 };
 
-void SetClipboardService(std::unique_ptr<IClipboardService> Service);
+// The installed backend's clipboard (toolkit/gui/Backend.h).
 IClipboardService& ClipboardService();
 
 class TClipboard : public TPersistent {

@@ -1,24 +1,8 @@
 #include "toolkit/gui/Dialogs.h"
 
 #include "toolkit/gui/Graphics.h"
-#include "toolkit/headless/HeadlessDialogs.h"
 
 namespace tk {
-
-namespace {
-std::unique_ptr<IDialogService>& dialogSlot() {
-  static std::unique_ptr<IDialogService> s;
-  return s;
-}
-}  // namespace
-
-void SetDialogService(std::unique_ptr<IDialogService> Service) { dialogSlot() = std::move(Service); }
-
-IDialogService& DialogService() {
-  auto& s = dialogSlot();
-  if (!s) s = std::make_unique<headless::THeadlessDialogs>();
-  return *s;
-}
 
 TModalResult ModalResultOf(TMsgDlgBtn Button) {
   switch (Button) {

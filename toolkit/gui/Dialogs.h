@@ -276,7 +276,7 @@ class IDialogService {
   virtual bool ExecutePrinterSetupDialog(TPrinterSetupDialog& Dialog) = 0;
 };
 
-void SetDialogService(std::unique_ptr<IDialogService> Service);
+// The installed backend's dialogs (toolkit/gui/Backend.h).
 IDialogService& DialogService();
 
 }  // namespace tk

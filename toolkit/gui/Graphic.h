@@ -14,6 +14,8 @@ class EInvalidGraphic : public Exception { using Exception::Exception; };
 
 inline constexpr const char* SInvalidImage = "Invalid image";
 inline constexpr const char* SUnknownImageFormat = "Unknown picture format";
+inline constexpr const char* SImageTooLarge = "Image exceeds the pixel limit";
+inline constexpr const char* SImageDataTooShort = "Image data too short for its size";
 
 class TGraphic : public TPersistent {
  public:

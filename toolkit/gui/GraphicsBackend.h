@@ -1,5 +1,4 @@
-// The graphics backend in use: who makes off-screen bitmaps and measures screen fonts. The
-// application picks one at start-up; the deterministic headless backend is the default.
+// The graphics service of a backend: who makes off-screen bitmaps and measures screen fonts.
 #pragma once
 
 #include <memory>
@@ -19,10 +18,8 @@ class TGraphicsBackend {
   virtual Integer ScreenPixelsPerInch() const = 0;
 };
 
-// The backend in use (the headless one unless another was installed).
+// The installed backend's graphics (toolkit/gui/Backend.h). Bitmaps made before an install
+// keep the devices they have.
 TGraphicsBackend& GraphicsBackend();
-// Installs a backend the caller keeps alive; nullptr goes back to the headless default.
-// Bitmaps made before keep the devices they have.
-void SetGraphicsBackend(TGraphicsBackend* Backend);
 
 }  // namespace tk

@@ -1,11 +1,22 @@
 #include "toolkit/gui/ImageCodecs.h"
 
 #include <algorithm>
+#include <atomic>
 #include <vector>
 
 #include "toolkit/gui/ImageFileBytes.h"
 
 namespace tk {
+
+namespace {
+std::atomic<Int64> gMaxImagePixels{TRasterImage::MaxPixels};
+}  // namespace
+
+Int64 MaxImagePixels() { return gMaxImagePixels.load(std::memory_order_relaxed); }
+
+Int64 SetMaxImagePixels(Int64 Pixels) {
+  return gMaxImagePixels.exchange(std::clamp<Int64>(Pixels, 0, TRasterImage::MaxPixels));
+}
 
 TRasterImage ReadImage(TStream* Stream) {
   const Int64 start = Stream->getPosition();

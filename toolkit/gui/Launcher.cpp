@@ -6,7 +6,6 @@
 
 #include <thread>
 
-#include "toolkit/headless/HeadlessLauncher.h"
 
 extern char** environ;
 
@@ -43,22 +42,6 @@ bool TDesktopLauncher::SpawnDetached(const std::vector<std::string>& Argv) {
     }
   }).detach();
   return true;
-}
-
-namespace {
-std::unique_ptr<ILauncher>& launcherSlot() {
-  static std::unique_ptr<ILauncher> s;
-  return s;
-}
-}  // namespace
-
-void SetLauncher(std::unique_ptr<ILauncher> L) { launcherSlot() = std::move(L); }
-
-ILauncher& Launcher() {
-  auto& s = launcherSlot();
-  // Tests and headless programs never start programs by surprise: the default records.
-  if (!s) s = std::make_unique<headless::TRecordingLauncher>();
-  return *s;
 }
 
 bool ShellOpen(const UnicodeString& Target) { return Launcher().Launch(Target); }

@@ -40,7 +40,7 @@ class TDesktopLauncher : public ILauncher {
   TSpawner fSpawner;
 };
 
-void SetLauncher(std::unique_ptr<ILauncher> Launcher);
+// The installed backend's launcher (toolkit/gui/Backend.h).
 ILauncher& Launcher();
 // Launcher().Launch(Target).
 bool ShellOpen(const UnicodeString& Target);

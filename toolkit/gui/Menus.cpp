@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "toolkit/headless/HeadlessMenus.h"
-
 namespace tk {
 
 TShortCut ShortCut(Word Key, TShiftState Shift) {
@@ -106,21 +104,6 @@ void TPopupMenu::Popup(Integer X, Integer Y) {
   DoPopup(this);
   TMenuItem* chosen = MenuService().TrackPopupMenu(*this, X, Y);
   if (chosen != nullptr && contains(fItems.get(), chosen)) chosen->Click();
-}
-
-namespace {
-std::unique_ptr<IMenuService>& menuSlot() {
-  static std::unique_ptr<IMenuService> s;
-  return s;
-}
-}  // namespace
-
-void SetMenuService(std::unique_ptr<IMenuService> Service) { menuSlot() = std::move(Service); }
-
-IMenuService& MenuService() {
-  auto& s = menuSlot();
-  if (!s) s = std::make_unique<headless::THeadlessMenus>();
-  return *s;
 }
 
 UnicodeString StripHotkey(const UnicodeString& Caption) {

@@ -120,7 +120,7 @@ class IMenuService {
   virtual TMenuItem* TrackPopupMenu(TPopupMenu& Menu, Integer X, Integer Y) = 0;
 };
 
-void SetMenuService(std::unique_ptr<IMenuService> Service);
+// The installed backend's menus (toolkit/gui/Backend.h).
 IMenuService& MenuService();
 
 // The caption without its access-key marks: "Cu&t" gives "Cut", "&&" gives "&".

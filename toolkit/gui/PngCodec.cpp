@@ -9,6 +9,11 @@
 
 namespace tk {
 
+namespace {
+// Deflate never inflates one byte to more than this many.
+constexpr Int64 kMaxInflateRatio = 1032;
+}  // namespace
+
 TRasterImage ReadPng(TStream* Stream) {
   const std::vector<Byte> data = ReadRemainingBytes(Stream);
   png_image image;
@@ -16,11 +21,20 @@ TRasterImage ReadPng(TStream* Stream) {
   image.version = PNG_IMAGE_VERSION;
   if (!png_image_begin_read_from_memory(&image, data.data(), data.size()))
     throw EInvalidGraphic(SInvalidImage);
-  if (image.width == 0 || image.height == 0 || image.width > Cardinal(MaxInt) ||
-      image.height > Cardinal(MaxInt) ||
-      Int64(image.width) * Int64(image.height) > TRasterImage::MaxPixels) {
+  const char* refusal = nullptr;
+  const Int64 width = image.width, height = image.height;
+  if (width == 0 || height == 0) {
+    refusal = SInvalidImage;
+  } else if (width > MaxInt || height > MaxInt || width * height > MaxImagePixels()) {
+    refusal = SImageTooLarge;
+  } else if (height * (1 + (width + 7) / 8) > kMaxInflateRatio * Int64(data.size())) {
+    // Even one bit per pixel, each row behind its filter byte, is more than the file's
+    // compressed bytes can inflate to.
+    refusal = SImageDataTooShort;
+  }
+  if (refusal != nullptr) {
     png_image_free(&image);
-    throw EInvalidGraphic(SInvalidImage);
+    throw EInvalidGraphic(refusal);
   }
   image.format = PNG_FORMAT_RGBA;
   TRasterImage out(Integer(image.width), Integer(image.height));

@@ -2,18 +2,8 @@
 
 namespace tk {
 
-namespace {
-TSystemSettings& current() {
-  static TSystemSettings s;
-  return s;
-}
-}  // namespace
-
-const TSystemSettings& SystemSettings() { return current(); }
-void SetSystemSettings(const TSystemSettings& Settings) { current() = Settings; }
-
 Integer GetSystemMetrics(Integer Index) {
-  const TSystemSettings& s = current();
+  const TSystemSettings& s = SystemSettings();
   switch (Index) {
     case SM_CXSCREEN: return s.ScreenWidth;
     case SM_CYSCREEN: return s.ScreenHeight;

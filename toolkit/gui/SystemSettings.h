@@ -1,6 +1,6 @@
-// The user's settings that input handling and layout follow. A backend fills them from the
-// desktop; the headless values are fixed so that tests are deterministic (and tests may change
-// them).
+// The user's settings that input handling and layout follow. They travel in the backend
+// description (toolkit/gui/Backend.h): the Qt backend fills them from the desktop; the headless
+// values are fixed so that tests are deterministic (a test installs other values to change them).
 #pragma once
 
 #include "toolkit/rtl/Types.h"
@@ -25,10 +25,12 @@ struct TSystemSettings {
   Integer ScreenHeight = 1080;
   Cardinal HintPause = 500;         // milliseconds the mouse rests before a hint shows
   Cardinal HintHidePause = 2500;
+
+  bool operator==(const TSystemSettings&) const = default;
 };
 
+// The installed backend's settings.
 const TSystemSettings& SystemSettings();
-void SetSystemSettings(const TSystemSettings& Settings);
 
 // The customary metric ids, for code that asks by number.
 inline constexpr Integer SM_CXSCREEN = 0;

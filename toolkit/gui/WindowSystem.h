@@ -111,10 +111,7 @@ class IWindowSystem {
   virtual void ShowHint(const UnicodeString& Text, TPoint ScreenPos) { (void)Text; (void)ScreenPos; }
 };
 
-// The window system in use; the headless one unless another was installed.
+// The installed backend's window system (toolkit/gui/Backend.h).
 IWindowSystem& WindowSystem();
-// Installs a window system that the caller keeps alive (nullptr: back to the headless one).
-// Windows made before keep the peers they have.
-void SetWindowSystem(IWindowSystem* System);
 
 }  // namespace tk

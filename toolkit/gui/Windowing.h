@@ -21,3 +21,4 @@
 #include "toolkit/gui/Controls.h"
 #include "toolkit/gui/Forms.h"
 #include "toolkit/gui/Application.h"
+#include "toolkit/gui/Backend.h"

@@ -1,6 +1,8 @@
-// The default graphics backend: headless devices and fake fonts, deterministic everywhere.
+// The default backend: headless devices and fake fonts, in-memory windows, clipboard, scripted
+// menus and dialogs, a recording launcher, the system clock. Deterministic everywhere.
 #pragma once
 
+#include "toolkit/gui/Backend.h"
 #include "toolkit/gui/GraphicsBackend.h"
 
 namespace tk::headless {
@@ -14,5 +16,8 @@ class THeadlessGraphicsBackend : public TGraphicsBackend {
 };
 
 THeadlessGraphicsBackend& HeadlessGraphics();
+
+// The headless description, made of process-wide instances.
+const TBackend& HeadlessBackend();
 
 }  // namespace tk::headless

@@ -4,39 +4,36 @@
 #include <QScreen>
 #include <QStyle>
 
+#include <optional>
+
+#include "toolkit/gui/Color.h"
 #include "toolkit/gui/Launcher.h"
-#include "toolkit/gui/SystemSettings.h"
 #include "toolkit/qt/QtGraphics.h"
 #include "toolkit/qt/QtServices.h"
 #include "toolkit/qt/QtWindows.h"
-#include "toolkit/rtl/Thread.h"
+#include "toolkit/rtl/Clock.h"
 
 namespace tk::qt {
 
 namespace {
-TQtWindowSystem& windowSystem() {
-  static TQtWindowSystem s;
-  return s;
+
+struct TQtServices {
+  TQtWindowSystem Windows;
+  TQtClipboard Clipboard;
+  TQtMenus Menus;
+  TQtDialogs Dialogs;
+  TDesktopLauncher Launcher;
+  TSystemClock Clock;
+};
+
+TQtServices& services() {
+  // Lives as long as the program, like the QApplication the services talk to.
+  static auto* s = new TQtServices;
+  return *s;
 }
 
-void ensureApplication() {
-  if (QCoreApplication::instance() != nullptr) return;
-  static int argc = 1;
-  static char name[] = "vexapad";
-  static char* argv[] = {name, nullptr};
-  new QApplication(argc, argv);  // lives as long as the program
-}
-}  // namespace
-
-void InstallQtBackend() {
-  ensureApplication();
-  InstallQtGraphics();
-  SetWindowSystem(&windowSystem());
-  SetClipboardService(std::make_unique<TQtClipboard>());
-  SetMenuService(std::make_unique<TQtMenus>());
-  SetDialogService(std::make_unique<TQtDialogs>());
-  SetLauncher(std::make_unique<TDesktopLauncher>());
-  TSystemSettings s = SystemSettings();
+TSystemSettings desktopSettings() {
+  TSystemSettings s;
   s.WheelScrollLines = Cardinal(std::max(1, QApplication::wheelScrollLines()));
   s.DoubleClickTime = Cardinal(QApplication::doubleClickInterval());
   s.CaretBlinkTime = Cardinal(std::max(0, QApplication::cursorFlashTime() / 2));
@@ -48,19 +45,42 @@ void InstallQtBackend() {
     s.ScreenWidth = screen->size().width();
     s.ScreenHeight = screen->size().height();
   }
-  SetSystemSettings(s);
-  SetWakeMainThread([] { windowSystem().Wake(); });
+  return s;
+}
+
+std::optional<TBackend>& replaced() {
+  static std::optional<TBackend> r;
+  return r;
+}
+
+}  // namespace
+
+TBackend QtBackend() {
+  TBackend b;
+  b.Name = "qt";
+  b.Graphics = &QtGraphics();  // makes the QApplication
+  TQtServices& s = services();
+  b.Windows = &s.Windows;
+  b.Clipboard = &s.Clipboard;
+  b.Menus = &s.Menus;
+  b.Dialogs = &s.Dialogs;
+  b.Launcher = &s.Launcher;
+  b.Clock = &s.Clock;
+  b.Settings = desktopSettings();
+  return b;
+}
+
+void InstallQtBackend() {
+  TBackend previous = InstallBackend(QtBackend());
+  if (!replaced()) replaced() = previous;
+  LoadDesktopColors();
 }
 
 void UninstallQtBackend() {
-  SetWakeMainThread(nullptr);
-  SetWindowSystem(nullptr);
-  SetClipboardService(nullptr);
-  SetMenuService(nullptr);
-  SetDialogService(nullptr);
-  SetLauncher(nullptr);
-  SetGraphicsBackend(nullptr);
-  SetSystemSettings(TSystemSettings());
+  if (!replaced()) return;
+  InstallBackend(*replaced());
+  replaced().reset();
+  ResetSysColors();
 }
 
 }  // namespace tk::qt

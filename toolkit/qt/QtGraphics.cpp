@@ -25,8 +25,10 @@ void ensureApplication() {
 
 TColor fromQColor(const QColor& C) { return RGB(Byte(C.red()), Byte(C.green()), Byte(C.blue())); }
 
-// The desktop's palette becomes the system colour table.
-void loadSystemColors() {
+}  // namespace
+
+void LoadDesktopColors() {
+  ensureApplication();
   const QPalette pal = QGuiApplication::palette();
   auto set = [&](Integer Index, QPalette::ColorGroup G, QPalette::ColorRole R) {
     SetSysColor(Index, fromQColor(pal.color(G, R)));
@@ -52,8 +54,6 @@ void loadSystemColors() {
   set(COLOR_APPWORKSPACE, P::Active, P::Dark);
 }
 
-}  // namespace
-
 std::unique_ptr<TDrawingDevice> TQtGraphicsBackend::CreateBitmapDevice(Integer Width, Integer Height) {
   return std::make_unique<TQtPainterDevice>(Width, Height);
 }
@@ -65,11 +65,9 @@ Integer TQtGraphicsBackend::ScreenPixelsPerInch() const {
   return screen != nullptr ? std::max(1, int(screen->logicalDotsPerInchY() + 0.5)) : 96;
 }
 
-TQtGraphicsBackend& InstallQtGraphics() {
+TQtGraphicsBackend& QtGraphics() {
   ensureApplication();
   static TQtGraphicsBackend backend;
-  loadSystemColors();
-  SetGraphicsBackend(&backend);
   return backend;
 }
 

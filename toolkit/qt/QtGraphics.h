@@ -13,8 +13,10 @@ class TQtGraphicsBackend : public TGraphicsBackend {
   Integer ScreenPixelsPerInch() const override;
 };
 
-// Installs the Qt graphics backend (needs a QGuiApplication, which is made when there is
-// none; QT_QPA_PLATFORM chooses the platform). Returns the backend.
-TQtGraphicsBackend& InstallQtGraphics();
+// The Qt graphics service, for a description (toolkit/gui/Backend.h). Makes the QApplication
+// when there is none (QT_QPA_PLATFORM chooses the platform).
+TQtGraphicsBackend& QtGraphics();
+// Loads the desktop's palette into the system colour table.
+void LoadDesktopColors();
 
 }  // namespace tk::qt

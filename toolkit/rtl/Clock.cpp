@@ -5,13 +5,6 @@
 
 namespace tk {
 
-namespace {
-
-TSystemClock gSystemClock;
-std::atomic<IClock*> gClock{&gSystemClock};
-
-}  // namespace
-
 UInt64 TSystemClock::NowMs() {
   using namespace std::chrono;
   return UInt64(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
@@ -26,11 +19,5 @@ void TManualClock::setNow(UInt64 Ms) {
   while (Ms > now && !fNow.compare_exchange_weak(now, Ms)) {
   }
 }
-
-IClock* SetClock(IClock* Clock) {
-  return gClock.exchange(Clock != nullptr ? Clock : &gSystemClock);
-}
-
-IClock& GetClock() { return *gClock.load(); }
 
 }  // namespace tk

@@ -38,9 +38,7 @@ class TManualClock : public IClock {
   std::atomic<UInt64> fNow;
 };
 
-// Replaces the clock (nullptr: back to the system clock); returns the previous one. The clock
-// is not owned and must outlive its use.
-IClock* SetClock(IClock* Clock);
+// The installed backend's clock (toolkit/gui/Backend.h; the system clock by default).
 IClock& GetClock();
 
 // Milliseconds as a 32-bit count that wraps about every 49.7 days: compare ticks by difference
@@ -49,11 +47,12 @@ inline Cardinal GetTickCount() { return Cardinal(GetClock().NowMs()); }
 inline UInt64 GetTickCount64() { return GetClock().NowMs(); }
 inline void Sleep(Cardinal Milliseconds) { GetClock().Sleep(Milliseconds); }
 
-// Puts a clock in place for a scope (a test) and restores the previous one.
+// Installs the current backend with another clock for a scope (a test; main thread only, as
+// every install) and then puts the previous clock back. nullptr means the system clock.
 class TClockOverride {
  public:
-  explicit TClockOverride(IClock* Clock) : fPrevious(SetClock(Clock)) {}
-  ~TClockOverride() { SetClock(fPrevious); }
+  explicit TClockOverride(IClock* Clock);
+  ~TClockOverride();
   TClockOverride(const TClockOverride&) = delete;
   TClockOverride& operator=(const TClockOverride&) = delete;
 

@@ -127,7 +127,8 @@ bool ApplicationTerminating();
 void SetApplicationTerminating(bool Value);
 
 // Called (on the queuing thread) whenever a call is queued for the main thread, so that an
-// event loop asleep in the backend wakes up and calls CheckSynchronize.
+// event loop asleep in the backend wakes up and calls CheckSynchronize. Installing a backend
+// with another window system sets it to that system's Wake (toolkit/gui/Backend.h).
 void SetWakeMainThread(std::function<void()> Wake);
 
 }  // namespace tk

@@ -1,10 +1,5 @@
 #include "toolkit/support/WindowProbe.h"
 
-#include "toolkit/headless/HeadlessClipboard.h"
-#include "toolkit/headless/HeadlessDialogs.h"
-#include "toolkit/headless/HeadlessLauncher.h"
-#include "toolkit/headless/HeadlessMenus.h"
-
 namespace tk::testing {
 
 std::string TProbeLog::Joined() const {
@@ -102,12 +97,17 @@ bool TProbe::DoMouseWheel(TShiftState Shift, Integer WheelDelta, TPoint MousePos
   return TCustomControl::DoMouseWheel(Shift, WheelDelta, MousePos);
 }
 
+TBackend WindowsTest::FreshServices() {
+  TBackend b = DefaultBackend();
+  b.Clipboard = &FreshClipboard;
+  b.Dialogs = &FreshDialogs;
+  b.Menus = &FreshMenus;
+  b.Launcher = &FreshLauncher;
+  b.Clock = &Clock;
+  return b;
+}
+
 WindowsTest::WindowsTest() {
-  SetClipboardService(std::make_unique<headless::THeadlessClipboard>());
-  SetDialogService(std::make_unique<headless::THeadlessDialogs>());
-  SetMenuService(std::make_unique<headless::THeadlessMenus>());
-  SetLauncher(std::make_unique<headless::TRecordingLauncher>());
-  SetSystemSettings(TSystemSettings());
   SetInputMethodAvailable(true);
   Screen->setCursor(crDefault);
   ResetDoubleClick();

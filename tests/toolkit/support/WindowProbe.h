@@ -10,6 +10,10 @@
 #include <vector>
 
 #include "toolkit/Toolkit.h"
+#include "toolkit/headless/HeadlessClipboard.h"
+#include "toolkit/headless/HeadlessDialogs.h"
+#include "toolkit/headless/HeadlessLauncher.h"
+#include "toolkit/headless/HeadlessMenus.h"
 #include "toolkit/rtl/Clock.h"
 
 namespace tk::testing {
@@ -53,18 +57,25 @@ class TProbe : public TCustomControl {
 
 std::string ShiftText(TShiftState Shift);
 
-// Gives every test fresh services, no focus, no capture and a manual clock.
+// Gives every test fresh services, headless settings, no focus, no capture and a manual clock.
 class WindowsTest : public ::testing::Test {
  protected:
   WindowsTest();
   ~WindowsTest() override;
+
+  // The headless backend with this test's own clipboard, dialogs, menus, launcher and clock.
+  TBackend FreshServices();
 
   // A form on screen with a probe inside it.
   TForm* NewForm(Integer Width = 400, Integer Height = 300);
   TProbe* NewProbe(TWinControl* Parent, Integer X, Integer Y, Integer W, Integer H, std::string Name = "p");
 
   TManualClock Clock{1000000};
-  TClockOverride ClockScope{&Clock};
+  headless::THeadlessClipboard FreshClipboard;
+  headless::THeadlessDialogs FreshDialogs;
+  headless::THeadlessMenus FreshMenus;
+  headless::TRecordingLauncher FreshLauncher;
+  TBackendScope Services{FreshServices()};
   TProbeLog Log;
   std::vector<std::unique_ptr<TComponent>> Owned;
 };
