@@ -81,9 +81,13 @@ TEST(ComponentTest, FreeNotificationClearsPlainReferences) {
 
 TEST(ComponentTest, WatcherDestroyedFirstIsForgotten) {
   auto* w = new Watcher(nullptr);
-  TComponent target(nullptr);
+  Watcher target(nullptr);
   w->Watch(&target);
-  delete w;  // target must not notify a deleted watcher when it goes
+  delete w;
+  // The link goes both ways: the target heard the watcher go and dropped it, so it will not
+  // notify a deleted watcher when it goes itself.
+  ASSERT_EQ(target.heard.size(), 1u);
+  EXPECT_EQ(target.heard[0].second, opRemove);
 }
 
 TEST(ComponentTest, RemovedFreeNotificationIsNotCalled) {

@@ -235,12 +235,14 @@ TEST_F(SynchronizeFixture, DeletingARunningThreadTerminatesAndServesItsCalls) {
   TEvent started;
   auto* t = new LambdaThread([&](LambdaThread& self) {
     started.SetEvent();
+    // Waits in Synchronize until the main thread serves the call: here, its delete.
+    self.Synchronize([&] { ++calls; });
     while (!self.getTerminated()) self.Synchronize([&] { ++calls; });
   });
   t->Start();
   started.WaitFor();
-  delete t;  // the thread may be waiting in Synchronize: the destructor must serve it
-  SUCCEED();
+  delete t;  // the thread is waiting in Synchronize: the destructor must serve it
+  EXPECT_GE(calls, 1);
 }
 
 TEST_F(SynchronizeFixture, CheckSynchronizeBelongsToTheMainThread) {
