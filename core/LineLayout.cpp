@@ -5,10 +5,6 @@
 
 namespace vp {
 
-bool ParagraphsAreLines(const TLayoutSettings& L) {
-  return !L.WordWrap && L.Alignment != taRightJustify && L.Alignment != taCenter;
-}
-
 Int64 TabStopWidth(const TLayoutSettings& L) {
   const Int64 tabs = L.TabStops;
   if (CountsColumns(L)) return tabs >= 1 ? tabs : 0;
@@ -29,7 +25,7 @@ Int64 WrapWidth(const TLayoutSettings& L, Integer LayoutWidth, bool NoWrap) {
   Int64 w;
   if (NoWrap)
     w = MaxInt;
-  else if (!L.WordWrap && L.Alignment != taRightJustify && L.Alignment != taCenter)
+  else if (ParagraphsAreLines(L))
     w = Int64(MaxInt) - L.RightMargin;
   else if (L.ColumnWrap != 0)
     w = std::abs(Int64(L.ColumnWrap));

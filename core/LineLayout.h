@@ -39,7 +39,9 @@ struct TLayoutSettings {
 };
 
 // Whether every paragraph is exactly one display line: no word wrap and left alignment.
-bool ParagraphsAreLines(const TLayoutSettings& L);
+inline bool ParagraphsAreLines(const TLayoutSettings& L) {
+  return !L.WordWrap && L.Alignment != taRightJustify && L.Alignment != taCenter;
+}
 // Whether widths count columns rather than pixels.
 inline bool CountsColumns(const TLayoutSettings& L) { return L.ColumnWrap > 0; }
 
