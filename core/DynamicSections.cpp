@@ -42,8 +42,6 @@ struct ScratchNav {
   ~ScratchNav() { Nav.DetachScratch(); }
 };
 
-using UpdateLock = TUpdateLock<TEngineHost>;
-
 // Moves Nav right of the first code of the section of level C around it: back over codes while
 // the level in effect is C or more, then forward to the first code of level C. False when there
 // is none.
@@ -102,26 +100,27 @@ bool collapseSection(TVexaNavigator& Nav, bool DoOuterSection, TVisibleLineChang
     if (end.Par > list.fLastStartStopParsed && parseSections(vpad, end.Par, end.Par, true))
       continue;
 
-    UpdateLock lock(vpad);
-    const Integer first = s.Nav.getParNumber();
-    markCodes(*s.Nav.getPar(), first, s.Nav.getDynNb() - 1, end, C, true);
-    list.ExtendMods(first, 0, end.Par);
-    // A section ending right at the start of a paragraph leaves that paragraph shown.
-    Integer lastHidden = end.Par;
-    if (end.Index >= 0 && end.Par > first &&
-        codeAt(*list.getParPointers(end.Par), end.Index).DynOffset == 0)
-      lastHidden = end.Par - 1;
-    Lines.BeginWalk(list, first);
-    for (Integer i = first + 1; i <= end.Par; ++i) {
-      ParInfo& p = *list.getParPointers(i);
-      DynInfoRec* carried = GetStartDynAttrib(p);
-      if (startsAttribute(*carried) && levelOf(*carried) == C) setCollapsed(*carried, true);
-      markCodes(p, i, 0, end, C, true);
-      if (i <= lastHidden) Lines.Hide(list, i);
-      Lines.Walk(list, i);
-    }
-    Lines.EndWalk(list, end.Par + 1);
-    return true;
+    return UnderUpdateLock(vpad, [&] {
+      const Integer first = s.Nav.getParNumber();
+      markCodes(*s.Nav.getPar(), first, s.Nav.getDynNb() - 1, end, C, true);
+      list.ExtendMods(first, 0, end.Par);
+      // A section ending right at the start of a paragraph leaves that paragraph shown.
+      Integer lastHidden = end.Par;
+      if (end.Index >= 0 && end.Par > first &&
+          codeAt(*list.getParPointers(end.Par), end.Index).DynOffset == 0)
+        lastHidden = end.Par - 1;
+      Lines.BeginWalk(list, first);
+      for (Integer i = first + 1; i <= end.Par; ++i) {
+        ParInfo& p = *list.getParPointers(i);
+        DynInfoRec* carried = GetStartDynAttrib(p);
+        if (startsAttribute(*carried) && levelOf(*carried) == C) setCollapsed(*carried, true);
+        markCodes(p, i, 0, end, C, true);
+        if (i <= lastHidden) Lines.Hide(list, i);
+        Lines.Walk(list, i);
+      }
+      Lines.EndWalk(list, end.Par + 1);
+      return true;
+    });
   }
 }
 
@@ -138,46 +137,47 @@ bool expandSection(TVexaNavigator& Nav, bool DoOuterSection, TVisibleLineChanges
   ParInfo& head = *s.Nav.getPar();
   if (!isCollapsed(codeAt(head, s.Nav.getDynNb() - 1))) return false;
 
-  UpdateLock lock(vpad);
-  // Walks codes of the section, unmarking those of level C, until one below C ends it. A nested
-  // section that is itself collapsed keeps its paragraphs hidden.
-  Integer nestedCollapsedLevel = 0;
-  bool ended = false;
-  // Walks the codes from index From up to offset Until; returns the index it stopped at.
-  auto walkCodes = [&](ParInfo& p, Integer from, Integer until) {
-    Integer i = from;
-    for (; i < GetDynCount(p) && !ended && codeAt(p, i).DynOffset <= until; ++i) {
-      DynInfoRec& code = codeAt(p, i);
-      const Integer level = levelOf(code);
-      if (level < C) {
-        ended = true;
-      } else if (level == C) {
-        setCollapsed(code, false);
-        nestedCollapsedLevel = 0;
-      } else if (nestedCollapsedLevel > 0 && level < nestedCollapsedLevel) {
-        nestedCollapsedLevel = 0;
-      } else if (nestedCollapsedLevel == 0 && opensCollapsedSection(code)) {
-        nestedCollapsedLevel = level;
+  return UnderUpdateLock(vpad, [&] {
+    // Walks codes of the section, unmarking those of level C, until one below C ends it. A nested
+    // section that is itself collapsed keeps its paragraphs hidden.
+    Integer nestedCollapsedLevel = 0;
+    bool ended = false;
+    // Walks the codes from index From up to offset Until; returns the index it stopped at.
+    auto walkCodes = [&](ParInfo& p, Integer from, Integer until) {
+      Integer i = from;
+      for (; i < GetDynCount(p) && !ended && codeAt(p, i).DynOffset <= until; ++i) {
+        DynInfoRec& code = codeAt(p, i);
+        const Integer level = levelOf(code);
+        if (level < C) {
+          ended = true;
+        } else if (level == C) {
+          setCollapsed(code, false);
+          nestedCollapsedLevel = 0;
+        } else if (nestedCollapsedLevel > 0 && level < nestedCollapsedLevel) {
+          nestedCollapsedLevel = 0;
+        } else if (nestedCollapsedLevel == 0 && opensCollapsedSection(code)) {
+          nestedCollapsedLevel = level;
+        }
       }
+      return i;
+    };
+    walkCodes(head, s.Nav.getDynNb() - 1, MaxInt);
+    Lines.BeginWalk(list, first);
+    Integer i = first + 1;
+    for (; i < list.getCount() && !ended; ++i) {
+      ParInfo& p = *list.getParPointers(i);
+      DynInfoRec* carried = GetStartDynAttrib(p);
+      if (startsAttribute(*carried) && levelOf(*carried) == C) setCollapsed(*carried, false);
+      // A nested section ending right at the paragraph's start left it shown when collapsed.
+      const Integer rest = walkCodes(p, 0, 0);
+      if (nestedCollapsedLevel == 0) Lines.Show(list, i);
+      walkCodes(p, rest, MaxInt);
+      Lines.Walk(list, i);
     }
-    return i;
-  };
-  walkCodes(head, s.Nav.getDynNb() - 1, MaxInt);
-  Lines.BeginWalk(list, first);
-  Integer i = first + 1;
-  for (; i < list.getCount() && !ended; ++i) {
-    ParInfo& p = *list.getParPointers(i);
-    DynInfoRec* carried = GetStartDynAttrib(p);
-    if (startsAttribute(*carried) && levelOf(*carried) == C) setCollapsed(*carried, false);
-    // A nested section ending right at the paragraph's start left it shown when collapsed.
-    const Integer rest = walkCodes(p, 0, 0);
-    if (nestedCollapsedLevel == 0) Lines.Show(list, i);
-    walkCodes(p, rest, MaxInt);
-    Lines.Walk(list, i);
-  }
-  list.ExtendMods(first, 0, i - 1);
-  Lines.EndWalk(list, i);
-  return true;
+    list.ExtendMods(first, 0, i - 1);
+    Lines.EndWalk(list, i);
+    return true;
+  });
 }
 
 }  // namespace
@@ -207,41 +207,43 @@ bool TVexaNavigator::ExpandAllLevels() {
   if (fHost == nullptr) return false;
   const Integer C = levelOf(*getpDynAttr());
   if (C <= 0) return false;
-  UpdateLock lock(*fHost);
-  bool expanded = false;
-  // Every collapsed section around the position, from the innermost outwards.
-  for (Integer c = C; c >= 1; --c) {
-    ScratchNav s(*this);
-    if (!toSectionStart(s.Nav, c)) continue;
-    TVisibleLineChanges lines(TVisibleLineChanges::Immediate);
-    expanded |= expandSection(s.Nav, true, lines);
-  }
-  return expanded;
+  return UnderUpdateLock(*fHost, [&] {
+    bool expanded = false;
+    // Every collapsed section around the position, from the innermost outwards.
+    for (Integer c = C; c >= 1; --c) {
+      ScratchNav s(*this);
+      if (!toSectionStart(s.Nav, c)) continue;
+      TVisibleLineChanges lines(TVisibleLineChanges::Immediate);
+      expanded |= expandSection(s.Nav, true, lines);
+    }
+    return expanded;
+  });
 }
 
 void CollapseExpandAllSections(TEngineHost& Host, bool Inners, bool Collapse) {
   TParagraphsList& list = *Host.getIParList();
   if (Collapse) parseSections(Host, 0, list.getCount() - 1, false);
-  UpdateLock lock(Host);
-  // One renumbering pass for all sections instead of one shift of the rest of the text each.
-  TVisibleLineChanges lines(TVisibleLineChanges::Deferred);
-  TVexaNavigator s;
-  s.AttachScratch(&Host);
-  Integer previous = 0;
-  while (s.NextDyn()) {
-    const DynInfoRec& code = *s.getpDynAttr();
-    const Integer level = levelOf(code);
-    if (level > previous && (Inners || level == 1)) {
-      ScratchNav section(s);
-      if (Collapse)
-        collapseSection(section.Nav, false, lines);
-      else
-        expandSection(section.Nav, false, lines);
+  UnderUpdateLock(Host, [&] {
+    // One renumbering pass for all sections instead of one shift of the rest of the text each.
+    TVisibleLineChanges lines(TVisibleLineChanges::Deferred);
+    TVexaNavigator s;
+    s.AttachScratch(&Host);
+    Integer previous = 0;
+    while (s.NextDyn()) {
+      const DynInfoRec& code = *s.getpDynAttr();
+      const Integer level = levelOf(code);
+      if (level > previous && (Inners || level == 1)) {
+        ScratchNav section(s);
+        if (Collapse)
+          collapseSection(section.Nav, false, lines);
+        else
+          expandSection(section.Nav, false, lines);
+      }
+      previous = level;
     }
-    previous = level;
-  }
-  s.DetachScratch();
-  lines.Finish(list);
+    s.DetachScratch();
+    lines.Finish(list);
+  });
 }
 
 }  // namespace vp

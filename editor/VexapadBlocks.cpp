@@ -7,11 +7,8 @@
 
 namespace vp {
 
-using TVexapadLock = TUpdateLock<TVexapad>;
-
 void TVexapad::MakeCollapsibleBlock(Integer StartPar, Integer StopPar) {
-  TVexapadLock lock(*this);
-  vp::MakeCollapsibleBlock(*fParagraphs, StartPar, StopPar);
+  UnderUpdateLock(*this, [&] { vp::MakeCollapsibleBlock(*fParagraphs, StartPar, StopPar); });
 }
 
 void TVexapad::MakeSelCollapsible() {
@@ -19,46 +16,49 @@ void TVexapad::MakeSelCollapsible() {
 }
 
 void TVexapad::RemoveCollapsibleBlock(Integer ParNumber) {
-  TVexapadLock lock(*this);
-  vp::RemoveCollapsibleBlock(*fParagraphs, ParNumber);
+  UnderUpdateLock(*this, [&] { vp::RemoveCollapsibleBlock(*fParagraphs, ParNumber); });
 }
 
 void TVexapad::RemoveSelCollapsible() { RemoveCollapsibleBlock(fcp->getParNumber()); }
 
 bool TVexapad::CollapseBlock(Integer ParNumber, Integer Level) {
-  TVexapadLock lock(*this);
-  return CollapseExpandPar(*fParagraphs, ParNumber, Level, Level, true);
+  return UnderUpdateLock(
+      *this, [&] { return CollapseExpandPar(*fParagraphs, ParNumber, Level, Level, true); });
 }
 
 bool TVexapad::ExpandBlock(Integer ParNumber, Integer Level) {
-  TVexapadLock lock(*this);
-  return CollapseExpandPar(*fParagraphs, ParNumber, Level, Level, false);
+  return UnderUpdateLock(
+      *this, [&] { return CollapseExpandPar(*fParagraphs, ParNumber, Level, Level, false); });
 }
 
 bool TVexapad::CollapseSel() {
-  TVexapadLock lock(*this);
-  const Integer level = GetParBlockLevel(*fcp->getPar());
-  if (level > 0) return CollapseExpandPar(*fParagraphs, fcp->getParNumber(), level, level, true);
-  return fcp->Collapse(true);
+  return UnderUpdateLock(*this, [&] {
+    const Integer level = GetParBlockLevel(*fcp->getPar());
+    if (level > 0) return CollapseExpandPar(*fParagraphs, fcp->getParNumber(), level, level, true);
+    return fcp->Collapse(true);
+  });
 }
 
 bool TVexapad::ExpandSel() {
-  TVexapadLock lock(*this);
-  const Integer level = GetParBlockLevel(*fcp->getPar());
-  if (level > 0) return CollapseExpandPar(*fParagraphs, fcp->getParNumber(), level, level, false);
-  return fcp->Expand(true);
+  return UnderUpdateLock(*this, [&] {
+    const Integer level = GetParBlockLevel(*fcp->getPar());
+    if (level > 0) return CollapseExpandPar(*fParagraphs, fcp->getParNumber(), level, level, false);
+    return fcp->Expand(true);
+  });
 }
 
 void TVexapad::CollapseAll(bool CollapseInners, bool StaticBlocks, bool DynamicBlocks) {
-  TVexapadLock lock(*this);
-  if (StaticBlocks) CollapseExpandAllBlocks(*fParagraphs, CollapseInners, true);
-  if (DynamicBlocks) CollapseExpandAllSections(*this, CollapseInners, true);
+  UnderUpdateLock(*this, [&] {
+    if (StaticBlocks) CollapseExpandAllBlocks(*fParagraphs, CollapseInners, true);
+    if (DynamicBlocks) CollapseExpandAllSections(*this, CollapseInners, true);
+  });
 }
 
 void TVexapad::ExpandAll(bool ExpandInners, bool StaticBlocks, bool DynamicBlocks) {
-  TVexapadLock lock(*this);
-  if (StaticBlocks) CollapseExpandAllBlocks(*fParagraphs, ExpandInners, false);
-  if (DynamicBlocks) CollapseExpandAllSections(*this, ExpandInners, false);
+  UnderUpdateLock(*this, [&] {
+    if (StaticBlocks) CollapseExpandAllBlocks(*fParagraphs, ExpandInners, false);
+    if (DynamicBlocks) CollapseExpandAllSections(*this, ExpandInners, false);
+  });
 }
 
 std::vector<bool> TVexapad::GetBlocksStates(Integer ParNumber) {
