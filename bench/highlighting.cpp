@@ -165,6 +165,55 @@ void CommentOpenerAtTop(benchmark::State& state) {
   state.counters["paragraphs"] = t.List().getCount();
 }
 
+// One long key, Length - 1 "a" and a "b", in a paragraph of 200 000 "a": a keyword, a section's
+// start key, or the stop key of a section opened at the paragraph's start ("<"). Naive matching
+// compares most of the key at every position. Timed: colouring the paragraph from scratch, or
+// the re-colouring after a character typed in its middle (and after its removal).
+enum TLongKeyKind { lkKeyword, lkStartKey, lkStopKey };
+constexpr Integer LongKeyText = 200000;
+
+void LongKey(benchmark::State& state, TLongKeyKind Kind, bool Typing) {
+  const Integer length = Integer(state.range(0));
+  UnicodeString key(std::size_t(length - 1), u'a');
+  key += u'b';
+  UnicodeString text(std::size_t(LongKeyText), u'a');
+  if (Kind == lkStopKey) text.insert(0, u"<");
+  auto vpad = std::make_unique<TVexapad>(nullptr);
+  if (Kind == lkKeyword)
+    vpad->getKeywords()->AddKeyWord(key, {}, {vfsBold}, 10, 0, NoColour, 0xC00000);
+  else if (Kind == lkStartKey)
+    vpad->getStartStopKeys()->AddStartStopKey(key, u"c", {}, {vfsItalic}, 1, 0, NoColour,
+                                              0x808080, false);
+  else
+    vpad->getStartStopKeys()->AddStartStopKey(u"<", key, {}, {vfsItalic}, 1, 0, NoColour,
+                                              0x808080, false);
+  const std::string utf8 = StringToUtf8(text);
+  LoadText(*vpad, utf8);
+  HighlightAll(*vpad);
+  const double baseline = vpbench::MemcpySeconds(2 * text.size());
+  const Integer at = Integer(text.size()) / 2;
+  bool typed = false;
+  double seconds = 0;
+  for (auto _ : state) {
+    Clock::time_point start;
+    if (Typing) {
+      vptest::TPendingReparse r = vptest::Replace(*vpad, at, typed ? 1 : 0, typed ? u"" : u"a");
+      start = Clock::now();
+      vptest::Reparse(*vpad, r, ScreenParagraphs);
+      typed = !typed;
+    } else {
+      vpad->ReApplyKeywords();
+      start = Clock::now();
+      HighlightAll(*vpad);
+    }
+    const double s = std::chrono::duration<double>(Clock::now() - start).count();
+    state.SetIterationTime(s);
+    seconds += s;
+  }
+  if (typed) vptest::ReplaceAndReparse(*vpad, at, 1, u"", ScreenParagraphs);
+  state.counters["x_memcpy"] = seconds / double(state.iterations()) / baseline;
+}
+
 // The best of the repetitions, next to their mean and median: on a busy machine the figure
 // least disturbed by others.
 double Best(const std::vector<double>& V) { return *std::min_element(V.begin(), V.end()); }
@@ -196,5 +245,21 @@ BENCHMARK_CAPTURE(TypedCharacter, recolouring, true)
     ->UseManualTime()
     ->Iterations(1000);
 BENCHMARK(CommentOpenerAtTop)->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(300);
+
+#define LONG_KEY(label, kind, typing)                                             \
+  BENCHMARK_CAPTURE(LongKey, label, kind, typing)                                 \
+      ->Unit(benchmark::kMillisecond)                                             \
+      ->UseManualTime()                                                           \
+      ->Arg(16)                                                                   \
+      ->Arg(4000)                                                                 \
+      ->Arg(16000)                                                                \
+      ->Arg(32000)
+
+LONG_KEY(keyword_parse, lkKeyword, false);
+LONG_KEY(keyword_typed, lkKeyword, true);
+LONG_KEY(start_key_parse, lkStartKey, false);
+LONG_KEY(start_key_typed, lkStartKey, true);
+LONG_KEY(stop_key_parse, lkStopKey, false);
+LONG_KEY(stop_key_typed, lkStopKey, true);
 
 BENCHMARK_MAIN();

@@ -31,8 +31,8 @@ Int64 MeasureRun(TCanvas* DC, const Char* Text, Integer Len, Integer Chunk) {
   TSize size;
   while (Len > 0) {
     Integer n = std::min(Len, Chunk);
-    // Never split a surrogate pair between two pieces.
-    if (n < Len && n > 1 && IsHighSurrogate(Text[n - 1]) && IsLowSurrogate(Text[n])) --n;
+    // Never split a surrogate pair between two pieces, not even with pieces of one unit.
+    if (n < Len && IsHighSurrogate(Text[n - 1]) && IsLowSurrogate(Text[n])) n += n > 1 ? -1 : 1;
     if (DC->GetTextExtentPoint32(Text, n, size)) width += size.cx;
     Text += n;
     Len -= n;
@@ -327,7 +327,10 @@ Int64 TParFormatter::scanWord(bool& Alone) {
         }
       }
       if (end >= limit) runDone = true;
-      if (!runDone && end - fAt.Pos > 1 && IsHighSurrogate(fText[end - 1])) --end;
+      // Nor does a piece end inside a surrogate pair, whatever the chunk and the codes.
+      if (end > fAt.Pos && end < fLen && IsHighSurrogate(fText[end - 1]) &&
+          IsLowSurrogate(fText[end]))
+        end += !runDone && end - fAt.Pos > 1 ? -1 : 1;
       width += measure(fAt.Pos, end - fAt.Pos);
       fAt.Pos = end;
       piece = Integer(std::min<Int64>(Int64(piece) * 2, fChunk));
@@ -725,7 +728,7 @@ void PutText(TCanvas* DC, TPoint& Pt, const Char* Text, Integer Len, Integer Chu
   }
   auto pieceLength = [&](Integer Limit) {
     Integer n = std::min(Len, Limit);
-    if (n < Len && n > 1 && IsHighSurrogate(Text[n - 1]) && IsLowSurrogate(Text[n])) --n;
+    if (n < Len && IsHighSurrogate(Text[n - 1]) && IsLowSurrogate(Text[n])) n += n > 1 ? -1 : 1;
     return n;
   };
   // Far left of the view: measure and skip, keeping device coordinates small. A piece that
@@ -736,7 +739,7 @@ void PutText(TCanvas* DC, TPoint& Pt, const Char* Text, Integer Len, Integer Chu
     TSize size;
     if (!DC->GetTextExtentPoint32(Text, n, size)) size.cx = 0;
     if (Int64(Pt.X) + size.cx > 0) {
-      if (n == 1) break;
+      if (n == 1 || limit == 1) break;  // one character, or one pair, is drawn
       limit = std::max(n / 2, 1);
       continue;
     }

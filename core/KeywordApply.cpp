@@ -9,6 +9,7 @@
 
 #include "core/Highlighter.h"
 #include "core/HighlightCodes.h"
+#include "core/KeyMatcher.h"
 #include "core/KeywordList.h"
 #include "core/Navigator.h"
 #include "core/ParagraphAccess.h"
@@ -274,6 +275,7 @@ struct TKeywordShape {
   Integer Context;
   Byte Options;
   Char First;
+  Char Second;  // the buckets go by the first two characters
   const Char* Text;
   Integer TextLen;
   bool operator==(const TKeywordShape&) const = default;
@@ -288,6 +290,8 @@ struct TIndexedKeyword {
   // A whole-word keyword no two occurrences of which can overlap: an occurrence that fails
   // the whole-word test changes nothing, so it need not be recorded at all.
   bool WholeWordAlone;
+  // A long keyword's linear matcher (index into the matcher's table), or -1.
+  Integer Long = -1;
 };
 
 // Whether a proper prefix of the key equals a suffix of it (then occurrences may overlap).
@@ -316,7 +320,7 @@ class TPrefixIndex {
     fSingles = false;
     fPending.clear();
     fEntries.clear();
-    fAscii.assign(AsciiSlots, {0, 0});
+    fAscii.clear();
     fOther.clear();
   }
   void Add(const TIndexedKeyword& K) {
@@ -333,6 +337,8 @@ class TPrefixIndex {
                      });
     fEntries = std::move(fPending);
     fPending.clear();
+    // Found only after MayStart, so an empty index needs no table.
+    if (!fEntries.empty()) fAscii.assign(AsciiSlots, {0, 0});
     for (std::size_t i = 0; i < fEntries.size();) {
       std::size_t j = i;
       while (j < fEntries.size() && keyOf(fEntries[j]) == keyOf(fEntries[i])) ++j;
@@ -347,6 +353,8 @@ class TPrefixIndex {
   }
   bool Any() const { return !fEntries.empty(); }
   bool MayStart(Char C) const { return fFirst[C]; }
+  // Lets MayStart pass C too, for keywords another index holds.
+  void AlsoStarts(Char C) { fFirst.set(C); }
   // Whether some keyword has one character only.
   bool HasSingles() const { return fSingles; }
   // Every keyword here is WholeWordAlone: only word starts need looking at.
@@ -382,8 +390,7 @@ class TPrefixIndex {
   bool fSingles = false;
   std::vector<TIndexedKeyword> fPending;
   std::vector<TIndexedKeyword> fEntries;
-  std::vector<std::pair<std::uint32_t, std::uint32_t>> fAscii =
-      std::vector<std::pair<std::uint32_t, std::uint32_t>>(AsciiSlots, {0, 0});
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> fAscii;
   std::unordered_map<std::uint64_t, std::pair<std::uint32_t, std::uint32_t>> fOther;
 };
 
@@ -402,35 +409,53 @@ class TKeywordMatcher {
   bool Fits(const TKeywordList& L) const {
     if (&L != List || L.getCount() != Integer(fShapes.size())) return false;
     std::size_t i = 0;
-    for (const TKeyInfoLen* r : L.getKeyList())
-      if (!(shapeOf(r) == fShapes[i++])) return false;
+    for (const TKeyInfoLen* r : L.getKeyList()) {
+      // A long keyword's matcher holds a copy of it, which a change in place would leave stale.
+      if (!(shapeOf(r) == fShapes[i]) ||
+          (fLongOf[i] >= 0 && fLong[std::size_t(fLongOf[i])].Key() != r->KeywordTrans))
+        return false;
+      ++i;
+    }
     return true;
   }
 
   void Build(const TKeywordList& L) {
     List = &L;
     fShapes.clear();
+    fLong.clear();
+    fLongOf.clear();
     fCaseSensitive.Clear();
     fCaseInsensitive.Clear();
+    fLongSensitive.Clear();
+    fLongInsensitive.Clear();
     Integer k = 0;
     SmallInt entry;
     for (const TKeyInfoLen* r : L.getKeyList()) {
       const TKeywordShape s = shapeOf(r);
       fShapes.push_back(s);
+      fLongOf.push_back(-1);
       const Integer len = Integer(r->KeywordTrans.size());
       if (s.Context != 0 && len > 0 && KeywordKeyIndex(0, k, entry)) {
-        const TIndexedKeyword indexed{
+        TIndexedKeyword indexed{
             k, len, r->KeywordTrans.data(),
             r->BasicPart.Options.contains(woWholeWordsOnly) && !selfOverlapping(r->KeywordTrans)};
-        if (r->BasicPart.Options.contains(woMatchCase))
-          fCaseSensitive.Add(indexed);
-        else
-          fCaseInsensitive.Add(indexed);
+        const bool matchCase = r->BasicPart.Options.contains(woMatchCase);
+        if (len >= LinearMatchFrom) {
+          indexed.Long = fLongOf.back() = Integer(fLong.size());
+          fLong.emplace_back(r->KeywordTrans);
+          (matchCase ? fLongSensitive : fLongInsensitive).Add(indexed);
+          // One filter serves both indexes of a letter case.
+          (matchCase ? fCaseSensitive : fCaseInsensitive).AlsoStarts(indexed.Text[0]);
+        } else {
+          (matchCase ? fCaseSensitive : fCaseInsensitive).Add(indexed);
+        }
       }
       ++k;
     }
     fCaseSensitive.Finish();
     fCaseInsensitive.Finish();
+    fLongSensitive.Finish();
+    fLongInsensitive.Finish();
   }
 
   // Every place in the window where a keyword matches text that is open to keywords, grouped
@@ -441,6 +466,8 @@ class TKeywordMatcher {
                       const std::vector<std::pair<Integer, Integer>>& Closed,
                       const std::array<bool, 256>& Dels, std::vector<TCandidate>& Out) const {
     Out.clear();
+    // Per long keyword: the offset up to which its occurrences were all found.
+    if (!fLong.empty()) fLongDone.assign(fLong.size(), ScanStart);
     auto delimiterAt = [&](Integer off) { return Dels[vpChar(Raw[off])]; };
     // Over the whole window every keyword may match anywhere in it.
     const bool anywhere = (Reset || StartOff <= ScanStart) && StopOff >= ScanEnd;
@@ -473,10 +500,44 @@ class TKeywordMatcher {
         }
       }
     };
-    const bool sensitive = fCaseSensitive.Any();
-    const bool insensitive = Up != nullptr && fCaseInsensitive.Any();
-    const bool wordStarts = (!sensitive || fCaseSensitive.WordStartsOnly()) &&
-                            (!insensitive || fCaseInsensitive.WordStartsOnly());
+    // Long keywords run on from the place found as long as an occurrence is under way: a text
+    // position is read once per keyword, whatever its length.
+    auto tryLong = [&](const TPrefixIndex& index, const Char* text, Integer textBase, Integer p) {
+      if (p + 1 >= ScanEnd) return;
+      const Integer i = p - textBase;
+      const TPrefixIndex::TBucket bucket = index.Find(text[i], text[i + 1], true);
+      for (const TIndexedKeyword* kp = bucket.Begin; kp != bucket.End; ++kp) {
+        const TIndexedKeyword& k = *kp;
+        Integer& done = fLongDone[std::size_t(k.Long)];
+        if (p < done || p + k.Len > nextClosed) continue;
+        Int64 bound = nextClosed;
+        if (!anywhere) {
+          const Integer from =
+              !Reset && StartOff - k.Len > ScanStart ? StartOff - k.Len : ScanStart;
+          bound = std::min({bound, Int64(ScanEnd), Int64(StopOff) + k.Len});
+          if (p < from || Int64(p) + k.Len > bound) continue;
+        }
+        TKeyMatcher::TScan scan(fLong[std::size_t(k.Long)], text, i, Integer(bound) - textBase);
+        for (Integer q; (q = scan.Next(true)) >= 0;) {
+          const Integer at = q + textBase;
+          if (k.WholeWordAlone && ((at > 0 && !delimiterAt(at - 1)) ||
+                                   (at + k.Len < GetParLength && !delimiterAt(at + k.Len))))
+            continue;
+          Out.push_back({k.Keyword, at, k.Len});
+        }
+        done = scan.Position() + textBase;
+      }
+    };
+    const bool shortSensitive = fCaseSensitive.Any();
+    const bool shortInsensitive = Up != nullptr && fCaseInsensitive.Any();
+    const bool longSensitive = fLongSensitive.Any();
+    const bool longInsensitive = Up != nullptr && fLongInsensitive.Any();
+    const bool sensitive = shortSensitive || longSensitive;
+    const bool insensitive = shortInsensitive || longInsensitive;
+    const bool wordStarts = (!shortSensitive || fCaseSensitive.WordStartsOnly()) &&
+                            (!shortInsensitive || fCaseInsensitive.WordStartsOnly()) &&
+                            (!longSensitive || fLongSensitive.WordStartsOnly()) &&
+                            (!longInsensitive || fLongInsensitive.WordStartsOnly());
     for (Integer p = ScanStart; p < ScanEnd; ++p) {
       if (p >= nextClosed) {
         p = Closed[closed].second - 1;
@@ -485,9 +546,14 @@ class TKeywordMatcher {
         continue;
       }
       if (wordStarts && p > 0 && !delimiterAt(p - 1)) continue;
-      if (sensitive && fCaseSensitive.MayStart(Raw[p])) tryAll(fCaseSensitive, Raw, 0, p);
-      if (insensitive && fCaseInsensitive.MayStart(Up[p - ScanStart]))
-        tryAll(fCaseInsensitive, Up, ScanStart, p);
+      if (sensitive && fCaseSensitive.MayStart(Raw[p])) {
+        if (shortSensitive) tryAll(fCaseSensitive, Raw, 0, p);
+        if (longSensitive) tryLong(fLongSensitive, Raw, 0, p);
+      }
+      if (insensitive && fCaseInsensitive.MayStart(Up[p - ScanStart])) {
+        if (shortInsensitive) tryAll(fCaseInsensitive, Up, ScanStart, p);
+        if (longInsensitive) tryLong(fLongInsensitive, Up, ScanStart, p);
+      }
     }
     std::stable_sort(Out.begin(), Out.end(),
                      [](const TCandidate& a, const TCandidate& b) { return a.Keyword < b.Keyword; });
@@ -495,14 +561,26 @@ class TKeywordMatcher {
 
  private:
   static TKeywordShape shapeOf(const TKeyInfoLen* r) {
-    return {r, r->KeyLen, r->BasicPart.ContextNumber, r->BasicPart.Options.toInt(),
-            r->KeywordTrans.empty() ? Char(0) : r->KeywordTrans[0], r->KeywordTrans.data(),
-            Integer(r->KeywordTrans.size())};
+    const UnicodeString& t = r->KeywordTrans;
+    return {r,
+            r->KeyLen,
+            r->BasicPart.ContextNumber,
+            r->BasicPart.Options.toInt(),
+            t.empty() ? Char(0) : t[0],
+            t.size() < 2 ? Char(0) : t[1],
+            t.data(),
+            Integer(t.size())};
   }
 
   std::vector<TKeywordShape> fShapes;
+  std::vector<TKeyMatcher> fLong;
+  std::vector<Integer> fLongOf;  // per keyword: its matcher in fLong, or -1
+  mutable std::vector<Integer> fLongDone;
   TPrefixIndex fCaseSensitive;
   TPrefixIndex fCaseInsensitive;
+  // Keywords of LinearMatchFrom characters or more, found through their matchers.
+  TPrefixIndex fLongSensitive;
+  TPrefixIndex fLongInsensitive;
 };
 
 TKeywordMatcher& matcherFor(const TKeywordList& List) {
@@ -600,23 +678,34 @@ static void applyKeywordsListPInCall(TVexaNavigator* Start, TVexaNavigator* Stop
   matches.clear();
   Integer current = -1;
   Integer resume = 0;
+  // Nothing of the window from clearFrom up to clearTo is taken: overlapping occurrences of a
+  // long keyword do not read the same characters again (a short one reads them anew).
+  Integer clearFrom = 0, clearTo = 0;
   for (const TCandidate& c : scratch.Candidates) {
     if (c.Keyword != current) {
       current = c.Keyword;
       resume = 0;
+      clearFrom = clearTo = 0;
     }
     const TKeyInfoLen* r = list->getKeyList().getItems(c.Keyword);
     const Integer len = c.Len;
     if (c.Offset < resume) continue;
     const Integer w = c.Offset - scanStart;
-    if (std::any_of(taken.begin() + w, taken.begin() + w + len, [](Byte b) { return b != 0; }))
-      continue;
+    if (len < LinearMatchFrom) {
+      if (std::any_of(taken.begin() + w, taken.begin() + w + len, [](Byte b) { return b != 0; }))
+        continue;
+    } else {
+      if (w < clearFrom || w > clearTo) clearFrom = clearTo = w;
+      while (clearTo < w + len && taken[std::size_t(clearTo)] == 0) ++clearTo;
+      if (clearTo < w + len) continue;
+    }
     resume = c.Offset + len;
     if (r->BasicPart.Options.contains(woWholeWordsOnly) &&
         ((c.Offset > 0 && !isDelimiter(c.Offset - 1)) ||
          (c.Offset + len < parLen && !isDelimiter(c.Offset + len))))
       continue;
     std::fill(taken.begin() + w, taken.begin() + w + len, Byte(1));
+    clearFrom = clearTo = w + len;
     matches.push_back({c.Keyword, c.Offset, len});
   }
   if (matches.empty()) return;

@@ -148,6 +148,9 @@ void TVexaNavigator::setPos(Integer Value) {
       return;
     }
   }
+  // A position outside the text stands at its nearer end at once, not at the next lookup.
+  Value = fHost != nullptr ? std::clamp(Value, 0, std::max(pars().fTextLen, 0))
+                            : std::max(Value, 0);
   fDynNb = -1;
   fParLine = -1;
   if (fPar != nullptr) {

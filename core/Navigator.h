@@ -106,6 +106,8 @@ class TVexaNavigator : public TObject {
 
   // --- Position ----------------------------------------------------------------------------
   Integer getPos() const { return fPos; }
+  // Clamped to 0..text length (a position between CR and LF is one); without an editor, to 0
+  // and above.
   void setPos(Integer Value);
   Integer getParNumber();
   // Moves to the start of paragraph Value; raises EListError outside the text.

@@ -8,6 +8,7 @@
 
 #include "core/Highlighter.h"
 #include "core/HighlightCodes.h"
+#include "core/KeyMatcher.h"
 #include "core/KeywordApply.h"
 #include "core/Navigator.h"
 #include "core/ParagraphsList.h"
@@ -47,8 +48,16 @@ class TStartIndex {
     if (&L != List || L.getCount() != Integer(fShapes.size()) ||
         L.getUpperCaseType() != fUpperCase)
       return false;
-    for (Integer j = 0; j < L.getCount(); ++j)
-      if (!(shapeOf(*L.GetPointer(j)) == fShapes[std::size_t(j)])) return false;
+    for (Integer j = 0; j < L.getCount(); ++j) {
+      const StartStopInfo& d = *L.GetPointer(j);
+      // A long start key's matcher holds a copy of it, which a change in place would leave
+      // stale.
+      if (!(shapeOf(d) == fShapes[std::size_t(j)])) return false;
+      if (const Integer slot = LongStart[std::size_t(j)];
+          slot >= 0 && LongStarts[std::size_t(slot)].Key() !=
+                           std::u16string_view(d.StartKey).substr(0, std::size_t(d.StartLen)))
+        return false;
+    }
     return true;
   }
 
@@ -58,6 +67,8 @@ class TStartIndex {
     fShapes.clear();
     Usable.clear();
     RawText.clear();
+    LongStart.clear();
+    LongStarts.clear();
     fRawFirst.reset();
     fUpFirst.reset();
     SmallInt entry;
@@ -67,11 +78,16 @@ class TStartIndex {
       const bool raw = d.Attributes.Options.contains(woMatchCase) ||
                        caseNeutral(d.StartKey, fUpperCase);
       RawText.push_back(raw);
+      LongStart.push_back(-1);
       if (d.StartLen <= 0 || Integer(d.StartKey.size()) < d.StartLen ||
           !SectionKeyIndex(0, j, entry))
         continue;
       Usable.push_back(j);
       (raw ? fRawFirst : fUpFirst).set(d.StartKey[0]);
+      if (d.StartLen >= LinearMatchFrom) {
+        LongStart.back() = Integer(LongStarts.size());
+        LongStarts.emplace_back(std::u16string_view(d.StartKey).substr(0, std::size_t(d.StartLen)));
+      }
     }
     NeedsUpText = fUpFirst.any();
   }
@@ -91,6 +107,9 @@ class TStartIndex {
 
   std::vector<Integer> Usable;  // in list order
   std::vector<bool> RawText;    // per definition: its keys are compared with the text itself
+  // Per definition: the matcher of its long start key in LongStarts, or -1.
+  std::vector<Integer> LongStart;
+  std::vector<TKeyMatcher> LongStarts;
   bool NeedsUpText = false;
 
  private:
@@ -153,6 +172,42 @@ bool delimiterAt(const TvpCharSet& Dels, const Char* Text, Integer Off) {
   return Dels.contains(vpChar(Text[Off]));
 }
 
+// The long start keys of one search for a section start, found by their matchers: each scan
+// starts where its key may first begin and streams its occurrences as the search moves on.
+class TLongStarts {
+ public:
+  // Whether the long start key of definition J occurs at Pos, for positions asked in
+  // increasing order. Raw is the paragraph's text, Up its window Ws..We upper-cased.
+  bool At(const TStartIndex& Index, Integer J, const Char* Raw, const Char* Up, Integer Ws,
+          Integer We, Integer Pos) {
+    if (fScans.empty()) fScans.resize(Index.LongStarts.size());
+    const Integer slot = Index.LongStart[std::size_t(J)];
+    TScan& s = fScans[std::size_t(slot)];
+    const bool raw = Index.RawText[std::size_t(J)];
+    auto next = [&] {
+      const Integer at = s.Scan.Next();
+      return at >= 0 && !raw ? at + Ws : at;
+    };
+    if (!s.Started) {
+      const TKeyMatcher& m = Index.LongStarts[std::size_t(slot)];
+      s.Scan = raw ? TKeyMatcher::TScan(m, Raw, Pos, We)
+                   : TKeyMatcher::TScan(m, Up, Pos - Ws, We - Ws);
+      s.Started = true;
+      s.Next = next();
+    }
+    while (s.Next >= 0 && s.Next < Pos) s.Next = next();
+    return s.Next == Pos;
+  }
+
+ private:
+  struct TScan {
+    bool Started = false;
+    Integer Next = -1;  // the occurrence at or after the position asked last; -1: none left
+    TKeyMatcher::TScan Scan;
+  };
+  std::vector<TScan> fScans;
+};
+
 bool findOwnStart(TEngineHost* Vpad, TStartStopKeyList& List, TVexaNavigator* From,
                   TVexaNavigator* Limit) {
   const TStartIndex& index = startIndexFor(List);
@@ -176,6 +231,7 @@ bool findOwnStart(TEngineHost* Vpad, TStartStopKeyList& List, TVexaNavigator* Fr
   if (index.NeedsUpText) up = Vpad->GetUpText(par, parNb, ws, span);
   const TvpCharSet& dels = Vpad->getDelimiters();
   const Integer lastStart = std::min(limitOff, we - 1);
+  TLongStarts longStarts;
   TCodeWalk walk(*par, ws);
   for (Integer pos = ws; pos <= lastStart; ++pos) {
     const DynInfoRec& attr = walk.At(pos);
@@ -197,8 +253,12 @@ bool findOwnStart(TEngineHost* Vpad, TStartStopKeyList& List, TVexaNavigator* Fr
       const StartStopInfo& d = *List.GetPointer(j);
       const Integer sl = d.StartLen;
       if (i + sl + (d.StartRightCheck ? 1 : 0) <= back || i + sl > span) continue;
-      const Char* text = index.RawText[std::size_t(j)] ? raw + pos : up + i;
-      if (!std::equal(d.StartKey.begin(), d.StartKey.begin() + sl, text)) continue;
+      if (sl >= LinearMatchFrom) {
+        if (!longStarts.At(index, j, raw, up, ws, we, pos)) continue;
+      } else {
+        const Char* text = index.RawText[std::size_t(j)] ? raw + pos : up + i;
+        if (!std::equal(d.StartKey.begin(), d.StartKey.begin() + sl, text)) continue;
+      }
       if (d.StartLeftCheck && i > 0 && !delimiterAt(dels, raw, pos - 1)) continue;
       if (d.StartRightCheck && i + sl < span && !delimiterAt(dels, raw, pos + sl)) continue;
 
@@ -247,11 +307,29 @@ bool findOwnStart(TEngineHost* Vpad, TStartStopKeyList& List, TVexaNavigator* Fr
 // are delimiters where asked (or the paragraph's start or end), or -1. Text holds the
 // characters searched from offset TextBase on; Raw is the paragraph's own text of Len
 // characters, which the checks read.
+Integer findLongStopKey(std::u16string_view Key, const Char* Text, Integer TextBase,
+                        const Char* Raw, Integer Len, Integer From, Integer To, bool LeftCheck,
+                        bool RightCheck, const TvpCharSet& Dels) {
+  const Integer sl = Integer(Key.size());
+  const TKeyMatcher matcher(Key);
+  TKeyMatcher::TScan scan(matcher, Text, From - TextBase, To - TextBase);
+  for (Integer at; (at = scan.Next()) >= 0;) {
+    const Integer q = at + TextBase;
+    if (LeftCheck && q > 0 && !delimiterAt(Dels, Raw, q - 1)) continue;
+    if (RightCheck && q + sl < Len && !delimiterAt(Dels, Raw, q + sl)) continue;
+    return q;
+  }
+  return -1;
+}
+
 Integer findStopKey(std::u16string_view Key, const Char* Text, Integer TextBase, const Char* Raw,
                     Integer Len, Integer From, Integer To, bool LeftCheck, bool RightCheck,
                     const TvpCharSet& Dels) {
   const Integer sl = Integer(Key.size());
   if (sl == 0 || To - From < sl) return -1;
+  // A naive find compares most of a long key at every position of a text like it.
+  if (sl >= LinearMatchFrom)
+    return findLongStopKey(Key, Text, TextBase, Raw, Len, From, To, LeftCheck, RightCheck, Dels);
   const std::u16string_view hay(Text + (From - TextBase), std::size_t(To - From));
   for (std::size_t at = hay.find(Key); at != std::u16string_view::npos; at = hay.find(Key, at + 1)) {
     const Integer q = From + Integer(at);
