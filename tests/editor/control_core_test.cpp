@@ -12,6 +12,15 @@ namespace {
 
 class ControlCoreTest : public EditorFixture {};
 
+// The metrics a font gives on a memory bitmap, the way an editor without a window measures.
+TLayoutSettings MeasuredMetrics(TFont* Font) {
+  TBitmap bmp;
+  bmp.SetSize(1, 1);
+  TLayoutSettings l;
+  MeasureLayoutMetrics(*bmp.getCanvas(), Font, true, 1, l);
+  return l;
+}
+
 TEST(ControlConstructionTest, ANewEditorHasItsDocumentedDefaults) {
   TVexapad memo(nullptr);
   EXPECT_EQ(memo.getAlignment(), taLeftJustify);
@@ -61,8 +70,12 @@ TEST(ControlConstructionTest, ANewEditorHasItsDocumentedDefaults) {
   EXPECT_EQ(memo.getKeywords()->getCount(), 0);
   EXPECT_EQ(memo.getStartStopKeys()->getCount(), 0);
   EXPECT_EQ(memo.getHighlighter(), nullptr);
-  EXPECT_EQ(memo.getMaxOneShotChars(), 4096);
-  EXPECT_EQ(memo.getSpaceWidth(), 1);
+  // The font name set by the constructor is a font change: every metric follows the font.
+  const TLayoutSettings metrics = MeasuredMetrics(memo.getFont());
+  EXPECT_EQ(memo.getMaxOneShotChars(), metrics.MaxOneShotChars);
+  EXPECT_EQ(memo.getSpaceWidth(), metrics.SpaceWidth);
+  EXPECT_EQ(memo.getLineHeightRT(), metrics.LineHeight);
+  EXPECT_EQ(memo.getLineBase(), metrics.LineBase);
   EXPECT_EQ(memo.fMaxLineNumber, -1);
   EXPECT_EQ(memo.getSeparators(), std::string("\t\n\r $%&,./:;<=>"));
 
@@ -75,8 +88,6 @@ TEST(ControlConstructionTest, ANewEditorHasItsDocumentedDefaults) {
   EXPECT_FALSE(memo.getParentFont());
   EXPECT_FALSE(memo.getParentColor());
   EXPECT_TRUE(memo.getTabStop());
-  const Integer h = memo.getFont()->getHeight();
-  EXPECT_EQ(memo.getLineHeightRT(), (h < 0 ? -h : h) + 1);
 
   // The store: one empty paragraph of one line.
   const TParagraphsList& list = *memo.getIParList();
@@ -118,12 +129,13 @@ TEST(ControlConstructionTest, LineHeightIsAutomaticOrClampedTo16Bits) {
   memo.getFont()->setHeight(-30);
   EXPECT_EQ(memo.getLineHeightRT(), 20);  // fixed: the font does not change it
   memo.setLineHeight(0);
-  EXPECT_EQ(memo.getLineHeightRT(), 31);
+  const Integer automatic = MeasuredMetrics(memo.getFont()).LineHeight;
+  EXPECT_EQ(memo.getLineHeightRT(), automatic);
   memo.SetDesigning(true);
   EXPECT_EQ(memo.getLineHeight(), 0);  // automatic reads 0 at design time, so it is not stored
   memo.setLineHeight(-5);
   memo.SetDesigning(false);
-  EXPECT_EQ(memo.getLineHeight(), 31);
+  EXPECT_EQ(memo.getLineHeight(), automatic);
 }
 
 TEST(ControlConstructionTest, TheUpdateLockIsCountedAndNeverNegative) {
