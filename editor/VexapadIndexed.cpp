@@ -168,7 +168,16 @@ void TVexapad::setParagraphsWrapable(Integer i, bool Value) {
     par.ParState.include(vppNoWrap);
   if (!fLayout.WordWrap) return;
   par.ParState.exclude(vppFormatted);
-  fParagraphs->ExtendMods(i, par.StartLine, i);
+  fParagraphs->ExtendMods(i, 0, i);
+  // The paragraph waits to be formatted like any other.
+  TParagraphsList& pars = *fParagraphs;
+  if (pars.fUpdateStopPar < pars.fUpdateStartPar || pars.fUpdateStartPar >= pars.getCount()) {
+    pars.fUpdateStartPar = i;
+    pars.fUpdateStopPar = i;
+  } else {
+    pars.fUpdateStartPar = std::min(pars.fUpdateStartPar, i);
+    pars.fUpdateStopPar = std::max(pars.fUpdateStopPar, i);
+  }
   if (fLockedCount == 0) EndModifications();
 }
 
@@ -249,10 +258,13 @@ void TVexapad::ReloadText(const std::function<void()>& Switch, bool DiscardTrail
     TVexaNavigator* Nav;
     Integer Par;
     Integer Offset;
+    Integer OldLength;
   };
   std::vector<TKept> navs;
   for (TVexaNavigator* nav : fNavigators)
-    if (nav != nullptr) navs.push_back({nav, nav->getParNumber(), nav->getParOffset()});
+    if (nav != nullptr)
+      navs.push_back({nav, nav->getParNumber(), nav->getParOffset(),
+                      GetParLength(*pars.getParPointers(nav->getParNumber()))});
   const bool caretAtStart = fcp == fSelStart;
   struct TParLook {
     TColor Back;
@@ -292,7 +304,10 @@ void TVexapad::ReloadText(const std::function<void()>& Switch, bool DiscardTrail
     // An offset between CR and LF stays there; one in discarded blanks moves to the end.
     const Integer len = GetParLength(par);
     Integer off = std::max(k.Offset, Integer(0));
-    if (off > len) off = p < pars.getCount() - 1 ? std::min(off, len + 1) : len;
+    if (off > k.OldLength && p < pars.getCount() - 1)
+      off = len + 1;
+    else
+      off = std::min(off, len);
     k.Nav->setPos(par.StartOffset + off);
   }
   fcp = caretAtStart ? fSelStart : fSelStop;
