@@ -325,6 +325,13 @@ void TVexapad::Dispatch(TMessage& Message) {
     case WM_ERASEBKGND:
       WMEraseBkgnd(Message);
       return;
+    case WM_SIZE: {
+      // Also when the window system resizes the window (no SetBounds then).
+      TLifeToken life = LifeToken();
+      TCustomControl::Dispatch(Message);
+      if (life.Alive() && DisplayLive()) UpdateScrollBars();
+      return;
+    }
     case CM_TEXTCHANGED:
       // Sent to itself after every change for the message listeners; the window has no
       // caption to update and repaints what changed itself.

@@ -70,6 +70,20 @@ void TVexapad::UpdateScrollBars() {
     si.nPos = fLayout.TopOrigin / fVScrollfact;
     SetScrollInfo(h, SB_VERT, si, true);
   }
+  // Lines are as wide as the client area, which a bar showing or hiding or a resize changes.
+  const Integer width = getClientWidth();
+  if (fLineBmp && width != fLineWidth) {
+    fLineWidth = width;
+    fLineBmp->SetSize(std::max(width, Integer(1)), std::max(fLayout.LineHeight, Integer(1)));
+    if (fLockedCount == 0 && !ParagraphsAreLines(fLayout)) {
+      if (fCanvas != nullptr) {
+        fParagraphs->MarkUnformatted();
+      } else {
+        Reformat();
+        RefreshView();
+      }
+    }
+  }
   if (fHScrollBar) {
     const Int64 extent = Int64(fMaxLineWidth) + fLayout.LeftMargin + fLayout.RightMargin;
     fHScrollFact = factor(extent);

@@ -64,13 +64,15 @@ TEST_F(PropertiesTest, LayoutSettersDivideTheLinesAgain) {
   struct Case {
     const char* Name;
     std::function<void(TVexapad&)> Set;
+    UnicodeString Text = Prose;
   } cases[] = {
       {"WordWrap off", [](TVexapad& m) { m.setWordWrap(false); }},
       {"LeftMargin", [](TVexapad& m) { m.setLeftMargin(150); }},
       {"RightMargin", [](TVexapad& m) { m.setRightMargin(150); }},
       {"TabStops", [](TVexapad& m) { m.setTabStops(-150); }},
       {"ColumnWrap", [](TVexapad& m) { m.setColumnWrap(12); }},
-      {"WordWrapChars", [](TVexapad& m) { m.setWordWrapChars(u"o"); }},
+      {"WordWrapChars", [](TVexapad& m) { m.setWordWrapChars(u"-"); },
+       u"abcdefgh-abcdefgh-abcdefgh-abcdefgh-abcdefgh-abcdefgh-abcdefgh-abcdefgh-abcdefgh"},
       {"Alignment without wrap", [](TVexapad& m) { m.setAlignment(taCenter); }},
       {"AltFont", [](TVexapad& m) {
          TFont f;
@@ -90,7 +92,7 @@ TEST_F(PropertiesTest, LayoutSettersDivideTheLinesAgain) {
     Memo->setWordWrapChars(u"");
     // The first paragraph in the alternate font, which then grows.
     Memo->setStaticFormat(true);
-    LoadText(UnicodeString(1, AltFontCode) + Prose);
+    LoadText(UnicodeString(1, AltFontCode) + c.Text);
     Memo->Reformat();
     const std::vector<Integer> before = LineStops();
     Validate();
@@ -367,6 +369,17 @@ TEST_F(PropertiesTest, DiscardingTrailingSpacesKeepsModifiedAndMapsPositions) {
   Memo->setOptions(Memo->getOptions() - vpoDiscardTrailingSpaces);
   Memo->setOptions(Memo->getOptions() + vpoDiscardTrailingSpaces);
   EXPECT_FALSE(Memo->getModified());
+}
+
+TEST_F(PropertiesTest, ResizingTheWindowDividesWrappedLinesForTheNewWidth) {
+  LoadText(Prose);
+  Memo->Reformat();
+  const std::vector<Integer> wide = LineStops();
+  Memo->SetBounds(0, 0, 200, 300);
+  const std::vector<Integer> narrow = LineStops();
+  EXPECT_NE(narrow, wide);
+  EXPECT_EQ(narrow, FreshLineStops());
+  Memo->CheckIntegrity();
 }
 
 TEST_F(PropertiesTest, ParagraphWrapStateReformatsThatParagraph) {
