@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 
+#include "editor/VexapadCursors.h"
 #include "editor/support/EditorFixture.h"
 
 using namespace vp;
@@ -58,6 +59,16 @@ TEST(ControlConstructionTest, ANewEditorHasItsDocumentedDefaults) {
   EXPECT_EQ(memo.getOptions(), (TVexapadOptions{vpoPutExtraSpaces, vpoWrapCaret, vpoInsertKeyActive,
                                                  vpoWideOverwriteCaret, vpoAutoScrollBars}));
   EXPECT_EQ(memo.getOptions().toInt(), 0x5Eu);
+  EXPECT_EQ(TVexapadOptions{vpoFixedBackground}.toInt(), 1u << 23);  // the last of 24 options
+  EXPECT_EQ(TVexapadOptions{vpoDiscardTrailingSpaces}.toInt(), 1u << 12);
+  EXPECT_EQ(memo.getScrollBars(), ssVertical);
+  EXPECT_EQ(memo.getCollapseHandler(), nullptr);
+  EXPECT_EQ(memo.getKeywordsUpperCase(), false);
+  EXPECT_EQ(memo.getSelStart(), 0);
+  EXPECT_EQ(memo.getSelLength(), 0);
+  EXPECT_FALSE(memo.CanSelectAll());
+  EXPECT_FALSE(memo.CanCopy());
+  EXPECT_FALSE(memo.HandleAllocated());  // no window yet
   EXPECT_TRUE(memo.getShowNonPrintChars().empty());
   EXPECT_EQ(memo.getHighlightColor(), 0x0000FF);
   EXPECT_EQ(memo.getHighlightBackgnd(), clWindow);
@@ -106,6 +117,28 @@ TEST(ControlConstructionTest, ANewEditorHasItsDocumentedDefaults) {
   EXPECT_EQ(memo.getINavigators()->getCount(), 9);
   EXPECT_EQ(memo.getCurrentPosNav(), memo.getSelStartNav());
   for (TVexaNavigator* nav : *memo.getINavigators()) EXPECT_EQ(nav->getHost(), static_cast<TEngineHost*>(&memo));
+}
+
+TEST(ControlConstructionTest, TheEditorsCursorsLiveWhileAnEditorDoes) {
+  {
+    TVexapad a(nullptr);
+    const HCURSOR arrow = RightArrowCursor();
+    ASSERT_NE(arrow, 0u);
+    ASSERT_NE(DragCopyCursor(), 0u);
+    {
+      TVexapad b(nullptr);
+      EXPECT_EQ(RightArrowCursor(), arrow);  // made once
+    }
+    const TCursorImage* image = CursorImageOf(arrow);
+    ASSERT_NE(image, nullptr);
+    EXPECT_GT(image->Width, 0);
+    // The arrow points right: its hot spot is in its right half, the copy arrow's at the left.
+    EXPECT_GT(image->HotX, image->Width / 2);
+    const TCursorImage* copy = CursorImageOf(DragCopyCursor());
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->HotX, 0);
+  }
+  EXPECT_EQ(RightArrowCursor(), 0u);
 }
 
 TEST(ControlConstructionTest, DelimitersAlwaysHoldTheLineBreaks) {

@@ -255,6 +255,22 @@ TEST_F(PropertiesTest, ValuesOutOfRangeAreClampedAndLeaveAConsistentStore) {
   }
 }
 
+TEST_F(PropertiesTest, ABackgroundThatFailsToLoadLeavesThePictureAsItWas) {
+  TPicture small;
+  small.getBitmap()->SetSize(3, 2);
+  Memo->setBackgroundBmp(&small);
+  Memo->setOptions(Memo->getOptions() + vpoFixedBackground);
+  TMemoryStream junk;
+  junk.Write("not a picture at all", 20);
+  junk.setPosition(0);
+  EXPECT_ANY_THROW(Memo->getBackgroundBmp()->LoadFromStream(&junk));
+  EXPECT_EQ(Memo->getBackgroundBmp()->getWidth(), 3);
+  EXPECT_ANY_THROW(Memo->getBackgroundBmp()->LoadFromFile(u"/nonexistent/picture.png"));
+  EXPECT_EQ(Memo->getBackgroundBmp()->getHeight(), 2);
+  Memo->Perform(WM_PAINT);
+  Memo->CheckIntegrity();
+}
+
 TEST_F(PropertiesTest, IndexedPropertiesCheckTheirIndex) {
   LoadText(u"ab\r\ncd");
   struct Case {
