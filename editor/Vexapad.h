@@ -102,6 +102,33 @@ class TVexapad : public TCustomControl, public TEngineHost, public IvpEditAction
   Integer getSelLength() const { return fSelLen; }
   Integer getCaretX() const { return fCaretX; }
   Integer getCaretY() const { return fCaretY; }
+  // Caret paragraph, display line (visible lines) and column (virtual columns included).
+  Integer getSelLine() { return fcp->getVisibleLineNumber(); }
+  Integer getSelCol() { return fcp->getCol() + Integer(fExtraCols.size()); }
+  // Context number and combined style at the caret.
+  Integer getSelContext() { return fcp->getContext(); }
+  Byte getSelStyle() { return AttrToExtFontStyles(fcp->getStyle(), fcp->getDynAttr().DynStyle); }
+  UnicodeString getCurrentWord() { return fcp->getWord(); }
+  // Virtual characters between the end of the line and the caret.
+  const UnicodeString& getExtraCols() const { return fExtraCols; }
+  Integer getFirstVisibleLine() { return fDisplayTop->getVisibleLineNumber(); }
+  void setFirstVisibleLine(Integer Value) {
+    setTopOrigin(Integer(std::clamp<Int64>(Int64(Value) * fLayout.LineHeight, 0, MaxInt)));
+  }
+  TRect getEditRect() { return getClientRect(); }
+  bool getColumnBlockSelection() const { return fBlockSelection; }
+  // Left and right column (smaller first), top and bottom line; all 0 without a block.
+  TRect getColumnBlockXY() const {
+    if (!fBlockSelection) return TRect{};
+    return Rect(std::min(fBlockStartCol, fBlockStopCol), fSelStart->getTrueLineNumber(),
+                std::max(fBlockStartCol, fBlockStopCol), fSelStop->getTrueLineNumber());
+  }
+  bool getDraggingSelection() const { return fDragging; }
+  bool getMouseIsDown() const { return fMouseDown; }
+  Integer getLoadStreamSize() const { return fLoadStreamSize; }
+  Integer getUndoLevel() const { return fUndoLevel; }
+  bool getUndoBreak() const { return fUndoBreak; }
+  void setUndoBreak(bool Value) { fUndoBreak = Value; }
   // Display lines, hidden ones included.
   Integer getLineCount() const { return fParagraphs->fTrueLineCount; }
   Integer getParagraphCount() const { return fParagraphs->getCount(); }
@@ -484,6 +511,12 @@ class TVexapad : public TCustomControl, public TEngineHost, public IvpEditAction
   IvpCollapseHandler* fCollpsHandler = nullptr;
   TvpsCollapseHandler* fCollpsComp = nullptr;
   std::unique_ptr<TBitmap> fMetricsBmp;
+  // Mouse, drag and column-block state, filled by the mouse and keyboard handling.
+  bool fMouseDown = false;
+  bool fDragging = false;
+  bool fBlockSelection = false;
+  Integer fBlockStartCol = 0;
+  Integer fBlockStopCol = 0;
 
   std::unique_ptr<TParagraphsList> fParagraphs;
   // Layout settings and metrics (alignment, margins, tabs, wrapping, line height, origins).

@@ -69,6 +69,22 @@ TEST(ControlConstructionTest, ANewEditorHasItsDocumentedDefaults) {
   EXPECT_FALSE(memo.CanSelectAll());
   EXPECT_FALSE(memo.CanCopy());
   EXPECT_FALSE(memo.HandleAllocated());  // no window yet
+  EXPECT_EQ(memo.getFirstVisibleLine(), 0);
+  EXPECT_EQ(memo.getSelLine(), 0);
+  EXPECT_EQ(memo.getSelCol(), 0);
+  EXPECT_EQ(memo.getSelPar(), 0);
+  EXPECT_TRUE(memo.getExtraCols().empty());
+  EXPECT_FALSE(memo.getColumnBlockSelection());
+  EXPECT_EQ(memo.getColumnBlockXY(), TRect{});
+  EXPECT_FALSE(memo.getDraggingSelection());
+  EXPECT_FALSE(memo.getMouseIsDown());
+  EXPECT_EQ(memo.getUndoLevel(), 0);
+  EXPECT_FALSE(memo.getUndoBreak());
+  EXPECT_EQ(memo.getLeftOrigin(), 0);
+  EXPECT_EQ(memo.getTopOrigin(), 0);
+  EXPECT_EQ(memo.getCaretX(), 0);
+  EXPECT_EQ(memo.getCurrentWord(), u"");
+  EXPECT_EQ(memo.getFormatCompleted(), 0);
   EXPECT_TRUE(memo.getShowNonPrintChars().empty());
   EXPECT_EQ(memo.getHighlightColor(), 0x0000FF);
   EXPECT_EQ(memo.getHighlightBackgnd(), clWindow);
