@@ -95,7 +95,9 @@ TVexapad::~TVexapad() {
   }
   fLineBmp.reset();
   fAltFont->OnChange = nullptr;
-  setHighlighter(nullptr);
+  // Leaves the highlighter's list without the re-application a link change makes.
+  if (fHighlighter != nullptr) fHighlighter->MemoList.Remove(this);
+  fHighlighter = nullptr;
   EditorCursorsRelease();
 }
 

@@ -270,12 +270,15 @@ void TVexapad::ReloadText(const std::function<void()>& Switch, bool DiscardTrail
     TColor Back;
     TColor Fore;
     bool NoWrap;
+    bool Hidden;
+    TBlockStates Blocks;
   };
   std::vector<TParLook> looks;
   looks.reserve(std::size_t(pars.getCount()));
   for (Integer i = 0; i < pars.getCount(); ++i) {
     const ParInfo& par = *pars.getParPointers(i);
-    looks.push_back({vpsGetParBackgnd(par), vpsGetParForegnd(par), par.ParState.contains(vppNoWrap)});
+    looks.push_back({vpsGetParBackgnd(par), vpsGetParForegnd(par), par.ParState.contains(vppNoWrap),
+                     par.ParState.contains(vppHidden), par.BlockState});
   }
 
   // Written as it is read now (no code pairs stripped), read back as the switch says.
@@ -290,13 +293,20 @@ void TVexapad::ReloadText(const std::function<void()>& Switch, bool DiscardTrail
   pars.LoadFromStream(&stream, false, fNull, DiscardTrailingSpaces, lineBreak, nullptr, 0);
 
   if (pars.getCount() == Integer(looks.size())) {
+    // The same paragraphs: their colours, wrap states and blocks (collapsed ones stay so).
+    Integer visible = 0;
     for (Integer i = 0; i < pars.getCount(); ++i) {
       ParInfo& par = *pars.getParPointers(i);
       const TParLook& look = looks[std::size_t(i)];
       if (look.Back != vpsGetParBackgnd(par)) vpsSetParBackgnd(par, look.Back);
       if (look.Fore != vpsGetParForegnd(par)) vpsSetParForegnd(par, look.Fore);
       if (look.NoWrap) par.ParState.include(vppNoWrap);
+      if (look.Hidden) par.ParState.include(vppHidden);
+      par.BlockState = look.Blocks;
+      par.StartLine = visible;
+      if (!look.Hidden) visible += GetLineCount(par);
     }
+    pars.fVisibleLineCount = visible;
   }
   for (const TKept& k : navs) {
     const Integer p = std::clamp(k.Par, Integer(0), pars.getCount() - 1);
@@ -325,6 +335,10 @@ void TVexapad::ReloadText(const std::function<void()>& Switch, bool DiscardTrail
     UpdateCaret();
     RefreshView();
   }
+  // As after a load: the lines and attributes are new.
+  TLifeToken life = LifeToken();
+  NotifyListeners(fNotifyList, vpeNewContent);
+  if (life.Alive()) Change();
 }
 
 // --- Edit actions ----------------------------------------------------------------------------

@@ -368,6 +368,23 @@ TEST_F(PropertiesTest, StaticFormatReReadsTheTextAndKeepsWhatItCan) {
   Memo->setStaticFormat(false);
   EXPECT_EQ(Text(), text);
   EXPECT_EQ(bookmark->getPos(), 8);
+
+  // Blocks survive, a collapsed one collapsed; listeners hear of the new content.
+  Memo->MakeCollapsibleBlock(0, 1);
+  Memo->CollapseBlock(0, 1);
+  const Integer lines = Memo->getLineCount();
+  const std::vector<bool> states = Memo->GetBlocksStates(0);
+  ASSERT_EQ(states, std::vector<bool>{true});
+  const Integer visible = Pars().fVisibleLineCount;
+  ASSERT_LT(visible, lines);
+  int changes = 0;
+  Memo->OnChange = [&](TObject*) { ++changes; };
+  Memo->setStaticFormat(true);
+  EXPECT_EQ(Memo->GetBlocksStates(0), states);
+  EXPECT_EQ(Memo->getLineCount(), lines);
+  EXPECT_EQ(Pars().fVisibleLineCount, visible);
+  EXPECT_EQ(changes, 1);
+  Memo->CheckIntegrity();
 }
 
 TEST_F(PropertiesTest, DiscardingTrailingSpacesKeepsModifiedAndMapsPositions) {
