@@ -109,8 +109,23 @@ void TVexapad::setPargrphBuf(Integer i, const Char* Text) {
       ReplaceAndReparse(*this, getCharCount(), 0, breaks, visible, true);
     }
     const ParInfo& par = *fParagraphs->getParPointers(i);
+    const Integer start = par.StartOffset;
     oldLen = GetParLength(par);
-    ReplaceAndReparse(*this, par.StartOffset, oldLen, text, visible, true);
+    // Every other position keeps its text: after the paragraph it moves by the change,
+    // inside it it stays as far in as the new text reaches.
+    std::vector<std::pair<TVexaNavigator*, Integer>> kept;
+    for (TVexaNavigator* nav : fNavigators)
+      if (nav != nullptr) kept.push_back({nav, nav->getPos()});
+    ReplaceAndReparse(*this, start, oldLen, text, visible, true);
+    const Integer newLen = Integer(text.size());
+    for (auto& [nav, pos] : kept) {
+      if (pos > start + oldLen)
+        nav->setPos(pos + newLen - oldLen);
+      else if (pos > start)
+        nav->setPos(start + std::min(pos - start, newLen));
+      else
+        nav->setPos(pos);
+    }
     fModified = true;
   });
   if (i < caretPar) selStart += Integer(text.size()) - oldLen;

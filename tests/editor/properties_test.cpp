@@ -335,6 +335,7 @@ TEST_F(PropertiesTest, TextBuffersOfNoSizeGetNothing) {
 
 TEST_F(PropertiesTest, WritingAParagraphPastTheEndAppendsAndKeepsTheSelection) {
   LoadText(u"abc\r\ndef");
+  TVexaNavigator* bookmark = NewNav(6);  // the "e"
   Memo->setSelPar(1);
   Memo->setPargrphBuf(3, u"xyz");
   EXPECT_EQ(Text(), u"abc\r\ndef\r\n\r\nxyz");
@@ -342,6 +343,7 @@ TEST_F(PropertiesTest, WritingAParagraphPastTheEndAppendsAndKeepsTheSelection) {
   Memo->setParsArray(0, u"a");  // before the caret: the caret moves with its text
   EXPECT_EQ(Text(), u"a\r\ndef\r\n\r\nxyz");
   EXPECT_EQ(Memo->getSelStart(), 3);
+  EXPECT_EQ(bookmark->getPos(), 4);  // still the "e"
   EXPECT_TRUE(Memo->getModified());
   Memo->CheckIntegrity();
   EXPECT_EQ(LineStops(), FreshLineStops());
@@ -412,6 +414,21 @@ TEST_F(PropertiesTest, ResizingTheWindowDividesWrappedLinesForTheNewWidth) {
   const std::vector<Integer> narrow = LineStops();
   EXPECT_NE(narrow, wide);
   EXPECT_EQ(narrow, FreshLineStops());
+  Memo->CheckIntegrity();
+}
+
+TEST_F(PropertiesTest, SettingsReadFromAFormTakeEffectOnceLoaded) {
+  LoadText(Prose);
+  Memo->Reformat();
+  const std::vector<Integer> wrapped = LineStops();
+  Memo->BeginLoading();
+  Memo->setWordWrap(false);
+  Memo->setStaticFormat(true);  // while reading: stored only
+  EXPECT_EQ(LineStops(), wrapped);
+  Memo->EndLoading();
+  EXPECT_NE(LineStops(), wrapped);
+  EXPECT_EQ(LineStops(), FreshLineStops());
+  EXPECT_EQ(Text(), Prose);
   Memo->CheckIntegrity();
 }
 
