@@ -161,7 +161,7 @@ void TVexapad::setOptions(TVexapadOptions Value) {
       Value.contains(vpoDiscardTrailingSpaces) && !old.contains(vpoDiscardTrailingSpaces);
   fOptions = Value;
   RecomputeFixedBackground();
-  if (discardOn && !isReading()) {
+  if (discardOn && !isReading() && getCharCount() > 0) {
     ReloadText([] {}, true);
     return;
   }

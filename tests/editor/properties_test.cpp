@@ -404,6 +404,17 @@ TEST_F(PropertiesTest, DiscardingTrailingSpacesKeepsModifiedAndMapsPositions) {
   Memo->setOptions(Memo->getOptions() - vpoDiscardTrailingSpaces);
   Memo->setOptions(Memo->getOptions() + vpoDiscardTrailingSpaces);
   EXPECT_FALSE(Memo->getModified());
+
+  // Texts of blanks only.
+  for (const char16_t* blanks : {u"   ", u"  \r\n \t"}) {
+    Memo->setOptions(Memo->getOptions() - vpoDiscardTrailingSpaces);
+    LoadText(blanks);
+    Memo->setOptions(Memo->getOptions() + vpoDiscardTrailingSpaces);
+    EXPECT_EQ(Text(), UnicodeString(blanks).find(u'\r') == UnicodeString::npos ? u"" : u"\r\n");
+    EXPECT_GE(Memo->getParagraphCount(), 1);
+    Memo->CheckIntegrity();
+    Memo->Perform(WM_PAINT);
+  }
 }
 
 TEST_F(PropertiesTest, ResizingTheWindowDividesWrappedLinesForTheNewWidth) {
