@@ -24,8 +24,8 @@
 #include "toolkit/gui/Controls.h"
 #include "toolkit/gui/Messages.h"
 #include "toolkit/gui/Pen.h"
-#include "toolkit/gui/ScrollBars.h"
 #include "toolkit/gui/Picture.h"
+#include "toolkit/gui/ScrollBars.h"
 #include "toolkit/rtl/List.h"
 
 namespace vp {
