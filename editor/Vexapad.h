@@ -488,9 +488,9 @@ class TVexapad : public TCustomControl, public TEngineHost, public IvpEditAction
   void UpdateScrollBars();
   // Places the caret at the caret navigator while the control is focused.
   void UpdateCaret();
-  // Makes the caret (width and line height - 1) and shows it, while focused and not
-  // DisplayOnly; DestroyCaretNow takes it away.
-  void CreateCaretNow();
+  // Makes the caret (the caret width wide, Height high: line height - 1 when negative) and
+  // shows it, while focused and not DisplayOnly; DestroyCaretNow takes it away.
+  void CreateCaretNow(Integer Height = -1);
   void DestroyCaretNow();
   // The caret width the settings ask for.
   void ApplyCaretWidth();

@@ -260,7 +260,7 @@ void TVexapad::setDisplayOnly(bool Value) {
   if (Value)
     DestroyCaretNow();
   else
-    CreateCaretNow();
+    CreateCaretNow(fLayout.LineHeight);
 }
 
 void TVexapad::setOverwrite(bool Value) {

@@ -102,10 +102,11 @@ void TVexapad::ApplyCaretWidth() {
   if (fAutoCaretWidth) fCaretWidth = fLayout.LineHeight / 14 + 1;
 }
 
-void TVexapad::CreateCaretNow() {
+void TVexapad::CreateCaretNow(Integer Height) {
   if (!fFocused || fDisplayOnly || !HandleAllocated()) return;
   ApplyCaretWidth();
-  CreateCaret(getHandle(), 0, fCaretWidth, std::max(fLayout.LineHeight - 1, Integer(1)));
+  if (Height < 0) Height = fLayout.LineHeight - 1;
+  CreateCaret(getHandle(), 0, fCaretWidth, std::max(Height, Integer(1)));
   UpdateCaret();
   ShowCaret(getHandle());
 }

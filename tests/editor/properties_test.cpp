@@ -164,6 +164,7 @@ TEST_F(PropertiesTest, TheCaretFollowsWidthModesAndOverwrite) {
   EXPECT_FALSE(CaretState().Exists);
   Memo->setDisplayOnly(false);
   EXPECT_TRUE(CaretState().Visible());
+  EXPECT_EQ(CaretState().Height, 28);
   EXPECT_EQ(CaretState().Owner, Memo->getHandle());
 }
 
