@@ -3,6 +3,8 @@
 // control lives in its own source file under editor/.
 #pragma once
 
+#include <algorithm>
+#include <functional>
 #include <memory>
 
 #include "core/CharSet.h"
@@ -23,6 +25,7 @@
 #include "toolkit/gui/Messages.h"
 #include "toolkit/gui/Pen.h"
 #include "toolkit/gui/Picture.h"
+#include "toolkit/gui/ScrollBars.h"
 #include "toolkit/rtl/List.h"
 
 namespace vp {
@@ -30,11 +33,25 @@ using namespace tk;
 
 class TVexaHighlighter;
 
-class TVexapad : public TCustomControl, public TEngineHost {
+// The highest line height, fixed or automatic.
+inline constexpr Integer MaxLineHeight = 65535;
+
+class TVexapad : public TCustomControl, public TEngineHost, public IvpEditAction {
  public:
   explicit TVexapad(TComponent* AOwner = nullptr);
   // Destroys every navigator still attached (their OnFree is called) and releases the store.
+  // A handler may destroy the control while one of its messages is being processed: the
+  // message path finds out through the control's life token and touches nothing afterwards.
   ~TVexapad() override;
+
+  void Loaded() override;
+  // Notes whether the view ends inside the text first, so that growing the window does not
+  // leave blank space below the last line.
+  void SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight) override;
+  // Every message: the message listeners hear it first (vpeMessage, WinMsg holding it) and
+  // may swallow it by setting WinMsg.Result to 127; then it is dispatched; then they hear it
+  // again with its result (vpeAfterMessage).
+  void WndProc(TMessage& Message) override;
 
   // --- The store, its navigators and listeners -----------------------------------------------
   TParagraphsList* getIParList() const override { return fParagraphs.get(); }
@@ -43,8 +60,35 @@ class TVexapad : public TCustomControl, public TEngineHost {
   TList<IvpsNotify>* getNotifyList() { return &fNotifyList; }
   TList<IvpsNotify>* getMsgList() { return &fMsgList; }
   // Calls Notify on every listener of List in order; listeners leave by writing null into
-  // their entry, and the list is packed afterwards.
+  // their entry. Walks nest (a listener's call back may notify again): the list is packed
+  // when the outermost walk over it ends, so no walk skips or repeats a listener. Stops at
+  // once when a listener destroyed the control.
   void NotifyListeners(TList<IvpsNotify>& List, TvpEvents Events);
+  // After an edit or a load: vpeChange to the listeners, CM_TEXTCHANGED to the control itself
+  // while message listeners exist, then OnChange.
+  virtual void Change();
+
+  // --- Edit actions --------------------------------------------------------------------------
+  bool CanCut() override;
+  bool CanCopy() override;
+  bool CanPaste() override;
+  bool CanSelectAll() override;
+  bool CanDelete() override;
+  bool CanRedo() override;
+  bool CanUndo() override;
+  void CutToClipboard() override;
+  void CopyToClipboard() override;
+  void PasteFromClipboard() override;
+  void SelectAll() override;
+  void ClearSelection() override;
+  void ScrollInView() override;
+  void Undo() override;
+  void Redo() override;
+
+  // --- Collapse handler ----------------------------------------------------------------------
+  TvpsCollapseHandler* getCollapseHandler() const { return fCollpsComp; }
+  IvpCollapseHandler* getCollapseHandlerIntf() const { return fCollpsHandler; }
+  void setCollapseHandler(TvpsCollapseHandler* Value);
 
   TVexaNavigator* getCurrentPosNav() const { return fcp; }
   TVexaNavigator* getSelStartNav() const { return fSelStart; }
@@ -53,6 +97,38 @@ class TVexapad : public TCustomControl, public TEngineHost {
   TVexaNavigator* getMouseNav() const { return fMouseNav; }
 
   Integer getCharCount() const { return fParagraphs->fTextLen; }
+  // Caret offset and signed selection length (positive: the selection lies after the caret).
+  Integer getSelStart() const { return fcp->getPos(); }
+  Integer getSelLength() const { return fSelLen; }
+  Integer getCaretX() const { return fCaretX; }
+  Integer getCaretY() const { return fCaretY; }
+  // Caret paragraph, display line (visible lines) and column (virtual columns included).
+  Integer getSelLine() { return fcp->getVisibleLineNumber(); }
+  Integer getSelCol() { return fcp->getCol() + Integer(fExtraCols.size()); }
+  // Context number and combined style at the caret.
+  Integer getSelContext() { return fcp->getContext(); }
+  Byte getSelStyle() { return AttrToExtFontStyles(fcp->getStyle(), fcp->getDynAttr().DynStyle); }
+  UnicodeString getCurrentWord() { return fcp->getWord(); }
+  // Virtual characters between the end of the line and the caret.
+  const UnicodeString& getExtraCols() const { return fExtraCols; }
+  Integer getFirstVisibleLine() { return fDisplayTop->getVisibleLineNumber(); }
+  void setFirstVisibleLine(Integer Value) {
+    setTopOrigin(Integer(std::clamp<Int64>(Int64(Value) * fLayout.LineHeight, 0, MaxInt)));
+  }
+  TRect getEditRect() { return getClientRect(); }
+  bool getColumnBlockSelection() const { return fBlockSelection; }
+  // Left and right column (smaller first), top and bottom line; all 0 without a block.
+  TRect getColumnBlockXY() const {
+    if (!fBlockSelection) return TRect{};
+    return Rect(std::min(fBlockStartCol, fBlockStopCol), fSelStart->getTrueLineNumber(),
+                std::max(fBlockStartCol, fBlockStopCol), fSelStop->getTrueLineNumber());
+  }
+  bool getDraggingSelection() const { return fDragging; }
+  bool getMouseIsDown() const { return fMouseDown; }
+  Integer getLoadStreamSize() const { return fLoadStreamSize; }
+  Integer getUndoLevel() const { return fUndoLevel; }
+  bool getUndoBreak() const { return fUndoBreak; }
+  void setUndoBreak(bool Value) { fUndoBreak = Value; }
   // Display lines, hidden ones included.
   Integer getLineCount() const { return fParagraphs->fTrueLineCount; }
   Integer getParagraphCount() const { return fParagraphs->getCount(); }
@@ -155,11 +231,11 @@ class TVexapad : public TCustomControl, public TEngineHost {
   bool getReadOnly() const { return fReadOnly; }
   void setReadOnly(bool Value) { fReadOnly = Value; }
   bool getDisplayOnly() const { return fDisplayOnly; }
-  void setDisplayOnly(bool Value) { fDisplayOnly = Value; }
+  void setDisplayOnly(bool Value);
   bool getWantTabs() const { return fWantTabs; }
   void setWantTabs(bool Value) { fWantTabs = Value; }
   bool getHideSelection() const { return fHideSelection; }
-  void setHideSelection(bool Value) { fHideSelection = Value; }
+  void setHideSelection(bool Value);
   bool getShowEndParSelected() const { return fShowEndParSelected; }
   void setShowEndParSelected(bool Value) { fShowEndParSelected = Value; }
   bool getEnableHotKeys() const { return fEnableHotKeys; }
@@ -167,28 +243,41 @@ class TVexapad : public TCustomControl, public TEngineHost {
   bool getPassOverCodes() const { return fPassOver; }
   void setPassOverCodes(bool Value) { fPassOver = Value; }
   bool getOverwrite() const { return fOverWrite; }
-  void setOverwrite(bool Value) { fOverWrite = Value; }
+  void setOverwrite(bool Value);
   TBorderStyle getBorderStyle() const { return fBorderStyle; }
-  Integer getCaretWidth() const { return fCaretWidth; }
+  void setBorderStyle(TBorderStyle Value);
+  TScrollStyle getScrollBars() const;
+  void setScrollBars(TScrollStyle Value);
+  // 0 = automatic (line height div 14 + 1); negative values count as 0, at most 255.
+  Integer getCaretWidth() const { return fAutoCaretWidth ? 0 : fCaretWidth; }
+  // The width the caret is made with.
+  Integer getCaretWidthRT() const { return fCaretWidth; }
+  void setCaretWidth(Integer Value);
   TColor getHighlightColor() const { return fHTColor; }
-  void setHighlightColor(TColor Value) { fHTColor = Value; }
+  void setHighlightColor(TColor Value);
   TColor getHighlightBackgnd() const { return fHBColor; }
-  void setHighlightBackgnd(TColor Value) { fHBColor = Value; }
+  void setHighlightBackgnd(TColor Value);
   TColor getSelBackColor() const { return fSelBackColor; }
-  void setSelBackColor(TColor Value) { fSelBackColor = Value; }
+  void setSelBackColor(TColor Value);
   TColor getSelTextColor() const { return fSelTextColor; }
-  void setSelTextColor(TColor Value) { fSelTextColor = Value; }
+  void setSelTextColor(TColor Value);
   TPen* getEndOfTextMark() const { return fEndOfTextPen.get(); }
+  void setEndOfTextMark(TPen* Value) { fEndOfTextPen->Assign(Value); }
   TPen* getRightLinePen() const { return fRightLinePen.get(); }
+  void setRightLinePen(TPen* Value) { fRightLinePen->Assign(Value); }
   TPen* getSpecUnderline() const { return fSpecUnderlinePen.get(); }
+  void setSpecUnderline(TPen* Value) { fSpecUnderlinePen->Assign(Value); }
   Integer getRightLinePos() const { return fRightLinePos; }
-  void setRightLinePos(Integer Value) { fRightLinePos = Value; }
+  // 0 = none; negative values count as 0.
+  void setRightLinePos(Integer Value);
   TPicture* getBackgroundBmp() const { return fBackground.get(); }
   void setBackgroundBmp(TPicture* Value) { fBackground->Assign(Value); }
   Integer getScrollTime() const { return fScrollTime; }
-  void setScrollTime(Integer Value) { fScrollTime = Value; }
+  // Negative times count as 0 (no smooth scrolling).
+  void setScrollTime(Integer Value) { fScrollTime = std::max(Value, Integer(0)); }
   Integer getMouseWheelFactor() const { return fMouseWheelFact; }
-  void setMouseWheelFactor(Integer Value) { fMouseWheelFact = Value; }
+  // -1 (and any other negative value) = the system setting.
+  void setMouseWheelFactor(Integer Value) { fMouseWheelFact = Value < 0 ? -1 : Value; }
   Char getNullReplacement() const { return fNull; }
   void setNullReplacement(Char Value) { fNull = Value; }
   TVexaLineBreak getLineBreak() const { return fLineBreak; }
@@ -196,9 +285,49 @@ class TVexapad : public TCustomControl, public TEngineHost {
   Cardinal getProgressInterval() const { return fProgressInterval; }
   void setProgressInterval(Cardinal Value) { fProgressInterval = Value; }
   TvpNonPrintChars getShowNonPrintChars() const { return fShowNonPrintChars; }
+  void setShowNonPrintChars(TvpNonPrintChars Value);
   Integer getUndoMaxSpace() const { return fUndoMaxSpace; }
+  void setUndoMaxSpace(Integer Value) { fUndoMaxSpace = std::max(Value, Integer(0)); }
   Integer getUndoMaxLevel() const { return fUndoMaxLevel; }
+  void setUndoMaxLevel(Integer Value) { fUndoMaxLevel = std::max(Value, Integer(0)); }
   const char* getVersion() const;
+  // Read-only: setting does nothing.
+  void setVersion(const char*) {}
+  bool getFocused() const { return fFocused; }
+
+  // --- Indexed properties --------------------------------------------------------------------
+  // Each raises EListError for an index outside its list unless said otherwise.
+  // The character at text offset Pos (CR and LF at paragraph ends).
+  Char getChars(Integer Pos);
+  // Text of display line i; empty out of range.
+  UnicodeString getLinesArray(Integer i);
+  // A zero-terminated copy of display line i; null out of range.
+  std::unique_ptr<Char[]> getLinesBuf(Integer i);
+  // A zero-terminated copy of paragraph i.
+  std::unique_ptr<Char[]> getPargrphBuf(Integer i);
+  // Replaces paragraph i, appending empty paragraphs first when i is past the last one; the
+  // selection keeps its text.
+  void setPargrphBuf(Integer i, const Char* Text);
+  UnicodeString getParsArray(Integer i);
+  void setParsArray(Integer i, const UnicodeString& Value);
+  // The paragraph holding offset Pos, 0 <= Pos <= CharCount.
+  Integer getPargrphNumber(Integer Pos);
+  Integer getPargrphOffset(Integer i);
+  // Paragraph i's own characters (not a copy; valid until the next change); null when empty.
+  const Char* getParBuffers(Integer i);
+  TColor getParagraphsBackground(Integer i);
+  void setParagraphsBackground(Integer i, TColor Value);
+  TColor getParagraphsForeground(Integer i);
+  void setParagraphsForeground(Integer i, TColor Value);
+  bool getParagraphsWrapable(Integer i);
+  void setParagraphsWrapable(Integer i, bool Value);
+  Integer getSelPar() { return fcp->getParNumber(); }
+  // Moves the caret to the start of paragraph Value and drops the selection.
+  void setSelPar(Integer Value);
+  // Copies at most BufSize - 1 characters and a terminating zero; nothing at all when BufSize
+  // is 0 or less. Returns the characters copied.
+  Integer GetTextBuf(Char* Buffer, Integer BufSize);
+  Integer GetSelTextBuf(Char* Buffer, Integer BufSize);
 
   // === Collapsible blocks: control wrappers (defined with the collapsible blocks) ===========
   // Each runs under the update lock, so the text is reformatted and repainted once.
@@ -247,6 +376,7 @@ class TVexapad : public TCustomControl, public TEngineHost {
   TvpFormatThread* getFormatThread() const { return fFormatThread.get(); }
   // One background slice: formats waiting paragraphs for about 25 ms (WM_USER + 1).
   void VPUpdateBkg(TMessage& Message);
+  // The message table of the control.
   void Dispatch(TMessage& Message) override;
 
  private:
@@ -315,16 +445,78 @@ class TVexapad : public TCustomControl, public TEngineHost {
   Integer fMaxLineNumber = -1;
 
  protected:
-  void FontChanged() override;
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+  void CreateParams(TCreateParams& Params) override;
+  // Makes the line bitmap, the font metrics, the formatting thread (background mode), the
+  // lines, the view at the top and the scroll bars.
+  void CreateHandle() override;
+  // The display stops being live; the formatting thread is let go without waiting.
+  void DestroyWindowHandle() override;
 
  private:
+  bool isReading() const { return getComponentState().contains(csReading); }
   // Picture changes: the derived fixed-background flag, then a repaint.
   void BackgroundChange();
   void RecomputeFixedBackground();
-  // The line height a font change gives while the height is automatic.
-  Integer AutoLineHeight() const;
   // Runs when the update lock is released; the modification pipeline's entry.
   void EndModifications();
+  // The canvas font metrics are taken from: the foreign one, the window's while it exists,
+  // else a memory bitmap's, so that the metrics never depend on whether a window exists.
+  TCanvas* MetricsCanvas();
+
+  // Message handlers.
+  void WMGetDlgCode(TMessage& Message);
+  void WMSetFocus(TMessage& Message);
+  void WMKillFocus(TMessage& Message);
+  void CMFontChanged(TMessage& Message);
+  void CMCtl3Dchanged(TMessage& Message);
+  void WMEraseBkgnd(TMessage& Message);
+
+  // --- View hooks ----------------------------------------------------------------------------
+  // The display is live: the control has its window and line bitmap.
+  bool DisplayLive() const { return fLineBmp != nullptr; }
+  // The settings lines are divided by changed: every paragraph is formatted again and the view
+  // refreshed.
+  void LayoutChanged();
+  // Repaints the whole client area while the display is live.
+  void RefreshView();
+  // Repaints the lines of the selection while the display is live and a selection exists.
+  void RepaintSelection();
+  // Repaints the lines of paragraph ParNb while the display is live.
+  void RepaintParagraph(Integer ParNb);
+  // Sets the range, page and position of both scroll bars from the text and the origins.
+  void UpdateScrollBars();
+  // Places the caret at the caret navigator while the control is focused.
+  void UpdateCaret();
+  // Makes the caret (the caret width wide, Height high: line height - 1 when negative) and
+  // shows it, while focused and not DisplayOnly; DestroyCaretNow takes it away.
+  void CreateCaretNow(Integer Height = -1);
+  void DestroyCaretNow();
+  // The caret width the settings ask for.
+  void ApplyCaretWidth();
+  // Saves the whole text and loads it back after Switch ran (which changes how the text is
+  // read or written); positions, paragraph colours and wrap states and Modified survive.
+  void ReloadText(const std::function<void()>& Switch, bool DiscardTrailingSpaces);
+  // Moves the caret to Pos with a selection of Len characters after it (before it when
+  // negative), both clamped to the text.
+  void PlaceSelection(Integer Pos, Integer Len);
+  // Raises EListError unless 0 <= i < ParagraphCount.
+  void CheckParIndex(Integer i) const;
+
+  // How deep NotifyListeners walks each of the two lists; packs wait for 0.
+  Integer fNotifyWalks = 0;
+  Integer fMsgWalks = 0;
+  bool fNotifyGaps = false;
+  bool fMsgGaps = false;
+  IvpCollapseHandler* fCollpsHandler = nullptr;
+  TvpsCollapseHandler* fCollpsComp = nullptr;
+  std::unique_ptr<TBitmap> fMetricsBmp;
+  // Mouse, drag and column-block state, filled by the mouse and keyboard handling.
+  bool fMouseDown = false;
+  bool fDragging = false;
+  bool fBlockSelection = false;
+  Integer fBlockStartCol = 0;
+  Integer fBlockStopCol = 0;
 
   std::unique_ptr<TParagraphsList> fParagraphs;
   // Layout settings and metrics (alignment, margins, tabs, wrapping, line height, origins).

@@ -33,12 +33,27 @@ bool IsHidden(const ParInfo& Par) { return Par.ParState.contains(vppHidden); }
 
 // --- Font metrics --------------------------------------------------------------------------------
 
+TCanvas* TVexapad::MetricsCanvas() {
+  if (fCanvas != nullptr) return fCanvas;
+  if (HandleAllocated()) return getCanvas();
+  if (!fMetricsBmp) {
+    fMetricsBmp = std::make_unique<TBitmap>();
+    fMetricsBmp->SetSize(1, 1);
+  }
+  return fMetricsBmp->getCanvas();
+}
+
 void TVexapad::UpdateFontDependantFields() {
-  TCanvas* canvas = MeasureCanvas();
+  TCanvas* canvas = MetricsCanvas();
   if (canvas == nullptr) return;
   const Integer descent = MeasureLayoutMetrics(*canvas, getFont(), fAutoLineHeight,
                                                fParagraphs->fVisibleLineCount, fLayout);
   if (descent < 0) return;
+  // Automatic heights keep to the range a fixed height may have.
+  if (fAutoLineHeight && fLayout.LineHeight > MaxLineHeight) {
+    fLayout.LineHeight = MaxLineHeight;
+    MeasureLayoutMetrics(*canvas, getFont(), false, fParagraphs->fVisibleLineCount, fLayout);
+  }
   fLineDescent = descent;
   const Integer lh = fLayout.LineHeight;
   if (fLineBmp) {
@@ -287,14 +302,6 @@ void TVexapad::ResumeBackgroundFormatting() {
 
 void TVexapad::Finalize() {
   if (TvpFormatThread* thread = fFormatThread.release()) thread->PutToEnd(true);
-}
-
-void TVexapad::Dispatch(TMessage& Message) {
-  if (Message.Msg == VP_UPDATEBKG) {
-    VPUpdateBkg(Message);
-    return;
-  }
-  TCustomControl::Dispatch(Message);
 }
 
 void TVexapad::VPUpdateBkg(TMessage& Message) {

@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 
+#include "editor/VexapadCursors.h"
 #include "editor/support/EditorFixture.h"
 
 using namespace vp;
@@ -11,6 +12,15 @@ using vptest::EditorFixture;
 namespace {
 
 class ControlCoreTest : public EditorFixture {};
+
+// The metrics a font gives on a memory bitmap, the way an editor without a window measures.
+TLayoutSettings MeasuredMetrics(TFont* Font) {
+  TBitmap bmp;
+  bmp.SetSize(1, 1);
+  TLayoutSettings l;
+  MeasureLayoutMetrics(*bmp.getCanvas(), Font, true, 1, l);
+  return l;
+}
 
 TEST(ControlConstructionTest, ANewEditorHasItsDocumentedDefaults) {
   TVexapad memo(nullptr);
@@ -49,6 +59,32 @@ TEST(ControlConstructionTest, ANewEditorHasItsDocumentedDefaults) {
   EXPECT_EQ(memo.getOptions(), (TVexapadOptions{vpoPutExtraSpaces, vpoWrapCaret, vpoInsertKeyActive,
                                                  vpoWideOverwriteCaret, vpoAutoScrollBars}));
   EXPECT_EQ(memo.getOptions().toInt(), 0x5Eu);
+  EXPECT_EQ(TVexapadOptions{vpoFixedBackground}.toInt(), 1u << 23);  // the last of 24 options
+  EXPECT_EQ(TVexapadOptions{vpoDiscardTrailingSpaces}.toInt(), 1u << 12);
+  EXPECT_EQ(memo.getScrollBars(), ssVertical);
+  EXPECT_EQ(memo.getCollapseHandler(), nullptr);
+  EXPECT_EQ(memo.getKeywordsUpperCase(), false);
+  EXPECT_EQ(memo.getSelStart(), 0);
+  EXPECT_EQ(memo.getSelLength(), 0);
+  EXPECT_FALSE(memo.CanSelectAll());
+  EXPECT_FALSE(memo.CanCopy());
+  EXPECT_FALSE(memo.HandleAllocated());  // no window yet
+  EXPECT_EQ(memo.getFirstVisibleLine(), 0);
+  EXPECT_EQ(memo.getSelLine(), 0);
+  EXPECT_EQ(memo.getSelCol(), 0);
+  EXPECT_EQ(memo.getSelPar(), 0);
+  EXPECT_TRUE(memo.getExtraCols().empty());
+  EXPECT_FALSE(memo.getColumnBlockSelection());
+  EXPECT_EQ(memo.getColumnBlockXY(), TRect{});
+  EXPECT_FALSE(memo.getDraggingSelection());
+  EXPECT_FALSE(memo.getMouseIsDown());
+  EXPECT_EQ(memo.getUndoLevel(), 0);
+  EXPECT_FALSE(memo.getUndoBreak());
+  EXPECT_EQ(memo.getLeftOrigin(), 0);
+  EXPECT_EQ(memo.getTopOrigin(), 0);
+  EXPECT_EQ(memo.getCaretX(), 0);
+  EXPECT_EQ(memo.getCurrentWord(), u"");
+  EXPECT_EQ(memo.getFormatCompleted(), 0);
   EXPECT_TRUE(memo.getShowNonPrintChars().empty());
   EXPECT_EQ(memo.getHighlightColor(), 0x0000FF);
   EXPECT_EQ(memo.getHighlightBackgnd(), clWindow);
@@ -61,8 +97,12 @@ TEST(ControlConstructionTest, ANewEditorHasItsDocumentedDefaults) {
   EXPECT_EQ(memo.getKeywords()->getCount(), 0);
   EXPECT_EQ(memo.getStartStopKeys()->getCount(), 0);
   EXPECT_EQ(memo.getHighlighter(), nullptr);
-  EXPECT_EQ(memo.getMaxOneShotChars(), 4096);
-  EXPECT_EQ(memo.getSpaceWidth(), 1);
+  // The font name set by the constructor is a font change: every metric follows the font.
+  const TLayoutSettings metrics = MeasuredMetrics(memo.getFont());
+  EXPECT_EQ(memo.getMaxOneShotChars(), metrics.MaxOneShotChars);
+  EXPECT_EQ(memo.getSpaceWidth(), metrics.SpaceWidth);
+  EXPECT_EQ(memo.getLineHeightRT(), metrics.LineHeight);
+  EXPECT_EQ(memo.getLineBase(), metrics.LineBase);
   EXPECT_EQ(memo.fMaxLineNumber, -1);
   EXPECT_EQ(memo.getSeparators(), std::string("\t\n\r $%&,./:;<=>"));
 
@@ -75,8 +115,6 @@ TEST(ControlConstructionTest, ANewEditorHasItsDocumentedDefaults) {
   EXPECT_FALSE(memo.getParentFont());
   EXPECT_FALSE(memo.getParentColor());
   EXPECT_TRUE(memo.getTabStop());
-  const Integer h = memo.getFont()->getHeight();
-  EXPECT_EQ(memo.getLineHeightRT(), (h < 0 ? -h : h) + 1);
 
   // The store: one empty paragraph of one line.
   const TParagraphsList& list = *memo.getIParList();
@@ -95,6 +133,28 @@ TEST(ControlConstructionTest, ANewEditorHasItsDocumentedDefaults) {
   EXPECT_EQ(memo.getINavigators()->getCount(), 9);
   EXPECT_EQ(memo.getCurrentPosNav(), memo.getSelStartNav());
   for (TVexaNavigator* nav : *memo.getINavigators()) EXPECT_EQ(nav->getHost(), static_cast<TEngineHost*>(&memo));
+}
+
+TEST(ControlConstructionTest, TheEditorsCursorsLiveWhileAnEditorDoes) {
+  {
+    TVexapad a(nullptr);
+    const HCURSOR arrow = RightArrowCursor();
+    ASSERT_NE(arrow, 0u);
+    ASSERT_NE(DragCopyCursor(), 0u);
+    {
+      TVexapad b(nullptr);
+      EXPECT_EQ(RightArrowCursor(), arrow);  // made once
+    }
+    const TCursorImage* image = CursorImageOf(arrow);
+    ASSERT_NE(image, nullptr);
+    EXPECT_GT(image->Width, 0);
+    // The arrow points right: its hot spot is in its right half, the copy arrow's at the left.
+    EXPECT_GT(image->HotX, image->Width / 2);
+    const TCursorImage* copy = CursorImageOf(DragCopyCursor());
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->HotX, 0);
+  }
+  EXPECT_EQ(RightArrowCursor(), 0u);
 }
 
 TEST(ControlConstructionTest, DelimitersAlwaysHoldTheLineBreaks) {
@@ -118,12 +178,13 @@ TEST(ControlConstructionTest, LineHeightIsAutomaticOrClampedTo16Bits) {
   memo.getFont()->setHeight(-30);
   EXPECT_EQ(memo.getLineHeightRT(), 20);  // fixed: the font does not change it
   memo.setLineHeight(0);
-  EXPECT_EQ(memo.getLineHeightRT(), 31);
+  const Integer automatic = MeasuredMetrics(memo.getFont()).LineHeight;
+  EXPECT_EQ(memo.getLineHeightRT(), automatic);
   memo.SetDesigning(true);
   EXPECT_EQ(memo.getLineHeight(), 0);  // automatic reads 0 at design time, so it is not stored
   memo.setLineHeight(-5);
   memo.SetDesigning(false);
-  EXPECT_EQ(memo.getLineHeight(), 31);
+  EXPECT_EQ(memo.getLineHeight(), automatic);
 }
 
 TEST(ControlConstructionTest, TheUpdateLockIsCountedAndNeverNegative) {

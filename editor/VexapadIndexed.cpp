@@ -1,0 +1,377 @@
+// The editor's indexed properties and buffer accessors, the reload that re-reads the text
+// under a new interpretation, and the edit actions' entry points.
+#include <algorithm>
+#include <cstring>
+
+#include "core/EditorUpdateLock.h"
+#include "core/TextReplace.h"
+#include "core/VPErrors.h"
+#include "editor/Vexapad.h"
+#include "toolkit/rtl/Stream.h"
+
+namespace vp {
+
+namespace {
+
+// The paragraph whose text (or paragraph end) holds offset Pos; Pos within the text.
+Integer ParAtOffset(const TParagraphsList& Pars, Integer Pos) {
+  Integer lo = 0;
+  Integer hi = Pars.getCount() - 1;
+  while (lo < hi) {
+    const Integer mid = lo + (hi - lo + 1) / 2;
+    if (Pars.getParPointers(mid)->StartOffset <= Pos)
+      lo = mid;
+    else
+      hi = mid - 1;
+  }
+  return lo;
+}
+
+std::unique_ptr<Char[]> ZeroTerminatedCopy(const Char* Text, Integer Len) {
+  auto buf = std::make_unique<Char[]>(std::size_t(Len) + 1);
+  if (Len > 0) std::memcpy(buf.get(), Text, std::size_t(Len) * sizeof(Char));
+  buf[std::size_t(Len)] = 0;
+  return buf;
+}
+
+}  // namespace
+
+void TVexapad::CheckParIndex(Integer i) const {
+  if (i < 0 || i >= fParagraphs->getCount()) RaiseListIndexError();
+}
+
+Char TVexapad::getChars(Integer Pos) {
+  if (Pos < 0 || Pos >= getCharCount()) RaiseListIndexError();
+  const ParInfo& par = *fParagraphs->getParPointers(ParAtOffset(*fParagraphs, Pos));
+  const Integer off = Pos - par.StartOffset;
+  const Integer len = GetParLength(par);
+  if (off < len) return par.ParText[off];
+  return off == len ? Char(13) : Char(10);
+}
+
+UnicodeString TVexapad::getLinesArray(Integer i) {
+  if (i < 0 || i >= fParagraphs->fVisibleLineCount) return {};
+  const Integer parNb = FormatUpToLine(i);
+  ParInfo* par = fParagraphs->getParPointers(parNb);
+  TLinesList view;
+  view.LLPar = par;
+  const Integer lineNb = i - par->StartLine;
+  if (lineNb < 0 || lineNb >= view.getCount()) return {};
+  const LineInfo line = view.getItems(lineNb);
+  const Integer len = GetParLength(*par);
+  const Integer start = std::clamp(line.Start, Integer(0), len);
+  const Integer stop = std::clamp(line.Stop, start, len);
+  if (par->ParText == nullptr) return {};
+  return UnicodeString(par->ParText + start, par->ParText + stop);
+}
+
+std::unique_ptr<Char[]> TVexapad::getLinesBuf(Integer i) {
+  if (i < 0 || i >= fParagraphs->fVisibleLineCount) return nullptr;
+  const UnicodeString line = getLinesArray(i);
+  return ZeroTerminatedCopy(line.data(), Integer(line.size()));
+}
+
+std::unique_ptr<Char[]> TVexapad::getPargrphBuf(Integer i) {
+  CheckParIndex(i);
+  const ParInfo& par = *fParagraphs->getParPointers(i);
+  return ZeroTerminatedCopy(par.ParText, GetParLength(par));
+}
+
+UnicodeString TVexapad::getParsArray(Integer i) {
+  CheckParIndex(i);
+  const ParInfo& par = *fParagraphs->getParPointers(i);
+  const Integer len = GetParLength(par);
+  if (len == 0 || par.ParText == nullptr) return {};
+  return UnicodeString(par.ParText, par.ParText + len);
+}
+
+void TVexapad::setParsArray(Integer i, const UnicodeString& Value) {
+  setPargrphBuf(i, Value.c_str());
+}
+
+void TVexapad::setPargrphBuf(Integer i, const Char* Text) {
+  if (i < 0) RaiseListIndexError();
+  const UnicodeString text = Text != nullptr ? UnicodeString(Text) : UnicodeString();
+  const Integer missing = std::max(i - fParagraphs->getCount() + 1, Integer(0));
+  if (Int64(getCharCount()) + 2 * Int64(missing) + Int64(text.size()) > MaxInt) throw ETextTooLong();
+
+  const Integer caretPar = fcp->getParNumber();
+  if (caretPar == i) PlaceSelection(fParagraphs->getParPointers(i)->StartOffset, 0);
+  Integer selStart = getSelStart();
+  const Integer selLen = fSelLen;
+  const Integer visible = std::max(fDisplayLines, Integer(1));
+  Integer oldLen = 0;
+  UnderUpdateLock(*this, [&] {
+    if (missing > 0) {
+      UnicodeString breaks;
+      breaks.reserve(std::size_t(missing) * 2);
+      for (Integer k = 0; k < missing; ++k) breaks += u"\r\n";
+      ReplaceAndReparse(*this, getCharCount(), 0, breaks, visible, true);
+    }
+    const ParInfo& par = *fParagraphs->getParPointers(i);
+    const Integer start = par.StartOffset;
+    oldLen = GetParLength(par);
+    // Every other position keeps its text: after the paragraph it moves by the change,
+    // inside it it stays as far in as the new text reaches.
+    std::vector<std::pair<TVexaNavigator*, Integer>> kept;
+    for (TVexaNavigator* nav : fNavigators)
+      if (nav != nullptr) kept.push_back({nav, nav->getPos()});
+    ReplaceAndReparse(*this, start, oldLen, text, visible, true);
+    const Integer newLen = Integer(text.size());
+    for (auto& [nav, pos] : kept) {
+      if (pos > start + oldLen)
+        nav->setPos(pos + newLen - oldLen);
+      else if (pos > start)
+        nav->setPos(start + std::min(pos - start, newLen));
+      else
+        nav->setPos(pos);
+    }
+    fModified = true;
+  });
+  if (i < caretPar) selStart += Integer(text.size()) - oldLen;
+  PlaceSelection(selStart, i == caretPar ? 0 : selLen);
+}
+
+Integer TVexapad::getPargrphNumber(Integer Pos) {
+  if (Pos < 0 || Pos > getCharCount()) RaiseListIndexError();
+  return ParAtOffset(*fParagraphs, Pos);
+}
+
+Integer TVexapad::getPargrphOffset(Integer i) {
+  CheckParIndex(i);
+  return fParagraphs->getParPointers(i)->StartOffset;
+}
+
+const Char* TVexapad::getParBuffers(Integer i) {
+  CheckParIndex(i);
+  return fParagraphs->getParPointers(i)->ParText;
+}
+
+TColor TVexapad::getParagraphsBackground(Integer i) {
+  CheckParIndex(i);
+  return vpsGetParBackgnd(*fParagraphs->getParPointers(i));
+}
+
+void TVexapad::setParagraphsBackground(Integer i, TColor Value) {
+  CheckParIndex(i);
+  vpsSetParBackgnd(*fParagraphs->getParPointers(i), Value);
+  RepaintParagraph(i);
+}
+
+TColor TVexapad::getParagraphsForeground(Integer i) {
+  CheckParIndex(i);
+  return vpsGetParForegnd(*fParagraphs->getParPointers(i));
+}
+
+void TVexapad::setParagraphsForeground(Integer i, TColor Value) {
+  CheckParIndex(i);
+  vpsSetParForegnd(*fParagraphs->getParPointers(i), Value);
+  RepaintParagraph(i);
+}
+
+bool TVexapad::getParagraphsWrapable(Integer i) {
+  CheckParIndex(i);
+  return !fParagraphs->getParPointers(i)->ParState.contains(vppNoWrap);
+}
+
+void TVexapad::setParagraphsWrapable(Integer i, bool Value) {
+  if (getParagraphsWrapable(i) == Value) return;
+  ParInfo& par = *fParagraphs->getParPointers(i);
+  if (Value)
+    par.ParState.exclude(vppNoWrap);
+  else
+    par.ParState.include(vppNoWrap);
+  if (!fLayout.WordWrap) return;
+  par.ParState.exclude(vppFormatted);
+  fParagraphs->ExtendMods(i, 0, i);
+  // The paragraph waits to be formatted like any other.
+  TParagraphsList& pars = *fParagraphs;
+  if (pars.fUpdateStopPar < pars.fUpdateStartPar || pars.fUpdateStartPar >= pars.getCount()) {
+    pars.fUpdateStartPar = i;
+    pars.fUpdateStopPar = i;
+  } else {
+    pars.fUpdateStartPar = std::min(pars.fUpdateStartPar, i);
+    pars.fUpdateStopPar = std::max(pars.fUpdateStopPar, i);
+  }
+  if (fLockedCount == 0) EndModifications();
+}
+
+void TVexapad::setSelPar(Integer Value) {
+  CheckParIndex(Value);
+  PlaceSelection(fParagraphs->getParPointers(Value)->StartOffset, 0);
+}
+
+void TVexapad::PlaceSelection(Integer Pos, Integer Len) {
+  const Integer count = getCharCount();
+  const Integer caret = std::clamp(Pos, Integer(0), count);
+  const Integer other = Integer(std::clamp<Int64>(Int64(caret) + Len, 0, count));
+  fSelStart->setPos(std::min(caret, other));
+  fSelStop->setPos(std::max(caret, other));
+  fcp = other >= caret ? fSelStart : fSelStop;
+  fSelLen = other - caret;
+  UpdateCaret();
+}
+
+// --- Copying text out ------------------------------------------------------------------------
+
+namespace {
+// Copies Count characters of the text from offset Start (paragraph ends as CR LF) to Out.
+void CopyText(const TParagraphsList& Pars, Integer Start, Integer Count, Char* Out) {
+  Integer p = ParAtOffset(Pars, Start);
+  Integer off = Start - Pars.getParPointers(p)->StartOffset;
+  while (Count > 0 && p < Pars.getCount()) {
+    const ParInfo& par = *Pars.getParPointers(p);
+    const Integer len = GetParLength(par);
+    if (off < len) {
+      const Integer n = std::min(len - off, Count);
+      std::memcpy(Out, par.ParText + off, std::size_t(n) * sizeof(Char));
+      Out += n;
+      Count -= n;
+      off += n;
+      continue;
+    }
+    if (off == len && Count > 0) {
+      *Out++ = 13;
+      --Count;
+      ++off;
+    }
+    if (off == len + 1 && Count > 0) {
+      *Out++ = 10;
+      --Count;
+    }
+    ++p;
+    off = 0;
+  }
+}
+}  // namespace
+
+Integer TVexapad::GetTextBuf(Char* Buffer, Integer BufSize) {
+  if (Buffer == nullptr || BufSize <= 0) return 0;
+  const Integer n = std::min(getCharCount(), BufSize - 1);
+  CopyText(*fParagraphs, 0, n, Buffer);
+  Buffer[n] = 0;
+  return n;
+}
+
+Integer TVexapad::GetSelTextBuf(Char* Buffer, Integer BufSize) {
+  if (Buffer == nullptr || BufSize <= 0) return 0;
+  const Integer start = fSelStart->getPos();
+  const Integer n = std::min(fSelStop->getPos() - start, BufSize - 1);
+  CopyText(*fParagraphs, start, n, Buffer);
+  Buffer[n] = 0;
+  return n;
+}
+
+// --- Reading the text again ------------------------------------------------------------------
+
+void TVexapad::ReloadText(const std::function<void()>& Switch, bool DiscardTrailingSpaces) {
+  TParagraphsList& pars = *fParagraphs;
+  const bool modified = fModified;
+
+  // Positions by paragraph and offset: a reload keeps the paragraphs, trailing blanks aside.
+  struct TKept {
+    TVexaNavigator* Nav;
+    Integer Par;
+    Integer Offset;
+    Integer OldLength;
+  };
+  std::vector<TKept> navs;
+  for (TVexaNavigator* nav : fNavigators)
+    if (nav != nullptr)
+      navs.push_back({nav, nav->getParNumber(), nav->getParOffset(),
+                      GetParLength(*pars.getParPointers(nav->getParNumber()))});
+  const bool caretAtStart = fcp == fSelStart;
+  struct TParLook {
+    TColor Back;
+    TColor Fore;
+    bool NoWrap;
+    bool Hidden;
+    TBlockStates Blocks;
+  };
+  std::vector<TParLook> looks;
+  looks.reserve(std::size_t(pars.getCount()));
+  for (Integer i = 0; i < pars.getCount(); ++i) {
+    const ParInfo& par = *pars.getParPointers(i);
+    looks.push_back({vpsGetParBackgnd(par), vpsGetParForegnd(par), par.ParState.contains(vppNoWrap),
+                     par.ParState.contains(vppHidden), par.BlockState});
+  }
+
+  // Written as it is read now (no code pairs stripped), read back as the switch says.
+  TMemoryStream stream;
+  pars.SaveToStream(&stream, false, false, DiscardTrailingSpaces, psbCRLF, nullptr, 0);
+  Switch();
+  stream.setPosition(0);
+  pars.CleanUp();
+  for (TVexaNavigator* nav : fNavigators)
+    if (nav != nullptr) nav->Invalidate();
+  TvpsLineBreak lineBreak = psbCRLF;
+  pars.LoadFromStream(&stream, false, fNull, DiscardTrailingSpaces, lineBreak, nullptr, 0);
+
+  if (pars.getCount() == Integer(looks.size())) {
+    // The same paragraphs: their colours, wrap states and blocks (collapsed ones stay so).
+    Integer visible = 0;
+    for (Integer i = 0; i < pars.getCount(); ++i) {
+      ParInfo& par = *pars.getParPointers(i);
+      const TParLook& look = looks[std::size_t(i)];
+      if (look.Back != vpsGetParBackgnd(par)) vpsSetParBackgnd(par, look.Back);
+      if (look.Fore != vpsGetParForegnd(par)) vpsSetParForegnd(par, look.Fore);
+      if (look.NoWrap) par.ParState.include(vppNoWrap);
+      if (look.Hidden) par.ParState.include(vppHidden);
+      par.BlockState = look.Blocks;
+      par.StartLine = visible;
+      if (!look.Hidden) visible += GetLineCount(par);
+    }
+    pars.fVisibleLineCount = visible;
+  }
+  for (const TKept& k : navs) {
+    const Integer p = std::clamp(k.Par, Integer(0), pars.getCount() - 1);
+    const ParInfo& par = *pars.getParPointers(p);
+    // An offset between CR and LF stays there; one in discarded blanks moves to the end.
+    const Integer len = GetParLength(par);
+    Integer off = std::max(k.Offset, Integer(0));
+    if (off > k.OldLength && p < pars.getCount() - 1)
+      off = len + 1;
+    else
+      off = std::min(off, len);
+    k.Nav->setPos(par.StartOffset + off);
+  }
+  fcp = caretAtStart ? fSelStart : fSelStop;
+  fSelLen = caretAtStart ? fSelStop->getPos() - fSelStart->getPos()
+                         : fSelStart->getPos() - fSelStop->getPos();
+  fMaxLineWidth = 0;
+  fMaxLineNumber = -1;
+  if (HasHighlighting())
+    ReApplyKeywords();
+  Reformat();
+  fModified = modified;
+  if (DisplayLive()) {
+    fLayout.TopOrigin = fDisplayTop->getVisibleLineNumber() * std::max(fLayout.LineHeight, Integer(1));
+    UpdateScrollBars();
+    UpdateCaret();
+    RefreshView();
+  }
+  // As after a load: the lines and attributes are new.
+  TLifeToken life = LifeToken();
+  NotifyListeners(fNotifyList, vpeNewContent);
+  if (life.Alive()) Change();
+}
+
+// --- Edit actions ----------------------------------------------------------------------------
+// The clipboard, selection, scrolling and undo code replaces these entry points; until then
+// they do what can be done without it.
+
+void TVexapad::CutToClipboard() {}
+void TVexapad::CopyToClipboard() {}
+void TVexapad::PasteFromClipboard() {}
+void TVexapad::ClearSelection() {}
+void TVexapad::ScrollInView() {}
+void TVexapad::Undo() {}
+void TVexapad::Redo() {}
+
+void TVexapad::SelectAll() {
+  if (!CanSelectAll()) return;
+  PlaceSelection(0, getCharCount());
+  RefreshView();
+}
+
+}  // namespace vp
