@@ -143,7 +143,8 @@ void CompareWithScratch(THighlightHost& Host, THighlightHost& Fresh, const std::
     FUZZ_CHECK(Codes(a) == Codes(b), at + ": codes " + Codes(a) + ", from scratch " + Codes(b));
     for (Integer i = 0; i < GetDynCount(a); ++i) {
       const std::string field = CodeDifference(CodeAt(a, i), CodeAt(b, i), true);
-      FUZZ_CHECK(field.empty(), at + ": code " + std::to_string(i) + " differs in " + field);
+      FUZZ_CHECK(field.empty(), at + ": code " + std::to_string(i) + " of " + Codes(a) +
+                                    " differs in " + field);
     }
     const std::string field = CodeDifference(*GetStartDynAttrib(a), *GetStartDynAttrib(b), false);
     FUZZ_CHECK(field.empty(), at + ": carried-in attribute differs in " + field);
@@ -155,10 +156,23 @@ void CompareWithScratch(THighlightHost& Host, THighlightHost& Fresh, const std::
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size) {
   TFuzzInput in(Data, Size);
   const TConfig config = Decode(in);
+  if (Tracing()) {
+    Trace("upper case " + std::to_string(config.UpperCase) + ", reset keywords " +
+          std::to_string(config.ResetKeywords));
+    for (const TSection& d : config.Sections)
+      Trace("section \"" + Show(d.Start) + "\" .. \"" + Show(d.Stop) + "\" options " +
+            std::to_string(d.Options.toInt()) + " style " + std::to_string(d.Style.toInt()) +
+            " context " + std::to_string(d.Context) + (d.EndAtPar ? " ends at paragraph" : ""));
+    for (const TKeyword& w : config.Keywords)
+      Trace("keyword \"" + Show(w.Word) + "\" options " + std::to_string(w.Options.toInt()) +
+            " style " + std::to_string(w.Style.toInt()) + " context " + std::to_string(w.Context));
+  }
   THighlightHost host(config);
   THighlightHost fresh(config);
   const Integer visible = in.Int(0, 4);  // paragraphs after the edited one on screen
-  host.Load(RandomText(in, in.Int(0, 200)));
+  const UnicodeString start = RandomText(in, in.Int(0, 200));
+  Trace("visible " + std::to_string(visible) + ", text \"" + Show(start, 100000) + "\"");
+  host.Load(start);
   host.ParseAll();
   host.CheckIntegrity("parsed");
   TParagraphsList& pars = host.Pars();
@@ -177,6 +191,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
     }
     const std::uint8_t how = in.Byte();
     const UnicodeString text = RandomText(in, how & 3);
+    Trace(where + ": replace " + std::to_string(pos) + "+" + std::to_string(std::max<Integer>(len, 0)) +
+          " by \"" + Show(text) + "\"" + ((how & 4) ? " locked" : "") +
+          ((how & 0x18) == 0x18 ? ", then compare" : ""));
     ReplaceAndReparse(*host.Memo, pos, std::max<Integer>(len, 0), text, visible, (how & 4) != 0);
     host.CheckIntegrity(where + ": replacing " + std::to_string(pos) + "+" + std::to_string(len) +
                         " by \"" + Show(text) + "\"");

@@ -10,6 +10,16 @@
 
 namespace vpfuzz {
 
+// With VEXAPAD_FUZZ_TRACE set, targets print what they decode, to explain a reproducer.
+inline bool Tracing() {
+  static const bool on = std::getenv("VEXAPAD_FUZZ_TRACE") != nullptr;
+  return on;
+}
+
+inline void Trace(const std::string& Line) {
+  if (Tracing()) std::fprintf(stderr, "%s\n", Line.c_str());
+}
+
 [[noreturn]] inline void Fail(const std::string& What) {
   std::fprintf(stderr, "\n*** fuzz check failed: %s\n", What.c_str());
   std::fflush(stderr);
