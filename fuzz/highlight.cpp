@@ -6,6 +6,7 @@
 //
 // Input: a flag byte, the section and keyword definitions, the text, then the edits.
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -123,6 +124,16 @@ class THighlightHost : public TEditorHost {
   }
 };
 
+// With VEXAPAD_FUZZ_SKIP_STARTKLEN set the start key lengths are not compared: a way to look
+// past the known differences there (see crashes-found/) for others.
+std::string Difference(const DynInfoRec& A, const DynInfoRec& B, bool WithOffset) {
+  static const bool skip = std::getenv("VEXAPAD_FUZZ_SKIP_STARTKLEN") != nullptr;
+  if (!skip) return CodeDifference(A, B, WithOffset);
+  DynInfoRec a = A, b = B;
+  a.StartKlen = b.StartKlen = 0;
+  return CodeDifference(a, b, WithOffset);
+}
+
 // Fresh is an editor of the same definitions that has only ever loaded texts and parsed them
 // whole.
 void CompareWithScratch(THighlightHost& Host, THighlightHost& Fresh, const std::string& Where) {
@@ -142,11 +153,11 @@ void CompareWithScratch(THighlightHost& Host, THighlightHost& Fresh, const std::
                            Show(ParString(a)) + "\"";
     FUZZ_CHECK(Codes(a) == Codes(b), at + ": codes " + Codes(a) + ", from scratch " + Codes(b));
     for (Integer i = 0; i < GetDynCount(a); ++i) {
-      const std::string field = CodeDifference(CodeAt(a, i), CodeAt(b, i), true);
+      const std::string field = Difference(CodeAt(a, i), CodeAt(b, i), true);
       FUZZ_CHECK(field.empty(), at + ": code " + std::to_string(i) + " of " + Codes(a) +
                                     " differs in " + field);
     }
-    const std::string field = CodeDifference(*GetStartDynAttrib(a), *GetStartDynAttrib(b), false);
+    const std::string field = Difference(*GetStartDynAttrib(a), *GetStartDynAttrib(b), false);
     FUZZ_CHECK(field.empty(), at + ": carried-in attribute differs in " + field);
   }
 }
