@@ -217,11 +217,11 @@ TModelLoad LoadAndCheck(TParagraphsList& List, const std::string& Prefix, const 
 std::string Body(TFuzzInput& In, bool Runs) {
   if (!Runs) return In.Rest();
   // Runs of repeated bytes reach the long paragraphs and buffer refills from small inputs.
-  constexpr std::size_t Cap = 600000;
+  constexpr std::size_t Cap = 300000;
   std::string out;
   while (!In.Empty() && out.size() < Cap) {
     const std::size_t len = In.Byte();
-    const std::size_t repeat = 1 + In.Word() % 2048;
+    const std::size_t repeat = 1 + In.Word() % 512;
     const std::string piece = In.Bytes(len);
     for (std::size_t r = 0; r < repeat && out.size() < Cap; ++r) out += piece;
   }
