@@ -6,6 +6,7 @@
 //
 // Input: a byte choosing the reader, for some an option byte, then the reader's bytes.
 #include <unistd.h>
+#include <zlib.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -241,10 +242,28 @@ void Ini(const std::string& Bytes, bool FromFile) {
 
 // --- images -------------------------------------------------------------------------------------
 
-void Images(const std::string& Bytes, int Way) {
+// The PNG chunk checksums made right, so that mutated chunks reach the decoder instead of its
+// checksum test.
+std::string FixPngChecksums(std::string Bytes) {
+  static const char signature[] = "\x89PNG\r\n\x1a\n";
+  if (Bytes.compare(0, 8, signature, 8) != 0) return Bytes;
+  std::size_t at = 8;
+  while (at + 12 <= Bytes.size()) {
+    const auto byte = [&](std::size_t i) { return std::uint32_t(std::uint8_t(Bytes[i])); };
+    const std::size_t len = (byte(at) << 24) | (byte(at + 1) << 16) | (byte(at + 2) << 8) | byte(at + 3);
+    if (len > Bytes.size() - at - 12) break;
+    const uLong crc = crc32(0, reinterpret_cast<const Bytef*>(Bytes.data() + at + 4), uInt(len + 4));
+    for (int k = 0; k < 4; ++k) Bytes[at + 8 + len + std::size_t(k)] = char((crc >> (24 - 8 * k)) & 0xFF);
+    at += len + 12;
+  }
+  return Bytes;
+}
+
+void Images(const std::string& Raw, int Way) {
+  const std::string Bytes = Way >= 2 ? FixPngChecksums(Raw) : Raw;
   TReadOnlyMemoryStream in(Bytes.data(), Bytes.size());
   try {
-    if (Way == 0) {
+    if (Way % 2 == 0) {
       TPicture picture;
       picture.LoadFromStream(&in);
       if (!picture.getEmpty()) {
@@ -343,7 +362,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
       break;
     }
     case 6: {
-      const int way = in.Int(0, 1);
+      const int way = in.Int(0, 3);  // picture or bitmap, raw or with PNG checksums made right
       Images(in.Rest(), way);
       break;
     }
