@@ -14,7 +14,10 @@ TDynArray2::~TDynArray2() {
 }
 
 void TDynArray2::SetGeometry(SmallInt ElementSize, SmallInt ElementSpace) {
-  if (ElementSize <= 0 || ElementSpace < ElementSize || ElementSpace > ChunkBytes)
+  // A SmallInt space never exceeds a chunk (32768 bytes): the geometry fits whenever it is
+  // positive and holds the element.
+  static_assert(ChunkBytes > 32767);
+  if (ElementSize <= 0 || ElementSpace < ElementSize)
     throw EInvalidOperation("Invalid element geometry");
   fElementSize = ElementSize;
   fElementSpace = ElementSpace;
