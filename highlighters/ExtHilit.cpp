@@ -655,7 +655,8 @@ void TCustomExtHighlighter::ApplyKeywordsList(TVexaNavigator* Start, TVexaNaviga
             continue;
           // A match may hold whole keyword regions, never cut one or a section.
           bool ok = true, nested = false;
-          for (std::size_t i = at; ok && i < w.Local.size() && w.Local[i].DynOffset < e; ++i) {
+          std::size_t i = at;
+          for (; ok && i < w.Local.size() && w.Local[i].DynOffset < e; ++i) {
             const DynInfoRec& d = w.Local[i];
             if (IsSectionDyn(d) || LevelOf(d) < level) {
               ok = false;
@@ -666,6 +667,10 @@ void TCustomExtHighlighter::ApplyKeywordsList(TVexaNavigator* Start, TVexaNaviga
               nested = false;
             }
           }
+          // A region held to the match's end closes there.
+          if (ok && nested && i < w.Local.size() && w.Local[i].DynOffset == e &&
+              LevelOf(w.Local[i]) <= level)
+            nested = false;
           if (!ok || nested) continue;
           if (!positionalOk(r.BasicPart.Options, raw, a)) continue;
           if (!ConfirmKeyword(m.Keyword, *par, a, attr, w.InEffectOffset(at))) continue;

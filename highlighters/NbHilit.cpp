@@ -136,6 +136,13 @@ void TNumberHighlighter::ApplyKeywordsList(TVexaNavigator* Start, TVexaNavigator
       while (!del(e)) ++e;
       i = e;
       if (e > next) continue;  // the word crosses a code
+      // A word that begins where a closed region ends is no number: the scan jumping over
+      // that region skips it, and a scan that starts nearer must agree.
+      if (k > 0 && CodeAt(*par, k - 1).DynOffset == s) {
+        Integer j = k - 1;
+        while (j > 0 && CodeAt(*par, j - 1).DynOffset == s) --j;
+        if (!OkContext(AttrBefore(*par, j))) continue;
+      }
       bool number;
       if (t[s] == u'$') {
         number = std::all_of(t + s + 1, t + e, isHex);
