@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -237,6 +238,10 @@ struct TCustomExtHighlighter::TKeywordIndex {
   std::vector<TShape> Shapes;
   // Whole-word keywords without a delimiter inside are found by looking the word up.
   std::unordered_map<std::u16string_view, std::vector<TEntry>> Words[2];  // [MatchCase]
+  // Bit L of WordLengths[c]: some looked-up word begins with c (c < 256) and has length L
+  // (63 for all longer); a word no bit admits is not looked up.
+  std::array<std::uint64_t, 256> WordLengths[2]{};
+  bool WideWords[2] = {false, false};
   bool AnyBucket = false;
   // Entries by first character: ASCII directly, the rest in one sorted bucket list.
   std::array<std::vector<TEntry>, 256> Narrow;
@@ -271,6 +276,9 @@ struct TCustomExtHighlighter::TKeywordIndex {
     Wide.clear();
     Words[0].clear();
     Words[1].clear();
+    WordLengths[0].fill(0);
+    WordLengths[1].fill(0);
+    WideWords[0] = WideWords[1] = false;
     AnyBucket = false;
     AllWordStarts = true;
     AnyCaseInsensitive = false;
@@ -288,7 +296,12 @@ struct TCustomExtHighlighter::TKeywordIndex {
         AnyCaseInsensitive = AnyCaseInsensitive || !e.MatchCase;
         if (alone && std::none_of(t.begin(), t.end(),
                                   [&](Char c) { return Dels.contains(vpChar(c)); })) {
-          Words[e.MatchCase ? 1 : 0][std::u16string_view(t.data(), t.size())].push_back(e);
+          const int m = e.MatchCase ? 1 : 0;
+          Words[m][std::u16string_view(t.data(), t.size())].push_back(e);
+          if (t[0] < 256)
+            WordLengths[m][t[0]] |= std::uint64_t(1) << std::min<std::size_t>(t.size(), 63);
+          else
+            WideWords[m] = true;
         } else {
           bucket(t[0]).push_back(e);
           AnyBucket = true;
@@ -311,135 +324,6 @@ struct TCustomExtHighlighter::TKeywordIndex {
     return it == Wide.end() || it->first != C ? nullptr : &it->second;
   }
 };
-
-TCustomExtHighlighter::TCustomExtHighlighter(TComponent* AOwner)
-    : TVexaHighlighter(AOwner),
-      fKeywords(std::make_unique<TExtKeywordList>()),
-      fStartStopKeys(std::make_unique<TExtStartStopList>()),
-      fDelimiters(ExtDefaultDelimiters()),
-      fNav1(std::make_unique<TVexaNavigator>()),
-      fNav2(std::make_unique<TVexaNavigator>()),
-      fNav3(std::make_unique<TVexaNavigator>()),
-      fIndex(std::make_unique<TKeywordIndex>()) {}
-
-TCustomExtHighlighter::~TCustomExtHighlighter() {
-  if (fSubHighlighter != nullptr) fSubHighlighter->RemoveFreeNotification(this);
-}
-
-void TCustomExtHighlighter::Notification(TComponent* AComponent, TOperation Operation) {
-  TVexaHighlighter::Notification(AComponent, Operation);
-  if (Operation == opRemove && AComponent == fSubHighlighter) fSubHighlighter = nullptr;
-}
-
-void TCustomExtHighlighter::ReApplyKeys() { ReApplyMemos(); }
-
-void TCustomExtHighlighter::DesignChanged() {
-  if (isDesigning() && !isLoading()) ReApplyKeys();
-}
-
-void TCustomExtHighlighter::setActive(bool Value) {
-  if (Value == fActive) return;
-  fActive = Value;
-  DesignChanged();
-}
-
-UnicodeString TCustomExtHighlighter::getSeparators() const {
-  UnicodeString s;
-  for (int c = 27; c < 256; ++c)
-    if (fDelimiters.contains(Byte(c))) s.push_back(Char(c));
-  return s;
-}
-
-void TCustomExtHighlighter::setSeparators(const UnicodeString& Value) {
-  TvpCharSet set;
-  for (int c = 0; c <= 26; ++c) set.include(Byte(c));
-  for (Char c : Value) set.include(vpChar(c));
-  setDelimiters(set);
-}
-
-void TCustomExtHighlighter::setDelimiters(const TvpCharSet& Value) {
-  if (Value == fDelimiters) return;
-  fDelimiters = Value;
-  fStartStopKeys->setDelChecked(false);
-  DesignChanged();
-}
-
-void TCustomExtHighlighter::setSubHighlighter(TVexaHighlighter* Value) {
-  if (Value == fSubHighlighter) return;
-  // A loop elsewhere in the chain (built before this check could see it) must not hang the
-  // walk: it ends after as many steps as there can be distinct highlighters met.
-  std::vector<const TVexaHighlighter*> seen;
-  for (TVexaHighlighter* h = Value; h != nullptr;) {
-    if (h == this) throw Exception(SCircularHighlighting);
-    if (std::find(seen.begin(), seen.end(), h) != seen.end()) break;
-    seen.push_back(h);
-    auto* ext = dynamic_cast<TCustomExtHighlighter*>(h);
-    h = ext != nullptr ? ext->fSubHighlighter : nullptr;
-  }
-  if (fSubHighlighter != nullptr) fSubHighlighter->RemoveFreeNotification(this);
-  fSubHighlighter = Value;
-  if (Value != nullptr) Value->FreeNotification(this);
-  DesignChanged();
-}
-
-Integer TCustomExtHighlighter::SectionCount() const { return fStartStopKeys->getCount(); }
-
-Integer TCustomExtHighlighter::ChainSSBase(TEngineHost* Host) const {
-  TStartStopKeyList* own = Host->getStartStopKeys();
-  Integer base = own != nullptr ? own->getCount() : 0;
-  Integer steps = 0;
-  for (TVexaHighlighter* h = Host->getHighlighter(); h != nullptr && h != this && steps < 1024;
-       ++steps) {
-    auto* ext = dynamic_cast<TCustomExtHighlighter*>(h);
-    if (ext == nullptr) break;
-    base += ext->SectionCount();
-    h = ext->fSubHighlighter;
-  }
-  return base;
-}
-
-SmallInt TCustomExtHighlighter::GetPriority(const DynInfoRec& Dyn, Integer SSBase) const {
-  if (!IsLevelDyn(Dyn)) return 0;
-  const SmallInt key = LevelKey(Dyn);
-  if (key >= 0) return SmallInt(TopPriority);
-  const Integer d = SectionOfKey(key) - SSBase;
-  if (key < -1 && d >= 0 && d < fStartStopKeys->getCount())
-    return SmallInt(fStartStopKeys->GetPointer(d)->Priority);
-  return 0;
-}
-
-bool TCustomExtHighlighter::ConfirmKeyword(Integer, const ParInfo&, Integer, const DynInfoRec&,
-                                           Integer) {
-  return true;
-}
-bool TCustomExtHighlighter::ConfirmStart(Integer, const ParInfo&, Integer) { return true; }
-bool TCustomExtHighlighter::ConfirmStop(Integer, const ParInfo&, Integer, Integer) {
-  return true;
-}
-
-bool TCustomExtHighlighter::delimiterAt(const Char* Text, Integer Off) const {
-  return fDelimiters.contains(vpChar(Text[Off]));
-}
-
-bool TCustomExtHighlighter::positionalOk(TWordOptions Options, const Char* Text,
-                                         Integer Offset) const {
-  if (Options.contains(woStartPar)) return Offset == 0;
-  if (Options.contains(woFirstNonBlank))
-    return std::all_of(Text, Text + Offset, isBlank);
-  if (Options.contains(woFirstParWord))
-    return std::all_of(Text, Text + Offset, [this](Char c) { return fDelimiters.contains(vpChar(c)); });
-  return true;
-}
-
-TCustomExtHighlighter::TKeywordIndex& TCustomExtHighlighter::keywordIndex() {
-  TKeywordIndex& index = *fIndex;
-  if (index.List == fKeywords.get() && index.CheckedIn == TEngineCall::Current()) return index;
-  if (!index.fits(*fKeywords, fDelimiters)) index.build(*fKeywords, fDelimiters);
-  index.CheckedIn = TEngineCall::Current();
-  return index;
-}
-
-// --- Keywords ------------------------------------------------------------------------------------
 
 namespace {
 
@@ -518,6 +402,153 @@ struct TRegionWriter {
 
 }  // namespace
 
+// Working storage of keyword application, reused from call to call.
+struct TCustomExtHighlighter::TScratch {
+  TRegionWriter Writer;
+  std::vector<TPendingMatch> Found;
+  std::vector<TPendingMatch> Matches;
+  std::vector<std::size_t> Order;
+  std::vector<std::size_t> Group;
+  Cardinal StartsCall = 0;
+  Integer StartsCount = -1;
+  std::array<bool, 256> FirstNarrow{};
+  bool AnyWideFirst = false;
+  bool AnyCaseInsensitive = false;
+};
+
+TCustomExtHighlighter::TCustomExtHighlighter(TComponent* AOwner)
+    : TVexaHighlighter(AOwner),
+      fKeywords(std::make_unique<TExtKeywordList>()),
+      fStartStopKeys(std::make_unique<TExtStartStopList>()),
+      fDelimiters(ExtDefaultDelimiters()),
+      fNav1(std::make_unique<TVexaNavigator>()),
+      fNav2(std::make_unique<TVexaNavigator>()),
+      fNav3(std::make_unique<TVexaNavigator>()),
+      fIndex(std::make_unique<TKeywordIndex>()),
+      fScratch(std::make_unique<TScratch>()) {
+  delimitersChanged();
+}
+
+TCustomExtHighlighter::~TCustomExtHighlighter() {
+  if (fSubHighlighter != nullptr) fSubHighlighter->RemoveFreeNotification(this);
+}
+
+void TCustomExtHighlighter::Notification(TComponent* AComponent, TOperation Operation) {
+  TVexaHighlighter::Notification(AComponent, Operation);
+  if (Operation == opRemove && AComponent == fSubHighlighter) fSubHighlighter = nullptr;
+}
+
+void TCustomExtHighlighter::ReApplyKeys() { ReApplyMemos(); }
+
+void TCustomExtHighlighter::DesignChanged() {
+  if (isDesigning() && !isLoading()) ReApplyKeys();
+}
+
+void TCustomExtHighlighter::setActive(bool Value) {
+  if (Value == fActive) return;
+  fActive = Value;
+  DesignChanged();
+}
+
+UnicodeString TCustomExtHighlighter::getSeparators() const {
+  UnicodeString s;
+  for (int c = 27; c < 256; ++c)
+    if (fDelimiters.contains(Byte(c))) s.push_back(Char(c));
+  return s;
+}
+
+void TCustomExtHighlighter::setSeparators(const UnicodeString& Value) {
+  TvpCharSet set;
+  for (int c = 0; c <= 26; ++c) set.include(Byte(c));
+  for (Char c : Value) set.include(vpChar(c));
+  setDelimiters(set);
+}
+
+void TCustomExtHighlighter::setDelimiters(const TvpCharSet& Value) {
+  if (Value == fDelimiters) return;
+  fDelimiters = Value;
+  delimitersChanged();
+  fStartStopKeys->setDelChecked(false);
+  DesignChanged();
+}
+
+void TCustomExtHighlighter::setSubHighlighter(TVexaHighlighter* Value) {
+  if (Value == fSubHighlighter) return;
+  // A loop elsewhere in the chain (built before this check could see it) must not hang the
+  // walk: it ends after as many steps as there can be distinct highlighters met.
+  std::vector<const TVexaHighlighter*> seen;
+  for (TVexaHighlighter* h = Value; h != nullptr;) {
+    if (h == this) throw Exception(SCircularHighlighting);
+    if (std::find(seen.begin(), seen.end(), h) != seen.end()) break;
+    seen.push_back(h);
+    auto* ext = dynamic_cast<TCustomExtHighlighter*>(h);
+    h = ext != nullptr ? ext->fSubHighlighter : nullptr;
+  }
+  if (fSubHighlighter != nullptr) fSubHighlighter->RemoveFreeNotification(this);
+  fSubHighlighter = Value;
+  if (Value != nullptr) Value->FreeNotification(this);
+  DesignChanged();
+}
+
+Integer TCustomExtHighlighter::SectionCount() const { return fStartStopKeys->getCount(); }
+
+Integer TCustomExtHighlighter::ChainSSBase(TEngineHost* Host) const {
+  TStartStopKeyList* own = Host->getStartStopKeys();
+  Integer base = own != nullptr ? own->getCount() : 0;
+  Integer steps = 0;
+  for (TVexaHighlighter* h = Host->getHighlighter(); h != nullptr && h != this && steps < 1024;
+       ++steps) {
+    auto* ext = dynamic_cast<TCustomExtHighlighter*>(h);
+    if (ext == nullptr) break;
+    base += ext->SectionCount();
+    h = ext->fSubHighlighter;
+  }
+  return base;
+}
+
+SmallInt TCustomExtHighlighter::GetPriority(const DynInfoRec& Dyn, Integer SSBase) const {
+  if (!IsLevelDyn(Dyn)) return 0;
+  const SmallInt key = LevelKey(Dyn);
+  if (key >= 0) return SmallInt(TopPriority);
+  const Integer d = SectionOfKey(key) - SSBase;
+  if (key < -1 && d >= 0 && d < fStartStopKeys->getCount())
+    return SmallInt(fStartStopKeys->GetPointer(d)->Priority);
+  return 0;
+}
+
+bool TCustomExtHighlighter::ConfirmKeyword(Integer, const ParInfo&, Integer, const DynInfoRec&,
+                                           Integer) {
+  return true;
+}
+bool TCustomExtHighlighter::ConfirmStart(Integer, const ParInfo&, Integer) { return true; }
+bool TCustomExtHighlighter::ConfirmStop(Integer, const ParInfo&, Integer, Integer) {
+  return true;
+}
+
+void TCustomExtHighlighter::delimitersChanged() {
+  for (int c = 0; c < 256; ++c) fDelTable[std::size_t(c)] = fDelimiters.contains(Byte(c));
+}
+
+bool TCustomExtHighlighter::positionalOk(TWordOptions Options, const Char* Text,
+                                         Integer Offset) const {
+  if (Options.contains(woStartPar)) return Offset == 0;
+  if (Options.contains(woFirstNonBlank))
+    return std::all_of(Text, Text + Offset, isBlank);
+  if (Options.contains(woFirstParWord))
+    return std::all_of(Text, Text + Offset, [this](Char c) { return fDelimiters.contains(vpChar(c)); });
+  return true;
+}
+
+TCustomExtHighlighter::TKeywordIndex& TCustomExtHighlighter::keywordIndex() {
+  TKeywordIndex& index = *fIndex;
+  if (index.List == fKeywords.get() && index.CheckedIn == TEngineCall::Current()) return index;
+  if (!index.fits(*fKeywords, fDelimiters)) index.build(*fKeywords, fDelimiters);
+  index.CheckedIn = TEngineCall::Current();
+  return index;
+}
+
+// --- Keywords ------------------------------------------------------------------------------------
+
 void TCustomExtHighlighter::ApplyKeywordsList(TVexaNavigator* Start, TVexaNavigator* Stop,
                                               Integer KeywordBase) {
   TEngineHost* host = Start->getHost();
@@ -546,7 +577,8 @@ void TCustomExtHighlighter::ApplyKeywordsList(TVexaNavigator* Start, TVexaNaviga
 
       // Every occurrence in the window, then in list order with one keyword's occurrences
       // never overlapping.
-      std::vector<TPendingMatch> found;
+      std::vector<TPendingMatch>& found = fScratch->Found;
+      found.clear();
       auto tryBucket = [&](const std::vector<TKeywordIndex::TEntry>* bucket, bool matchCase,
                            Integer p) {
         if (bucket == nullptr) return;
@@ -562,9 +594,14 @@ void TCustomExtHighlighter::ApplyKeywordsList(TVexaNavigator* Start, TVexaNaviga
         }
       };
       auto tryWord = [&](bool matchCase, Integer p, Integer q) {
-        const auto& words = index.Words[matchCase ? 1 : 0];
+        const int m = matchCase ? 1 : 0;
+        const auto& words = index.Words[m];
         if (words.empty()) return;
         const Char* text = matchCase ? raw + p : up + (p - ws);
+        if (text[0] < 256 &&
+            !(index.WordLengths[m][text[0]] >> std::min<Integer>(q - p, 63) & 1))
+          return;
+        if (text[0] >= 256 && !index.WideWords[m]) return;
         auto it = words.find(std::u16string_view(text, std::size_t(q - p)));
         if (it == words.end()) return;
         for (const TKeywordIndex::TEntry& e : it->second) {
@@ -587,6 +624,13 @@ void TCustomExtHighlighter::ApplyKeywordsList(TVexaNavigator* Start, TVexaNaviga
             p = q - 1;
             continue;
           }
+          if (index.AllWordStarts) {
+            // No keyword begins inside a word.
+            tryBucket(index.find(raw[p]), true, p);
+            if (up != nullptr) tryBucket(index.find(up[p - ws]), false, p);
+            p = q - 1;
+            continue;
+          }
         }
         if (!index.AnyBucket || (index.AllWordStarts && !wordStart)) continue;
         tryBucket(index.find(raw[p]), true, p);
@@ -597,7 +641,8 @@ void TCustomExtHighlighter::ApplyKeywordsList(TVexaNavigator* Start, TVexaNaviga
                        [](const TPendingMatch& a, const TPendingMatch& b) {
                          return a.Keyword < b.Keyword;
                        });
-      std::vector<TPendingMatch> matches;
+      std::vector<TPendingMatch>& matches = fScratch->Matches;
+      matches.clear();
       Integer current = -1, resume = 0;
       for (const TPendingMatch& m : found) {
         if (m.Keyword != current) {
@@ -617,17 +662,18 @@ void TCustomExtHighlighter::ApplyKeywordsList(TVexaNavigator* Start, TVexaNaviga
 
       // Matches that overlap or touch are written together in list order; groups apart from
       // one another are independent, so they are written front to back.
-      std::vector<std::size_t> order(matches.size());
+      std::vector<std::size_t>& order = fScratch->Order;
+      order.resize(matches.size());
       for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
       std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
         return matches[a].Offset < matches[b].Offset;
       });
       const Integer ssBase = ChainSSBase(host) + OwnSectionOffset();
-      TRegionWriter w;
+      TRegionWriter& w = fScratch->Writer;
       w.Begin(&pars, par, parNb);
       Integer firstWritten = MaxInt;
       const bool isLastPar = parNb == pars.getCount() - 1;
-      std::vector<std::size_t> group;
+      std::vector<std::size_t>& group = fScratch->Group;
       for (std::size_t g = 0; g < order.size();) {
         Integer gs = matches[order[g]].Offset, ge = gs + matches[order[g]].Len;
         std::size_t h = g + 1;
@@ -777,19 +823,27 @@ bool TCustomExtHighlighter::FindStart(TVexaNavigator* From, TVexaNavigator* Limi
         if (up == nullptr) up = host->GetUpText(par, parNb, ws, span);
         return up;
       };
-      // First characters of the usable start keys, for skipping the rest of the text fast.
-      std::array<bool, 256> firstNarrow{};
-      bool anyWideFirst = false, anyCaseInsensitive = false;
-      for (Integer j = 0; j < count; ++j) {
-        const StartStopInfo& d = *list.GetPointer(j);
-        if (d.StartLen <= 0 || Integer(d.StartKey.size()) < d.StartLen) continue;
-        if (!d.Attributes.Options.contains(woMatchCase)) anyCaseInsensitive = true;
-        const Char c = d.StartKey[0];
-        if (c < 256)
-          firstNarrow[c] = true;
-        else
-          anyWideFirst = true;
+      // First characters of the usable start keys, for skipping the rest of the text fast;
+      // worked out once per engine call.
+      TScratch& st = *fScratch;
+      if (st.StartsCall != TEngineCall::Current() || st.StartsCount != count) {
+        st.StartsCall = TEngineCall::Current();
+        st.StartsCount = count;
+        st.FirstNarrow.fill(false);
+        st.AnyWideFirst = st.AnyCaseInsensitive = false;
+        for (Integer j = 0; j < count; ++j) {
+          const StartStopInfo& d = *list.GetPointer(j);
+          if (d.StartLen <= 0 || Integer(d.StartKey.size()) < d.StartLen) continue;
+          if (!d.Attributes.Options.contains(woMatchCase)) st.AnyCaseInsensitive = true;
+          const Char c = d.StartKey[0];
+          if (c < 256)
+            st.FirstNarrow[c] = true;
+          else
+            st.AnyWideFirst = true;
+        }
       }
+      const std::array<bool, 256>& firstNarrow = st.FirstNarrow;
+      const bool anyWideFirst = st.AnyWideFirst, anyCaseInsensitive = st.AnyCaseInsensitive;
       const DynInfoRec* fromCode = fromDyn > 0 ? &CodeAt(*par, fromDyn - 1) : nullptr;
       const bool fromCodeLowers =
           fromCode != nullptr && LevelOf(*fromCode) < LevelOf(AttrBefore(*par, fromDyn - 1));

@@ -5,6 +5,7 @@
 // section starts and stops. THighlightInfo is the look the ready-made highlighters expose.
 #pragma once
 
+#include <array>
 #include <functional>
 #include <memory>
 
@@ -13,6 +14,7 @@
 #include "core/Highlighter.h"
 #include "core/KeywordList.h"
 #include "core/StartStopKeyList.h"
+#include "core/TextUtils.h"
 #include "toolkit/gui/Font.h"
 
 namespace vp {
@@ -203,11 +205,15 @@ class TCustomExtHighlighter : public TVexaHighlighter {
 
  private:
   struct TKeywordIndex;
+  struct TScratch;
   TKeywordIndex& keywordIndex();
-  bool delimiterAt(const Char* Text, Integer Off) const;
+  bool delimiterAt(const Char* Text, Integer Off) const { return fDelTable[vpChar(Text[Off])]; }
+  void delimitersChanged();
   bool positionalOk(TWordOptions Options, const Char* Text, Integer Offset) const;
 
   std::unique_ptr<TKeywordIndex> fIndex;
+  std::unique_ptr<TScratch> fScratch;
+  std::array<bool, 256> fDelTable{};
 };
 
 // The extended highlighter for direct use, its lists and events set by the application.

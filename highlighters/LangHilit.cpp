@@ -24,7 +24,7 @@ TLanguageHighlighter::TLanguageHighlighter(TComponent* AOwner, const TvpCharSet&
     : TCustomExtHighlighter(AOwner),
       fNumHilit(std::make_unique<TNumberHighlighter>()),
       fKeywordsOvr(std::make_unique<TKeywordsOvr>(fKeywords.get())) {
-  fDelimiters = Delimiters;
+  setDelimiters(Delimiters);
   fNumHilit->setDelimiters(Delimiters);
   fNumHilit->setForeground(0x0000FF);
   fNumHilit->setContextNum(5);

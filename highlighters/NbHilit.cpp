@@ -113,7 +113,8 @@ void TNumberHighlighter::ApplyKeywordsList(TVexaNavigator* Start, TVexaNavigator
       next = nextOff();
       ok = OkContext(cur);
     };
-    std::vector<std::pair<Integer, Integer>> numbers;
+    static std::vector<std::pair<Integer, Integer>> numbers;
+    numbers.clear();
     while (i < end) {
       while (i < end && del(i)) ++i;
       while (next <= i && i <= end && k < n) pass();
@@ -159,7 +160,8 @@ void TNumberHighlighter::ApplyKeywordsList(TVexaNavigator* Start, TVexaNavigator
     // each number's code replaces those at its start, and what was in effect comes back at
     // its end.
     const bool lastPar = parNb == pars.getCount() - 1;
-    std::vector<DynInfoRec> out;
+    static std::vector<DynInfoRec> out;
+    out.clear();
     out.reserve(std::size_t(n) + 2 * numbers.size());
     Integer at = 0;
     Integer firstWritten = MaxInt;
