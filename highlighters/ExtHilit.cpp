@@ -981,14 +981,15 @@ bool TCustomExtHighlighter::FindStop(TVexaNavigator* From, TVexaNavigator* Limit
       const Integer b = inEffect.DynOffset + inEffect.StartKlen;
       if (ws < b) ws = lc && b > 0 ? b - 1 : b;
     }
-    Integer we = Integer(std::min<Int64>(Int64(limitOff) + sl + (rc ? 1 : 0), len));
-    if (Int64(limitOff) + sl + (rc ? 1 : 0) > len) rc = false;
+    // The whole-word checks are waived only where the paragraph itself begins or ends, so
+    // that parsing a stretch and parsing the whole paragraph find the same stops.
+    const Integer we = Integer(std::min<Int64>(Int64(limitOff) + sl + (rc ? 1 : 0), len));
     if (we <= ws) lc = false;
     const Char* raw = textOf(*par);
 
     Integer keyStart = -1, keyEnd = -1;
     Integer from = lc ? ws + 1 : ws;
-    const Integer searchEnd = rc ? we - 1 : we;
+    const Integer searchEnd = rc && we < len ? we - 1 : we;
     while (from < searchEnd) {
       Integer q = -1;
       if (delStop) {

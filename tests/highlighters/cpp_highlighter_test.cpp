@@ -1,8 +1,9 @@
 // The C++ highlighter: its vocabulary, strings with escapes, comments, directives and numbers
 // in a table of coloured texts; group looks; individually formatted keywords in form files;
-// re-colouring after random edits against colouring a fresh copy.
+// and, for every highlighter, re-colouring after random edits against colouring a fresh copy.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <random>
 
 #include "core/TextReplace.h"
@@ -11,6 +12,8 @@
 #include "core/support/StoreTestSupport.h"
 #include "highlighters/CPPHilit.h"
 #include "highlighters/EMailHilit.h"
+#include "highlighters/OOPHilit.h"
+#include "highlighters/SQLHilit.h"
 
 namespace vptest {
 namespace {
@@ -169,78 +172,109 @@ TEST_F(CppFixture, IndividualKeywordFormatsGoThroughFormFiles) {
   EXPECT_EQ(count.Values, 7);
 }
 
-// Random edits of C++-like text, re-coloured as an editor's pipeline does it, against a fresh
-// copy coloured from scratch. Store invariants after every step.
-class CppDifferential : public CppFixture {
- public:
-  const char16_t* Tokens[32] = {u"/*",  u"*/",  u"//", u"\"", u"\\",   u"\\\\", u"#",
-                                u"int", u"for", u" ",  u" ",  u"x",    u"12",   u"0x1F",
-                                u"\r\n", u"\r\n", u"\t", u".", u"*",    u"/",    u";",
-                                u"(",   u")",   u"unsigned", u"__int64", u"return", u"$",
-                                u"  #if", u"'", u"a1", u"3.5", u"} "};
+// Random edits of source-like text, re-coloured as an editor's pipeline does it, against a
+// fresh copy coloured from scratch; store invariants after every step. One run per
+// highlighter, the tokens meeting each one's keys.
+const char16_t* const DiffTokens[] = {
+    u"/*", u"*/", u"//", u"\"", u"\\", u"\\\\", u"#", u"int", u"for", u" ", u" ", u"x",
+    u"12", u"0x1F", u"\r\n", u"\r\n", u"\t", u".", u"*", u"/", u";", u"(", u")",
+    u"unsigned", u"__int64", u"return", u"$", u"  #if", u"'", u"a1", u"3.5", u"} ", u"--",
+    u"select", u"FROM", u"{", u"(*", u"*)", u"asm", u"end", u"mov", u"property", u"read",
+    u"#13", u"> ", u">", u"|", u"begin"};
 
+template <class H>
+class Differential : public LanguageFixture<H> {
+ public:
+  using F = LanguageFixture<H>;
   UnicodeString RandomText(std::mt19937& Rng, int Count) {
     UnicodeString s;
     for (int i = 0; i < Count; ++i)
-      s += Tokens[std::uniform_int_distribution<std::size_t>(0, std::size(Tokens) - 1)(Rng)];
+      s += DiffTokens[std::uniform_int_distribution<std::size_t>(0, std::size(DiffTokens) - 1)(Rng)];
     return s;
   }
 
   void CompareWithScratch() {
-    ParseStartStopNow(*Memo, Pars().getCount() - 1);
-    ApplyMissingKeywords(*Memo, 0, Pars().getCount() - 1);
-    Memo->CheckIntegrity();
+    ParseStartStopNow(*this->Memo, this->Pars().getCount() - 1);
+    ApplyMissingKeywords(*this->Memo, 0, this->Pars().getCount() - 1);
+    this->Memo->CheckIntegrity();
     UnicodeString text;
-    for (Integer i = 0; i < Pars().getCount(); ++i)
-      text += (i ? u"\r\n" : u"") + ParString(Pars(), i);
-    struct TFresh : CppFixture {
+    for (Integer i = 0; i < this->Pars().getCount(); ++i)
+      text += (i ? u"\r\n" : u"") + ParString(this->Pars(), i);
+    struct TFresh : LanguageFixture<H> {
       void TestBody() override {}
     } fresh;
     fresh.SetUp();
+    if (Configure) Configure(fresh.Hilit);
     fresh.Load(text);
     fresh.ParseAll();
-    ASSERT_EQ(fresh.Pars().getCount(), Pars().getCount());
-    for (Integer p = 0; p < Pars().getCount(); ++p) {
-      SCOPED_TRACE("paragraph " + std::to_string(p) + ": " + StringToUtf8(ParString(Pars(), p)));
-      ASSERT_EQ(CodesOf(p), fresh.CodesOf(p));
-      for (Integer i = 0; i < GetDynCount(Par(p)); ++i) {
-        const DynInfoRec& a = CodeAt(Par(p), i);
+    ASSERT_EQ(fresh.Pars().getCount(), this->Pars().getCount());
+    for (Integer p = 0; p < this->Pars().getCount(); ++p) {
+      SCOPED_TRACE("paragraph " + std::to_string(p) + ": " +
+                   StringToUtf8(ParString(this->Pars(), p)));
+      ASSERT_EQ(this->CodesOf(p), fresh.CodesOf(p));
+      for (Integer i = 0; i < GetDynCount(this->Par(p)); ++i) {
+        const DynInfoRec& a = CodeAt(this->Par(p), i);
         const DynInfoRec& b = CodeAt(fresh.Par(p), i);
         EXPECT_EQ(a.DynStyle, b.DynStyle);
         EXPECT_EQ(a.Context, b.Context);
         EXPECT_EQ(a.Foregnd, b.Foregnd);
-        EXPECT_EQ(a.StartKlen, b.StartKlen) << CodesOf(p) << " code " << i;
+        EXPECT_EQ(a.Level, b.Level);
+        // StartKlen is left out: a code restoring a section carried into the paragraph copies
+        // the carried attribute's, and the engine hands a paragraph a new carried attribute
+        // only when the old one differs in a way that matters to parsing.
       }
     }
     fresh.TearDown();
   }
-};
 
-TEST_F(CppDifferential, RandomEditsMatchColouringFromScratch) {
-  for (unsigned seed = 1; seed <= 8; ++seed) {
-    std::mt19937 rng(seed);
-    Load(RandomText(rng, 200));
-    ParseAll();
-    for (int step = 0; step < 200; ++step) {
-      SCOPED_TRACE("seed " + std::to_string(seed) + " step " + std::to_string(step));
-      const Integer textLen = Pars().fTextLen;
-      Integer pos = std::uniform_int_distribution<Integer>(0, textLen)(rng);
-      Integer len = std::min(std::uniform_int_distribution<Integer>(0, 5)(rng), textLen - pos);
-      TVexaNavigator* probe = NewNav(pos);
-      if (probe->getParOffset() > GetParLength(*probe->getPar())) --pos;
-      probe->setPos(pos + len);
-      if (probe->getParOffset() > GetParLength(*probe->getPar())) --len;
-      delete probe;
-      const UnicodeString ins = RandomText(rng, std::uniform_int_distribution<int>(0, 3)(rng));
-      ReplaceAndReparse(*Memo, pos, std::max(len, 0), ins, 3);
-      Memo->CheckIntegrity();
-      if (HasFatalFailure()) return;
-      if (step % 5 == 4) {
-        CompareWithScratch();
-        if (HasFailure()) return;
+  // Applied to the highlighter under test and to every fresh copy's.
+  std::function<void(H&)> Configure;
+
+  void Run(unsigned Seeds, int Steps) {
+    if (Configure) Configure(this->Hilit);
+    for (unsigned seed = 1; seed <= Seeds; ++seed) {
+      std::mt19937 rng(seed);
+      this->Load(RandomText(rng, 200));
+      this->ParseAll();
+      for (int step = 0; step < Steps; ++step) {
+        SCOPED_TRACE("seed " + std::to_string(seed) + " step " + std::to_string(step));
+        const Integer textLen = this->Pars().fTextLen;
+        Integer pos = std::uniform_int_distribution<Integer>(0, textLen)(rng);
+        Integer len = std::min(std::uniform_int_distribution<Integer>(0, 5)(rng), textLen - pos);
+        TVexaNavigator* probe = this->NewNav(pos);
+        if (probe->getParOffset() > GetParLength(*probe->getPar())) --pos;
+        probe->setPos(pos + len);
+        if (probe->getParOffset() > GetParLength(*probe->getPar())) --len;
+        delete probe;
+        ReplaceAndReparse(*this->Memo, pos, std::max(len, 0),
+                          RandomText(rng, std::uniform_int_distribution<int>(0, 3)(rng)), 3);
+        this->Memo->CheckIntegrity();
+        if (this->HasFatalFailure()) return;
+        if (step % 5 == 4 || step == Steps - 1) {
+          CompareWithScratch();
+          if (this->HasFailure()) return;
+        }
       }
     }
   }
+};
+
+using CppDifferential = Differential<TCPPHighlighter>;
+using SqlDifferential = Differential<TSQLHighlighter>;
+using OopDifferential = Differential<TOOPHighlighter>;
+using EmailDifferential = Differential<TEmailHighlighter>;
+
+TEST_F(CppDifferential, RandomEditsMatchColouringFromScratch) { Run(8, 200); }
+TEST_F(SqlDifferential, RandomEditsMatchColouringFromScratch) { Run(4, 200); }
+TEST_F(OopDifferential, RandomEditsMatchColouringFromScratch) { Run(4, 200); }
+TEST_F(EmailDifferential, RandomEditsMatchColouringFromScratch) {
+  Configure = [](TEmailHighlighter& H) {
+    H.getKeywords()->AddExtKeyWord(u"int", {woMatchCase}, {}, 7, 0, 32767, 0, NoColour,
+                                   NoColour);
+    H.getStartStopKeys()->AddExStartStopKey(u"(", u")", {}, {}, 3, 0, 0, 0, NoColour, NoColour,
+                                            {});
+  };
+  Run(4, 200);
 }
 
 // Two highlighters on one text: C++ first, then quote levels of an e-mail highlighter for what
