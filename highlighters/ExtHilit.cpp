@@ -747,25 +747,37 @@ void TCustomExtHighlighter::ApplyKeywordsList(TVexaNavigator* Start, TVexaNaviga
           c.KeyIndex[level + 1] = entry;
           c.StartKlen = Word(std::min(m.Len, 0xFFFF));
           c.StopKLen = c.StartKlen;
-          // Codes at the start apply to no character any more.
+          // Codes at the start apply to no character any more, but a section starting there
+          // stays: the keyword nests in it, and what ends inside the section must still find
+          // the section's attribute walking back.
           std::size_t dead = at;
-          while (dead > 0 && w.Local[dead - 1].DynOffset == a) --dead;
+          auto opensSection = [&](std::size_t i) {
+            const DynInfoRec& d = w.Local[i];
+            const DynInfoRec& before = w.Before(i);
+            if (!IsSectionDyn(d)) return false;
+            if (LevelOf(before) < d.Level) return true;
+            return before.KeyIndex[d.Level] != d.KeyIndex[d.Level];
+          };
+          while (dead > 0 && w.Local[dead - 1].DynOffset == a && !opensSection(dead - 1)) --dead;
           if (level >= 0 && dead == at) {
             if (DynInfoRec* enclosing = w.InEffect(at)) enclosing->StopKLen = 0;
           }
+          // Codes at the end stay as they are: they give the attribute from there on, and a
+          // section starting there must stay for what ends inside it.
           DynInfoRec o = attr;
           Integer oOff = a;
           std::size_t last = at;
-          while (last < w.Local.size() && w.Local[last].DynOffset <= e) ++last;
+          while (last < w.Local.size() && w.Local[last].DynOffset < e) ++last;
           if (last > at) {
             o = w.Local[last - 1];
             oOff = o.DynOffset;
           }
+          const bool codesAtEnd = last < w.Local.size() && w.Local[last].DynOffset == e;
           w.Local.erase(w.Local.begin() + std::ptrdiff_t(dead),
                         w.Local.begin() + std::ptrdiff_t(last));
           w.Local.insert(w.Local.begin() + std::ptrdiff_t(dead), c);
           o.StartKlen = Word(std::max<Integer>(0, Integer(o.StartKlen) - (e - oOff)));
-          if (!(isLastPar && e >= len)) {
+          if (!codesAtEnd && !(isLastPar && e >= len)) {
             o.DynOffset = e;
             w.Local.insert(w.Local.begin() + std::ptrdiff_t(dead + 1), o);
           }

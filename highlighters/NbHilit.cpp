@@ -192,14 +192,11 @@ void TNumberHighlighter::ApplyKeywordsList(TVexaNavigator* Start, TVexaNavigator
       c.StartKlen = Word(std::min(e - s, 0xFFFF));
       c.StopKLen = c.StartKlen;
       out.push_back(c);
+      // Codes at the end stay: they give the attribute from there on.
       DynInfoRec o = attr;
-      Integer oOff = s;
-      while (at < n && CodeAt(*par, at).DynOffset == e) {
-        o = CodeAt(*par, at++);
-        oOff = e;
-      }
-      o.StartKlen = Word(std::max<Integer>(0, Integer(o.StartKlen) - (e - oOff)));
-      if (!(lastPar && e >= len)) {
+      o.StartKlen = Word(std::max<Integer>(0, Integer(o.StartKlen) - (e - s)));
+      const bool codesAtEnd = at < n && CodeAt(*par, at).DynOffset == e;
+      if (!codesAtEnd && !(lastPar && e >= len)) {
         o.DynOffset = e;
         out.push_back(o);
       }

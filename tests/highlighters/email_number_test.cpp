@@ -68,7 +68,7 @@ TEST_F(EmailFixture, QuoteEndsAtParagraphEndAndKeywordsInsideStayOwn) {
   Hilit.getKeywords()->AddExtKeyWord(u"re", {woMatchCase}, {}, 7, 0, 32767, 0, NoColour,
                                      NoColour);
   EXPECT_EQ(Colour(u"> re x\r\nre"), "0:S0 2:K0^1 4:S0 6:. | 0:K0");
-  EXPECT_EQ(Colour(u"re\r\n> re"), "0:K0 2:. | 0:S0 2:K0^1");
+  EXPECT_EQ(Colour(u"re\r\n> re"), "0:K0 2:. | 0:S0 2:K0^1 4:.");
   // Sections parsed again from inside the keyword: the keyword is not ended like a quote.
   Colour(u"re x\r\ny");
   DynInfoRec old = CodeAt(Par(0), 1);
