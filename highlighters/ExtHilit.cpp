@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -556,7 +557,8 @@ void TCustomExtHighlighter::ApplyKeywordsList(TVexaNavigator* Start, TVexaNaviga
   const Integer ownCount = fKeywords->getCount();
   if (fActive && ownCount > 0) {
     TEngineCall::Run([&] {
-      TWorkNavigators lease(*this, host);
+      // Lent only when an event is to see them.
+      std::optional<TWorkNavigators> lease;
       TParagraphsList& pars = *host->getIParList();
       const Integer parNb = Start->getParNumber();
       ParInfo* par = Start->getPar();
@@ -722,6 +724,7 @@ void TCustomExtHighlighter::ApplyKeywordsList(TVexaNavigator* Start, TVexaNaviga
           if (!ConfirmKeyword(m.Keyword, *par, a, attr, w.InEffectOffset(at))) continue;
           if (fOnKeyword) {
             if (!first) w.Flush();
+            if (!lease) lease.emplace(*this, host);
             StandAt(fNav1.get(), parNb, a, true);
             StandAt(fNav2.get(), parNb, e, false);
             bool accept = true;
@@ -811,7 +814,8 @@ bool TCustomExtHighlighter::FindStart(TVexaNavigator* From, TVexaNavigator* Limi
   const Integer count = fStartStopKeys->getCount();
   if (fActive && count > 0) {
     TEngineCall::Run([&] {
-      TWorkNavigators lease(*this, host);
+      // Lent only when an event is to see them.
+      std::optional<TWorkNavigators> lease;
       TExtStartStopList& list = *fStartStopKeys;
       if (!list.getDelChecked())
         list.CheckDelimiters([this](Byte c) { return fDelimiters.contains(c); });
@@ -890,6 +894,7 @@ bool TCustomExtHighlighter::FindStart(TVexaNavigator* From, TVexaNavigator* Limi
           if (!positionalOk(d.Attributes.Options, raw, pos)) continue;
           if (!ConfirmStart(j, *par, pos)) continue;
           if (fOnStart) {
+            if (!lease) lease.emplace(*this, host);
             StandAt(fNav1.get(), parNb, pos, true);
             bool accept = true;
             fOnStart(this, fNav1.get(), nullptr, j, accept);
@@ -964,7 +969,7 @@ bool TCustomExtHighlighter::FindStop(TVexaNavigator* From, TVexaNavigator* Limit
   }
   bool result = false;
   TEngineCall::Run([&] {
-    TWorkNavigators lease(*this, host);
+    std::optional<TWorkNavigators> lease;
     TExtStartStopList& list = *fStartStopKeys;
     if (!list.getDelChecked())
       list.CheckDelimiters([this](Byte c) { return fDelimiters.contains(c); });
@@ -1029,6 +1034,7 @@ bool TCustomExtHighlighter::FindStop(TVexaNavigator* From, TVexaNavigator* Limit
       if (ConfirmStop(d, *par, q, q + sl)) {
         bool accept = true;
         if (fOnStop) {
+          if (!lease) lease.emplace(*this, host);
           StandAt(fNav1.get(), parNb, q + sl, false);
           fOnStop(this, From, fNav1.get(), d, accept);
         }
