@@ -984,7 +984,8 @@ bool TCustomExtHighlighter::FindStop(TVexaNavigator* From, TVexaNavigator* Limit
         Limit->getParNumber() == parNb ? std::clamp(Limit->getParOffset(), 0, len) : len;
     const bool delStop = def.ssOptions.contains(ssoDelStop);
     const Integer sl = delStop ? 0 : std::min<Integer>(def.StopLen, Integer(def.StopKey.size()));
-    bool lc = def.StopLeftCheck && !delStop;
+    const bool leftCheck = def.StopLeftCheck && !delStop;
+    bool lc = leftCheck;
     bool rc = def.StopRightCheck && !delStop;
 
     Integer back = sl + (lc ? 1 : 0);
@@ -1024,7 +1025,8 @@ bool TCustomExtHighlighter::FindStop(TVexaNavigator* From, TVexaNavigator* Limit
         for (std::size_t at = hay.find(key); at != std::u16string_view::npos;
              at = hay.find(key, at + 1)) {
           const Integer k = from + Integer(at);
-          if (lc && k > 0 && !delimiterAt(raw, k - 1)) continue;
+          // Checked wherever the window starts: only the paragraph's ends waive them.
+          if (leftCheck && k > 0 && !delimiterAt(raw, k - 1)) continue;
           if (rc && k + sl < len && !delimiterAt(raw, k + sl)) continue;
           q = k;
           break;
