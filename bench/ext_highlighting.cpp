@@ -162,14 +162,15 @@ struct TEditedText {
     HighlightAll(*Setup->Vpad);
   }
   TVexapad& Vpad() { return *Setup->Vpad; }
-  // Inside an identifier in the first lines of code (past the licence comment).
+  // The start of the first line of code that begins with a keyword, past the licence
+  // comment: "/*" there opens a comment that runs on through the text.
   Integer NearTop() {
     TParagraphsList& list = *Vpad().getIParList();
     for (Integer p = 40; p < list.getCount(); ++p) {
       const ParInfo& par = *list.getParPointers(p);
-      const Integer len = GetParLength(par);
-      if (len > 20 && GetDynCount(par) > 0 && DynToContext(CodeAt(par, 0)) != 3)
-        return par.StartOffset + len / 2;
+      if (GetDynCount(par) > 0 && CodeAt(par, 0).DynOffset == 0 &&
+          DynToContext(CodeAt(par, 0)) == 1)
+        return par.StartOffset;
     }
     return 0;
   }
@@ -197,13 +198,17 @@ void TypedCharacter(benchmark::State& state) {
 void CommentOpenerNearTop(benchmark::State& state) {
   TEditedText& t = EditedText();
   const Integer at = t.NearTop();
+  Integer parsedAhead = 0;
   for (auto _ : state) {
     TPendingReparse r = ReplaceText(t.Vpad(), at, 0, u"/*");
     const auto start = Clock::now();
     ReparseReplaced(t.Vpad(), r, ScreenParagraphs);
     state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+    // The last paragraph parsed in order: the screen after the edit, not the whole text.
+    parsedAhead = std::max(parsedAhead, t.Vpad().getIParList()->fLastStartStopParsed);
     ReplaceAndReparse(t.Vpad(), at, 2, u"", ScreenParagraphs);
   }
+  state.counters["parsed_ahead"] = parsedAhead;
 }
 
 double Best(const std::vector<double>& V) { return *std::min_element(V.begin(), V.end()); }
