@@ -1,0 +1,233 @@
+// The C++ highlighter on real C++: the machine's libstdc++ headers concatenated (and repeated)
+// to about 14 MB and 100 MB, coloured whole; then re-colouring after a typed character and
+// after "/*" near the top of the 14 MB text. Next to each whole-text figure in the same run: a
+// memcpy of the text's UTF-16 bytes and the engine's own sections and 100 keywords on the same
+// text ("x_engine" is the highlighter's time over the engine's).
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <vector>
+
+#include "core/VPSupport.h"
+#include "editor/Vexapad.h"
+#include "highlighters/CPPHilit.h"
+#include "support/Baseline.h"
+#include "support/CLikeCorpus.h"
+
+using namespace vp;
+
+namespace {
+
+constexpr TColor NoColour = 0x1FFFFFFF;
+constexpr std::size_t MB = 1'000'000;
+constexpr Integer ScreenParagraphs = 50;
+using Clock = std::chrono::steady_clock;
+
+// The headers in path order, CR LF line ends, repeated until Bytes are reached.
+const std::string& HeaderCorpus(std::size_t Megabytes) {
+  static std::map<std::size_t, std::string> cache;
+  std::string& text = cache[Megabytes];
+  if (!text.empty()) return text;
+  static std::string once;
+  if (once.empty()) {
+    std::vector<std::filesystem::path> files;
+    std::error_code ec;
+    for (const char* root : {"/usr/include/c++"}) {
+      for (auto it = std::filesystem::recursive_directory_iterator(root, ec);
+           !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
+        if (it->is_regular_file(ec)) files.push_back(it->path());
+    }
+    std::sort(files.begin(), files.end());
+    for (const auto& f : files) {
+      std::ifstream in(f, std::ios::binary);
+      std::ostringstream ss;
+      ss << in.rdbuf();
+      for (char c : ss.str()) {
+        if (c == '\r') continue;
+        if (c == '\n') once += '\r';
+        once += c;
+      }
+    }
+    if (once.empty()) once = vpbench::CLikeCorpus(14 * MB);  // no headers on this machine
+  }
+  const std::size_t bytes = Megabytes * MB;
+  while (text.size() < bytes) text += once.substr(0, std::min(once.size(), bytes - text.size()));
+  return text;
+}
+
+void LoadText(TVexapad& Vpad, const std::string& Text) {
+  TParagraphsList& list = *Vpad.getIParList();
+  list.CleanUp();
+  TReadOnlyMemoryStream stream(Text.data(), Text.size());
+  TvpsLineBreak lineBreak = psbCRLF;
+  list.LoadFromStream(&stream, true, 0, false, lineBreak, nullptr, 0);
+  for (TVexaNavigator* nav : *Vpad.getINavigators()) {
+    nav->Invalidate();
+    nav->setPos(0);
+  }
+}
+
+struct TSetup {
+  std::unique_ptr<TVexapad> Vpad = std::make_unique<TVexapad>(nullptr);
+  std::unique_ptr<TCPPHighlighter> Cpp;
+};
+
+// The engine alone: four sections and 100 keywords of the editor's own, as the engine's
+// benchmark sets them up.
+std::unique_ptr<TSetup> EngineSetup() {
+  auto s = std::make_unique<TSetup>();
+  TStartStopKeyList& sections = *s->Vpad->getStartStopKeys();
+  sections.AddStartStopKey(u"/*", u"*/", {}, {vfsItalic}, 1, 0, NoColour, 0x808080, false);
+  sections.AddStartStopKey(u"//", u"", {}, {vfsItalic}, 2, 0, NoColour, 0x808080, true);
+  sections.AddStartStopKey(u"\"", u"\"", {}, {}, 3, 0, NoColour, 0x0000C0, true);
+  sections.AddStartStopKey(u"'", u"'", {}, {}, 4, 0, NoColour, 0x0000C0, true);
+  TKeywordList& keywords = *s->Vpad->getKeywords();
+  keywords.BeginUpdate();
+  for (const std::string& w : vpbench::CLikeKeywords(100))
+    keywords.AddKeyWord(Utf8ToString(w), {woWholeWordsOnly}, {vfsBold}, 10, 0, NoColour,
+                        0xC00000);
+  keywords.EndUpdate();
+  return s;
+}
+
+std::unique_ptr<TSetup> CppSetup() {
+  auto s = std::make_unique<TSetup>();
+  s->Cpp = std::make_unique<TCPPHighlighter>();
+  s->Vpad->setHighlighter(s->Cpp.get());
+  return s;
+}
+
+void HighlightAll(TVexapad& Vpad) {
+  Vpad.DoDynParse(0, Vpad.getIParList()->getCount() - 1, false);
+}
+
+// Seconds per whole colouring of the engine alone, by corpus size, for the ratio.
+std::map<std::size_t, double>& EngineSeconds() {
+  static std::map<std::size_t, double> m;
+  return m;
+}
+
+void Memcpy(benchmark::State& state, std::size_t Megabytes) {
+  const std::size_t bytes = 2 * HeaderCorpus(Megabytes).size();
+  std::vector<char> from(bytes, 'x'), to(bytes);
+  for (auto _ : state) {
+    std::memcpy(to.data(), from.data(), bytes);
+    benchmark::DoNotOptimize(to.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(Int64(state.iterations()) * Int64(bytes));
+}
+
+void WholeText(benchmark::State& state, std::size_t Megabytes, bool Cpp) {
+  const std::string& text = HeaderCorpus(Megabytes);
+  const double baseline = vpbench::MemcpySeconds(2 * text.size());
+  auto setup = Cpp ? CppSetup() : EngineSetup();
+  LoadText(*setup->Vpad, text);
+  double seconds = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    setup->Vpad->ReApplyKeywords();
+    state.ResumeTiming();
+    const auto start = Clock::now();
+    HighlightAll(*setup->Vpad);
+    seconds += std::chrono::duration<double>(Clock::now() - start).count();
+  }
+  const double each = seconds / double(state.iterations());
+  TParagraphsList& list = *setup->Vpad->getIParList();
+  Int64 codes = 0;
+  for (Integer p = 0; p < list.getCount(); ++p) codes += GetDynCount(*list.getParPointers(p));
+  state.SetBytesProcessed(Int64(state.iterations()) * Int64(text.size()));
+  state.counters["x_memcpy"] = each / baseline;
+  state.counters["codes_per_par"] = double(codes) / list.getCount();
+  if (!Cpp) {
+    double& best = EngineSeconds()[Megabytes];
+    best = best == 0 ? each : std::min(best, each);
+  } else if (EngineSeconds().count(Megabytes)) {
+    state.counters["x_engine"] = each / EngineSeconds()[Megabytes];
+  }
+}
+
+// The 14 MB text coloured whole once, then edited near its top.
+struct TEditedText {
+  std::unique_ptr<TSetup> Setup = CppSetup();
+  TEditedText() {
+    LoadText(*Setup->Vpad, HeaderCorpus(14));
+    HighlightAll(*Setup->Vpad);
+  }
+  TVexapad& Vpad() { return *Setup->Vpad; }
+  // The start of the first line of code that begins with a keyword, past the licence
+  // comment: "/*" there opens a comment that runs on through the text.
+  Integer NearTop() {
+    TParagraphsList& list = *Vpad().getIParList();
+    for (Integer p = 40; p < list.getCount(); ++p) {
+      const ParInfo& par = *list.getParPointers(p);
+      if (GetDynCount(par) > 0 && CodeAt(par, 0).DynOffset == 0 &&
+          DynToContext(CodeAt(par, 0)) == 1)
+        return par.StartOffset;
+    }
+    return 0;
+  }
+};
+
+TEditedText& EditedText() {
+  static TEditedText text;
+  return text;
+}
+
+void TypedCharacter(benchmark::State& state) {
+  TEditedText& t = EditedText();
+  const Integer at = t.NearTop();
+  bool typed = false;
+  for (auto _ : state) {
+    TPendingReparse r = ReplaceText(t.Vpad(), at, typed ? 1 : 0, typed ? u"" : u"x");
+    const auto start = Clock::now();
+    ReparseReplaced(t.Vpad(), r, ScreenParagraphs);
+    state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+    typed = !typed;
+  }
+  if (typed) ReplaceAndReparse(t.Vpad(), at, 1, u"", ScreenParagraphs);
+}
+
+void CommentOpenerNearTop(benchmark::State& state) {
+  TEditedText& t = EditedText();
+  const Integer at = t.NearTop();
+  Integer parsedAhead = 0;
+  for (auto _ : state) {
+    TPendingReparse r = ReplaceText(t.Vpad(), at, 0, u"/*");
+    const auto start = Clock::now();
+    ReparseReplaced(t.Vpad(), r, ScreenParagraphs);
+    state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+    // The last paragraph parsed in order: the screen after the edit, not the whole text.
+    parsedAhead = std::max(parsedAhead, t.Vpad().getIParList()->fLastStartStopParsed);
+    ReplaceAndReparse(t.Vpad(), at, 2, u"", ScreenParagraphs);
+  }
+  state.counters["parsed_ahead"] = parsedAhead;
+}
+
+double Best(const std::vector<double>& V) { return *std::min_element(V.begin(), V.end()); }
+
+}  // namespace
+
+#define WHOLE(label, megabytes, cpp)                       \
+  BENCHMARK_CAPTURE(WholeText, label, megabytes, cpp)      \
+      ->Unit(benchmark::kMillisecond)                      \
+      ->Repetitions(3)                                     \
+      ->ComputeStatistics("best", Best)
+
+BENCHMARK_CAPTURE(Memcpy, text14MB, 14)->Unit(benchmark::kMillisecond);
+WHOLE(engine_14MB, 14, false);
+WHOLE(cpp_14MB, 14, true);
+BENCHMARK_CAPTURE(Memcpy, text100MB, 100)->Unit(benchmark::kMillisecond);
+WHOLE(engine_100MB, 100, false)->Iterations(1);
+WHOLE(cpp_100MB, 100, true)->Iterations(1);
+BENCHMARK(TypedCharacter)->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(1000);
+BENCHMARK(CommentOpenerNearTop)->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(200);
+
+BENCHMARK_MAIN();
