@@ -32,6 +32,20 @@ DynInfoRec* CodeInEffect(TParagraphsList& List, Integer ParNb, Integer DynNb) {
   return nullptr;
 }
 
+void MarkParUnformatted(TParagraphsList& List, Integer ParNb) {
+  ParInfo& par = *List.getParPointers(ParNb);
+  if (!par.ParState.contains(vppFormatted)) return;
+  par.ParState -= vppFormatted;
+  // A load leaves the stop one past the last paragraph.
+  if (List.fUpdateStartPar > std::min(List.fUpdateStopPar, List.getCount() - 1)) {
+    List.fUpdateStartPar = ParNb;
+    List.fUpdateStopPar = ParNb;
+  } else {
+    List.fUpdateStartPar = std::min(List.fUpdateStartPar, ParNb);
+    List.fUpdateStopPar = std::max(List.fUpdateStopPar, ParNb);
+  }
+}
+
 namespace {
 
 // Resizes the paragraph's codes to N; an array made for the first code gets room for a few,

@@ -124,7 +124,7 @@ Integer layRegion(TVexapad* Vpad, TParagraphsList& Pars, TParCodes& Work, Intege
   TParCodes last;
   for (Integer p = aParNb; p <= BParNb; ++p) {
     ParInfo& par = p == aParNb ? aPar : *Pars.getParPointers(p);
-    par.ParState -= vppFormatted;
+    MarkParUnformatted(Pars, p);
     if (p == aParNb || p == BParNb) {
       if (p != aParNb) last.Load(par, p);
       TParCodes& w = p == aParNb ? Work : last;

@@ -520,12 +520,12 @@ void ApplyStartStopKeyListP(TVexaNavigator* Start, TVexaNavigator* Stop, DynInfo
       }
       if (!isLast) {
         ParInfo& next = *pars.getParPointers(parNb + 1);
-        next.ParState -= TParStates{vppFormatted, vppSSDone, vppKeywDone};
+        next.ParState -= TParStates{vppSSDone, vppKeywDone};
+        MarkParUnformatted(pars, parNb + 1);
         if (GetDynCount(*par) == 0)
           SetStartDynAttrib(next, GetStartDynAttrib(*par), false);
         else
           SetStartDynAttrib(next, &CodeRef(*par, GetDynCount(*par) - 1), true);
-        pars.fUpdateStopPar = std::max(pars.fUpdateStopPar, parNb + 1);
         if (pars.fModStopPar >= 0) pars.fModStopPar = std::max(pars.fModStopPar, parNb + 1);
         propagated = true;
       }

@@ -1,0 +1,92 @@
+// Highlighting after an edit must give what highlighting the edited text from scratch gives:
+// small texts that once did not, and the bookkeeping that lets a paragraph re-coloured on the
+// way be laid out again.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "support/HighlightTestSupport.h"
+#include "support/ReparsePipeline.h"
+#include "support/StoreTestSupport.h"
+
+namespace vptest {
+namespace {
+
+// StartKlen of what the paragraph carries in and of each of its codes.
+std::string KeyLengths(const ParInfo& Par) {
+  std::string s = "[" + std::to_string(GetStartDynAttrib(Par)->StartKlen) + "]";
+  for (Integer i = 0; i < GetDynCount(Par); ++i) s += " " + std::to_string(CodeAt(Par, i).StartKlen);
+  return s;
+}
+
+class HighlightFaults : public HighlightFixture {
+ public:
+  using TConfigure = std::function<void(TVexapad&)>;
+
+  // Loads Text, parses it, replaces Len characters at Pos by Insert as an edit does and parses
+  // to the end; then every paragraph must have the codes, and the key lengths, of the edited
+  // text parsed from scratch.
+  void ExpectAsFromScratch(const TConfigure& Configure, const UnicodeString& Text, Integer Pos,
+                           Integer Len, const UnicodeString& Insert) {
+    Configure(*Memo);
+    Load(Text);
+    ParseAll();
+    ReplaceAndReparse(*Memo, Pos, Len, Insert, 3);
+    Memo->ParseStartStopNow(Pars().getCount() - 1);
+    ApplyMissingKeywords(*Memo, 0, Pars().getCount() - 1);
+    Memo->CheckIntegrity();
+
+    struct TFresh : HighlightFixture {
+      void TestBody() override {}
+    } fresh;
+    fresh.SetUp();
+    Configure(*fresh.Memo);
+    UnicodeString edited;
+    for (Integer i = 0; i < Pars().getCount(); ++i) {
+      if (i > 0) edited += u"\r\n";
+      edited += ParString(Pars(), i);
+    }
+    fresh.Load(edited);
+    fresh.ParseAll();
+    ASSERT_EQ(fresh.Pars().getCount(), Pars().getCount());
+    for (Integer p = 0; p < Pars().getCount(); ++p) {
+      SCOPED_TRACE("paragraph " + std::to_string(p));
+      EXPECT_EQ(CodesOf(p), fresh.CodesOf(p));
+      EXPECT_EQ(KeyLengths(Par(p)), KeyLengths(fresh.Par(p)));
+    }
+    fresh.TearDown();
+  }
+
+};
+
+// --- A paragraph that loses its lines waits for formatting --------------------------------------
+
+TEST_F(HighlightFaults, ParagraphReparsedByPropagationIsFormattedAgain) {
+  AddSection(u"/*", u"*/", 1);
+  Load(u"ab\r\ncd\r\nef");
+  ParseAll();
+  Memo->FormatNow(0, 2, false, false);
+  ASSERT_TRUE(Par(1).ParState.contains(vppFormatted));
+  Pars().fModStartPar = Pars().getCount();
+  Pars().fModStopPar = -1;
+
+  TVexaNavigator* a = NewNav(2);
+  TVexaNavigator* b = NewNav(2);
+  Integer lengthChange = 0, linesChange = 0;
+  bool removed = false;
+  InsertBuf(Pars(), u"/*", *a, *b, false, false, lengthChange, linesChange, removed);
+  Par(0).ParState -= vppSSDone;
+  Memo->ParseStartStopNow(0);
+  ASSERT_EQ(CodesOf(1), "[S0]");
+  ASSERT_FALSE(Par(1).ParState.contains(vppFormatted));
+  EXPECT_LE(Pars().fUpdateStartPar, 1);
+  EXPECT_GE(Pars().fUpdateStopPar, 1);
+
+  Memo->FormatUpToPar(2);
+  EXPECT_TRUE(Par(1).ParState.contains(vppFormatted));
+  delete a;
+  delete b;
+}
+
+}  // namespace
+}  // namespace vptest
