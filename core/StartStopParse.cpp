@@ -147,6 +147,14 @@ DynInfoRec enclosingAttr(TParagraphsList& List, Integer ParNb, Integer DynNb, In
   }
 }
 
+// Keywords are applied after sections and are no part of them: the parser sees through keyword
+// regions to what they lie on, as it would have before they were laid. The index just past the
+// last code before DynNb that is not a keyword region (0: what the paragraph carries in).
+Integer beneathKeywords(const ParInfo& Par, Integer DynNb) {
+  while (DynNb > 0 && IsKeywordRegion(CodeAt(Par, DynNb - 1))) --DynNb;
+  return DynNb;
+}
+
 bool delimiterAt(const TvpCharSet& Dels, const Char* Text, Integer Off) {
   return Dels.contains(vpChar(Text[Off]));
 }
@@ -176,8 +184,11 @@ bool findOwnStart(TVexapad* Vpad, TStartStopKeyList& List, TVexaNavigator* From,
   const Integer lastStart = std::min(limitOff, we - 1);
   TCodeWalk walk(*par, ws);
   for (Integer pos = ws; pos <= lastStart; ++pos) {
-    const DynInfoRec& attr = walk.At(pos);
+    const DynInfoRec& inEffect = walk.At(pos);
     const Integer nextCode = walk.NextOffset();
+    const Integer under =
+        IsKeywordRegion(inEffect) ? beneathKeywords(*par, FirstCodeAfter(*par, pos)) : -1;
+    const DynInfoRec& attr = under < 0 ? inEffect : AttrBefore(*par, under);
     if (!openToStarts(attr) || LevelOf(attr) >= MaxDynLevel) {
       if (nextCode > lastStart) break;
       pos = nextCode - 1;
@@ -203,7 +214,8 @@ bool findOwnStart(TVexapad* Vpad, TStartStopKeyList& List, TVexaNavigator* From,
       // The section starts here, one level inside what is in effect.
       const Integer level = LevelOf(attr) + 1;
       if (level > 0) {
-        if (DynInfoRec* enclosing = CodeInEffect(pars, parNb, FirstCodeAfter(*par, pos)))
+        if (DynInfoRec* enclosing =
+                CodeInEffect(pars, parNb, under < 0 ? FirstCodeAfter(*par, pos) : under))
           enclosing->StopKLen = 0;
       }
       SmallInt entry;
@@ -290,7 +302,8 @@ bool holdsNoSection(TVexapad* Vpad, ParInfo& Par, Integer ParNb, Integer StartOf
                     Integer StopOff) {
   if (Vpad->getHighlighter() != nullptr) return false;
   const Integer from = FirstCodeAfter(Par, StartOff - 1);
-  if (from < GetDynCount(Par) || IsSectionDyn(AttrBefore(Par, from))) return false;
+  if (from < GetDynCount(Par) || IsSectionDyn(AttrBefore(Par, beneathKeywords(Par, from))))
+    return false;
   TStartStopKeyList* list = Vpad->getStartStopKeys();
   if (!Vpad->getApplyStartStopKeys() || list == nullptr || list->getCount() == 0) return true;
   const TStartIndex& index = startIndexFor(*list);
@@ -319,7 +332,9 @@ bool FindStart(TVexaNavigator* From, TVexaNavigator* Limit) {
   if (vpad == nullptr) throw EVexapadError(SInternalError);
   TEngineCall call(vpad);
   From->RightOfDyn();
-  if (LevelOf(From->getDynAttr()) >= MaxDynLevel) return false;
+  if (LevelOf(AttrBefore(*From->getPar(), beneathKeywords(*From->getPar(), From->getDynNb()))) >=
+      MaxDynLevel)
+    return false;
   TStartStopKeyList* list = vpad->getStartStopKeys();
   const Integer ownSections = list != nullptr ? list->getCount() : 0;
   if (vpad->getApplyStartStopKeys() && ownSections > 0) {
@@ -334,7 +349,9 @@ bool FindStop(TVexaNavigator* From, TVexaNavigator* Limit) {
   TVexapad* vpad = From->fVpad;
   if (vpad == nullptr) throw EVexapadError(SInternalError);
   TEngineCall call(vpad);
-  const DynInfoRec attr = From->getDynAttr();
+  const Integer fromDyn = From->getDynNb();
+  const Integer under = beneathKeywords(*From->getPar(), fromDyn);
+  const DynInfoRec attr = AttrBefore(*From->getPar(), under);
   if (!IsLevelDyn(attr)) return false;
   TStartStopKeyList* list = vpad->getStartStopKeys();
   const Integer ownSections = list != nullptr ? list->getCount() : 0;
@@ -353,7 +370,6 @@ bool FindStop(TVexaNavigator* From, TVexaNavigator* Limit) {
   ParInfo* par = From->getPar();
   const Integer len = GetParLength(*par);
   const Integer fromOff = std::min(From->getParOffset(), len);
-  const Integer fromDyn = From->getDynNb();
   const Integer limitOff =
       Limit->getParNumber() == parNb ? std::clamp(Limit->getParOffset(), 0, len) : len;
 
@@ -361,8 +377,8 @@ bool FindStop(TVexaNavigator* From, TVexaNavigator* Limit) {
   // but never before the start key of the code in effect, nor before that code; forward up to
   // a key ending one key length after Limit.
   Integer first = std::max(fromOff - sl, 0);
-  if (fromDyn > 0) {
-    const DynInfoRec& inEffect = CodeAt(*par, fromDyn - 1);
+  if (under > 0) {
+    const DynInfoRec& inEffect = CodeAt(*par, under - 1);
     // A chained code or a code restoring the section after a nested region has no start key
     // (or only its rest) of its own: its own start length says where a stop may begin.
     first = std::max(first, inEffect.DynOffset + std::min<Integer>(inEffect.StartKlen, def.StartLen));
@@ -396,7 +412,7 @@ bool FindStop(TVexaNavigator* From, TVexaNavigator* Limit) {
     EraseCodes(*par, first, last);
   }
 
-  if (DynInfoRec* inEffect = CodeInEffect(pars, parNb, fromDyn))
+  if (DynInfoRec* inEffect = CodeInEffect(pars, parNb, under))
     inEffect->StopKLen = Word(sl + (leftChecked ? 1 : 0));
 
   // The code after the section: the section this one chains to, or what it interrupted.
@@ -420,7 +436,7 @@ bool FindStop(TVexaNavigator* From, TVexaNavigator* Limit) {
     code.StartKlen = 0;
     code.StopKLen = Word(next.StopLen);
   } else {
-    code = enclosingAttr(pars, parNb, fromDyn, attr.Level);
+    code = enclosingAttr(pars, parNb, under, attr.Level);
     code.StartKlen = 0;
   }
   code.DynOffset = stopEnd;

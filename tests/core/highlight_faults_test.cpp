@@ -88,5 +88,30 @@ TEST_F(HighlightFaults, ParagraphReparsedByPropagationIsFormattedAgain) {
   delete b;
 }
 
+// --- Sections are parsed as if no keyword region stood -------------------------------------------
+
+TEST_F(HighlightFaults, SectionKeyContainingAKeywordIsNotFoundInsideTheKeyword) {
+  // The start key lies inside a section already, under a keyword region: parsed again after
+  // an edit close by, it must not open a section there.
+  for (const bool reset : {false, true})
+    for (const bool upper : {false, true})
+      for (const TvpUpperCase mode : {vpuAscii, vpuAnsi}) {
+        SCOPED_TRACE(std::to_string(reset) + std::to_string(upper) + std::to_string(mode));
+        TearDown();
+        SetUp();
+        ExpectAsFromScratch(
+            [&](TVexapad& v) {
+              v.getStartStopKeys()->AddStartStopKey(u"/*/*/*/*", u"", {}, {}, 0, 0, NoColour,
+                                                    NoColour, false);
+              v.getKeywords()->AddKeyWord(u"/*", {woWholeWordsOnly}, {}, 1, 0, NoColour, NoColour);
+              v.getKeywords()->setResetKeywords(reset);
+              v.setKeywordsUpperCase(upper);
+              v.setUpperCaseType(mode);
+            },
+            u"/*/*/*/*/*  /*/*/*/*/*./*/*/*/*  /*/*/*/*", 40, 0, u"");
+        if (HasFailure()) return;
+      }
+}
+
 }  // namespace
 }  // namespace vptest
