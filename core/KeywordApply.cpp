@@ -148,7 +148,10 @@ Integer layRegion(TVexapad* Vpad, TParagraphsList& Pars, TParCodes& Work, Intege
     }
     if (p > aParNb) {
       if (IsExtendedDyn(C)) {
-        if (carried == nullptr) carried = NewSharedDynAttrib(C);
+        if (carried == nullptr) {
+          carried = NewSharedDynAttrib(C);
+          carried->StartKlen = 0;  // the start key lies in the first paragraph
+        }
         SetStartDynAttrib(par, carried, false);
       } else {
         SetStartDynAttrib(par, nullptr, false);

@@ -538,10 +538,14 @@ void ApplyStartStopKeyListP(TVexaNavigator* Start, TVexaNavigator* Stop, DynInfo
         ParInfo& next = *pars.getParPointers(parNb + 1);
         next.ParState -= TParStates{vppSSDone, vppKeywDone};
         MarkParUnformatted(pars, parNb + 1);
-        if (GetDynCount(*par) == 0)
+        if (GetDynCount(*par) == 0) {
           SetStartDynAttrib(next, GetStartDynAttrib(*par), false);
-        else
-          SetStartDynAttrib(next, &CodeRef(*par, GetDynCount(*par) - 1), true);
+        } else {
+          // No key of it lies in the next paragraph.
+          DynInfoRec carried = CodeAt(*par, GetDynCount(*par) - 1);
+          carried.StartKlen = 0;
+          SetStartDynAttrib(next, &carried, true);
+        }
         if (pars.fModStopPar >= 0) pars.fModStopPar = std::max(pars.fModStopPar, parNb + 1);
         propagated = true;
       }

@@ -113,5 +113,34 @@ TEST_F(HighlightFaults, SectionKeyContainingAKeywordIsNotFoundInsideTheKeyword) 
       }
 }
 
+// --- Key lengths ---------------------------------------------------------------------------------
+
+TEST_F(HighlightFaults, ParagraphsCarryInNoStartKeyLength) {
+  // No character of a paragraph belongs to the start key of what it carries in, however the
+  // attribute came to be carried: by parsing, by a break typed at a paragraph's end, or by a
+  // region laid over paragraphs.
+  auto configure = [](TVexapad& v) {
+    v.getStartStopKeys()->AddStartStopKey(u"/*", u"", {woMatchCase}, {}, 0, 0, NoColour, NoColour,
+                                          false);
+    v.getStartStopKeys()->AddStartStopKey(u"\"", u"", {woMatchCase}, {}, 0, 0, NoColour,
+                                          NoColour, false);
+    v.getKeywords()->AddKeyWord(u"in", {woMatchCase}, {}, 1, 0, NoColour, NoColour);
+  };
+  ExpectAsFromScratch(configure, u"\"/*/*in\t/*\r\n/*\t/*", 10, 0, u"\r\n");
+  EXPECT_EQ(GetStartDynAttrib(Par(1))->StartKlen, 0);
+  EXPECT_EQ(GetStartDynAttrib(Par(2))->StartKlen, 0);
+
+  TVexaNavigator* a = NewNav(0);
+  TVexaNavigator* b = NewNav(14);
+  DynInfoRec c = MakeCode(0, 0, 4);
+  c.StartKlen = 3;
+  SetDynStyleP(&Pars(), a, b, c, true, false);
+  EXPECT_EQ(CodeAt(Par(0), 0).StartKlen, 3);
+  EXPECT_EQ(GetStartDynAttrib(Par(1))->StartKlen, 0);
+  EXPECT_EQ(GetStartDynAttrib(Par(2))->StartKlen, 0);
+  delete a;
+  delete b;
+}
+
 }  // namespace
 }  // namespace vptest
