@@ -148,11 +148,17 @@ DynInfoRec enclosingAttr(TParagraphsList& List, Integer ParNb, Integer DynNb, In
 }
 
 // Keywords are applied after sections and are no part of them: the parser sees through keyword
-// regions to what they lie on, as it would have before they were laid. The index just past the
-// last code before DynNb that is not a keyword region (0: what the paragraph carries in).
+// regions, and the codes restoring after them what they lay on, as it would have before they
+// were laid. The index just past the last code before DynNb that is neither (0: what the
+// paragraph carries in).
 Integer beneathKeywords(const ParInfo& Par, Integer DynNb) {
-  while (DynNb > 0 && IsKeywordRegion(CodeAt(Par, DynNb - 1))) --DynNb;
-  return DynNb;
+  for (;;) {
+    while (DynNb > 0 && IsKeywordRegion(CodeAt(Par, DynNb - 1))) --DynNb;
+    if (DynNb < 2 || !IsKeywordRegion(CodeAt(Par, DynNb - 2))) return DynNb;
+    const Integer below = beneathKeywords(Par, DynNb - 2);
+    if (!SameDynAttribute(CodeAt(Par, DynNb - 1), AttrBefore(Par, below))) return DynNb;
+    DynNb = below;
+  }
 }
 
 bool delimiterAt(const TvpCharSet& Dels, const Char* Text, Integer Off) {

@@ -88,6 +88,41 @@ TEST_F(HighlightFaults, ParagraphReparsedByPropagationIsFormattedAgain) {
   delete b;
 }
 
+// --- Keywords after an edit ------------------------------------------------------------------------
+
+TEST_F(HighlightFaults, KeywordsAfterAnEditAreThoseOfTheTextFromScratch) {
+  // Occurrences of a keyword that may overlap hide one another, so where the search begins
+  // decides what is found; with ResetKeywords it may begin inside a region looked at again.
+  struct Case {
+    const char* Name;
+    const char16_t* Keyword;
+    TWordOptions Options;
+    bool Reset;
+    const char16_t* Text;
+    Integer Pos, Len;
+    const char16_t* Insert;
+  } cases[] = {
+      {"search starting inside a match", u"<<", {woMatchCase, woWholeWordsOnly}, true,
+       u"<<<<<<<<<<<<xx\t\t", 12, 0, u""},
+      {"search starting inside a match next to a style code", u"##", {woMatchCase}, true,
+       u"#######\u0002########", 8, 0, u""},
+      {"a rejected occurrence hides the next", u"<<", {woMatchCase, woWholeWordsOnly}, false,
+       u"##<<<", 5, 0, u"/*'"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TearDown();
+    SetUp();
+    ExpectAsFromScratch(
+        [&](TVexapad& v) {
+          v.getKeywords()->AddKeyWord(u"##", {woMatchCase}, {}, 2, 0, NoColour, NoColour);
+          v.getKeywords()->AddKeyWord(c.Keyword, c.Options, {}, 1, 0, NoColour, NoColour);
+          v.getKeywords()->setResetKeywords(c.Reset);
+        },
+        c.Text, c.Pos, c.Len, c.Insert);
+  }
+}
+
 // --- Sections are parsed as if no keyword region stood -------------------------------------------
 
 TEST_F(HighlightFaults, SectionKeyContainingAKeywordIsNotFoundInsideTheKeyword) {
