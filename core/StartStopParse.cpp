@@ -301,6 +301,30 @@ bool stopMayFollow(TVexapad* Vpad, const ParInfo& Par, Integer ParNb, Integer Of
                      def.StopRightCheck, Vpad->getDelimiters()) >= 0;
 }
 
+// Whether the code after the stretch ending at N2Off ends what was in effect there before by a
+// stop key that began inside the stretch: it was found from how the stretch was parsed before.
+bool oldStopReachesBack(const ParInfo& Par, Integer N2Off, const DynInfoRec& OldFinal) {
+  if (!IsExtendedDyn(OldFinal) || OldFinal.StopKLen == 0) return false;
+  const Integer k = FirstCodeAfter(Par, N2Off);
+  return k < GetDynCount(Par) && CodeAt(Par, k).DynOffset - OldFinal.StopKLen < N2Off;
+}
+
+// The codes restoring after keyword regions what the regions lay on keep what is left of the
+// start key beneath them. Past a stretch parsed again, the text between may have changed, so
+// those within reach of the key in effect at the stretch's end are measured anew.
+void measureKeyRests(ParInfo& Par, Integer From) {
+  const Integer below = beneathKeywords(Par, From);
+  if (below == 0) return;
+  const DynInfoRec& key = CodeAt(Par, below - 1);
+  const Integer reach = key.DynOffset + key.StartKlen;
+  for (Integer i = From; i + 1 < GetDynCount(Par) && CodeAt(Par, i).DynOffset < reach; ++i) {
+    if (!IsKeywordRegion(CodeAt(Par, i)) || beneathKeywords(Par, i) != below) continue;
+    DynInfoRec& restore = CodeRef(Par, i + 1);
+    if (IsKeywordRegion(restore) || !SameDynAttribute(restore, key)) continue;
+    restore.StartKlen = Word(std::max(0, reach - restore.DynOffset));
+  }
+}
+
 // Whether parsing the stretch StartOff..StopOff of the paragraph can find nothing at all, so
 // that the general loop may be skipped: no code from the stretch on, no section in effect, no
 // highlighter, and no character in reach that a start key of the editor's begins with.
@@ -532,7 +556,8 @@ void ApplyStartStopKeyListP(TVexaNavigator* Start, TVexaNavigator* Stop, DynInfo
       const DynInfoRec endAttr = AttrBefore(*par, FirstCodeAfter(*par, n2Off));
       stopOff = n2Off;
       if (EquivalentEndAttributes(endAttr, OldFinal) &&
-          (n2Off == len || !stopMayFollow(vpad, *par, parNb, n2Off, endAttr)))
+          (n2Off == len || (!stopMayFollow(vpad, *par, parNb, n2Off, endAttr) &&
+                            !oldStopReachesBack(*par, n2Off, OldFinal))))
         break;
       if (n2Off != len) {
         // The stretch ends differently than before: what follows in the paragraph goes too.
@@ -559,6 +584,7 @@ void ApplyStartStopKeyListP(TVexaNavigator* Start, TVexaNavigator* Stop, DynInfo
     }
   }
 
+  measureKeyRests(*par, FirstCodeAfter(*par, stopOff));
   par->ParState += vppSSDone;
   // Parsing is known to be valid in order only as far as it was before this paragraph.
   Integer& lastParsed = pars.fLastStartStopParsed;

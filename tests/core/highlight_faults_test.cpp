@@ -177,5 +177,35 @@ TEST_F(HighlightFaults, ParagraphsCarryInNoStartKeyLength) {
   delete b;
 }
 
+TEST_F(HighlightFaults, RestoredAttributesKeepWhatIsLeftOfTheirStartKey) {
+  // The start key of /* is checked over 8 characters (/*/*/*/* begins with it): a keyword
+  // inside that reach leaves the rest of it to the code restoring the section, also once an
+  // edit before the keyword has moved it closer.
+  auto configure = [](TVexapad& v) {
+    v.getStartStopKeys()->AddStartStopKey(u"/*/*/*/*", u"", {}, {}, 0, 0, NoColour, NoColour,
+                                          false);
+    v.getStartStopKeys()->AddStartStopKey(u"/*", u"*/", {woMatchCase}, {}, 0, 0, NoColour,
+                                          NoColour, false);
+    v.getKeywords()->AddKeyWord(u"in", {woMatchCase}, {}, 1, 0, NoColour, NoColour);
+  };
+  ExpectAsFromScratch(configure, u"x /*ab<|intfor", 4, 3, u"||");
+  ASSERT_EQ(CodesOf(0), "2:S1 7:K0^1 9:S1");
+  EXPECT_EQ(CodeAt(Par(0), 2).StartKlen, 1);
+}
+
+TEST_F(HighlightFaults, StopKeyFoundBeforeAnEditIsLookedForAgain) {
+  // After the edit a section starts on the characters of the old stop key: parsing goes on
+  // past the stretch until the old section end is gone.
+  ExpectAsFromScratch(
+      [](TVexapad& v) {
+        v.getStartStopKeys()->AddStartStopKey(u"/*", u"*/", {woMatchCase}, {}, 0, 0, NoColour,
+                                              NoColour, false);
+        v.getKeywords()->AddKeyWord(u"##", {woMatchCase}, {}, 2, 0, NoColour, NoColour);
+        v.getKeywords()->AddKeyWord(u"/*", {woWholeWordsOnly}, {}, 1, 0, NoColour, NoColour);
+        v.getKeywords()->setResetKeywords(true);
+      },
+      u"/*\r\nendab*be\u0002##if<<</*/gifoR.", 4 + 14, 2, u"/*/*");
+}
+
 }  // namespace
 }  // namespace vptest
