@@ -310,18 +310,20 @@ bool oldStopReachesBack(const ParInfo& Par, Integer N2Off, const DynInfoRec& Old
 }
 
 // The codes restoring after keyword regions what the regions lay on keep what is left of the
-// start key beneath them. Past a stretch parsed again, the text between may have changed, so
-// those within reach of the key in effect at the stretch's end are measured anew.
+// start key beneath them. Past a stretch parsed again the text between may have changed, so
+// those after the stretch are measured anew, up to the first that keeps nothing of a key (the
+// ones after it, further from the key, keep nothing either).
 void measureKeyRests(ParInfo& Par, Integer From) {
   const Integer below = beneathKeywords(Par, From);
-  if (below == 0) return;
-  const DynInfoRec& key = CodeAt(Par, below - 1);
-  const Integer reach = key.DynOffset + key.StartKlen;
-  for (Integer i = From; i + 1 < GetDynCount(Par) && CodeAt(Par, i).DynOffset < reach; ++i) {
-    if (!IsKeywordRegion(CodeAt(Par, i)) || beneathKeywords(Par, i) != below) continue;
+  const DynInfoRec* key = below > 0 ? &CodeAt(Par, below - 1) : nullptr;
+  const Integer reach = key != nullptr ? key->DynOffset + key->StartKlen : 0;
+  for (Integer i = From; i + 1 < GetDynCount(Par); i += 2) {
+    if (!IsKeywordRegion(CodeAt(Par, i)) || beneathKeywords(Par, i) != below) return;
     DynInfoRec& restore = CodeRef(Par, i + 1);
-    if (IsKeywordRegion(restore) || !SameDynAttribute(restore, key)) continue;
-    restore.StartKlen = Word(std::max(0, reach - restore.DynOffset));
+    if (IsKeywordRegion(restore) || !SameDynAttribute(restore, AttrBefore(Par, below))) return;
+    const Word rest = Word(std::max(0, reach - restore.DynOffset));
+    if (rest == 0 && restore.StartKlen == 0) return;
+    restore.StartKlen = rest;
   }
 }
 

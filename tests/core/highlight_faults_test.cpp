@@ -191,6 +191,12 @@ TEST_F(HighlightFaults, RestoredAttributesKeepWhatIsLeftOfTheirStartKey) {
   ExpectAsFromScratch(configure, u"x /*ab<|intfor", 4, 3, u"||");
   ASSERT_EQ(CodesOf(0), "2:S1 7:K0^1 9:S1");
   EXPECT_EQ(CodeAt(Par(0), 2).StartKlen, 1);
+  // The section went on from an earlier start key, whose rest no longer reaches the keyword.
+  TearDown();
+  SetUp();
+  ExpectAsFromScratch(configure, u"/*x*//*xin x", 3, 4, u"yyyy");
+  ASSERT_EQ(CodesOf(0), "0:S1 8:K0^1 10:S1");
+  EXPECT_EQ(CodeAt(Par(0), 2).StartKlen, 0);
 }
 
 TEST_F(HighlightFaults, StopKeyFoundBeforeAnEditIsLookedForAgain) {
