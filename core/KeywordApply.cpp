@@ -627,41 +627,34 @@ void ApplyKeywordsListP(TVexaNavigator* Start, TVexaNavigator* Stop) {
   // without ResetKeywords) and up to searchTo (plus its length).
   Integer searchFrom = startOff;
   Integer searchTo = stopOff;
-  if (reset) {
-    // Every keyword region of the window is looked at again: the whole window is searched.
+  // Whether the window is looked at again whole, its keyword regions with it.
+  bool whole = reset;
+  if (!reset) {
+    // Regions stand closed, and each keyword is searched from its length before the stretch
+    // to its length after it. An occurrence of a keyword whose occurrences overlap, crossing
+    // where its search begins or ends, may hide or free one inside: then the window is looked
+    // at again whole.
+    occurrences(scanStart - longest + 1, startOff, [&](Integer p, Integer len, bool self) {
+      const Integer from = startOff - len > scanStart ? startOff - len : scanStart;
+      whole = whole || (self && p < from && from < p + len);
+    });
+    occurrences(stopOff - longest + 1, scanEnd, [&](Integer p, Integer len, bool self) {
+      const Integer cut = Integer(std::min<Int64>(scanEnd, Int64(stopOff) + len));
+      whole = whole || (self && p < cut && cut < p + len);
+    });
+  }
+  if (whole) {
     scanStart = quietBefore(scanStart);
     scanEnd = quietAfter(scanEnd);
     searchFrom = scanStart;
     searchTo = scanEnd;
-  } else if (scanStart > 0 || scanEnd < parLen) {
-    // Regions stand closed; only a keyword whose occurrences overlap can hide an occurrence
-    // across where its search begins or ends.
-    Integer before = MaxInt;
-    Integer after = -1;
-    occurrences(scanStart - longest + 1, startOff, [&](Integer p, Integer len, bool self) {
-      const Integer from = startOff - len > scanStart ? startOff - len : scanStart;
-      if (self && p < from && from < p + len) before = std::min(before, p);
-    });
-    occurrences(stopOff - longest + 1, scanEnd, [&](Integer p, Integer len, bool self) {
-      const Integer cut = Integer(std::min<Int64>(scanEnd, Int64(stopOff) + len));
-      if (self && p < cut && cut < p + len) after = std::max(after, p + len);
-    });
-    // Then every keyword is searched from, or up to, where no occurrence crosses.
-    if (before != MaxInt) {
-      scanStart = quietBefore(before);
-      searchFrom = scanStart;
-    }
-    if (after >= 0) {
-      scanEnd = quietAfter(after);
-      searchTo = scanEnd;
-    }
   }
   const Integer window = scanEnd - scanStart;
 
   // Keyword regions about to be looked at again go first, each giving way to what it lies on,
   // so that a region no longer found leaves nothing behind and one found again is laid anew.
   Integer firstChanged = MaxInt;
-  if (reset) {
+  if (whole) {
     TParCodes& work = scratch.Work;
     work.Load(*par, parNb);
     auto own = [&](const DynInfoRec& d) { return IsKeywordRegion(d) && LevelKey(d) < ownKeywords; };

@@ -303,26 +303,49 @@ bool stopMayFollow(TVexapad* Vpad, const ParInfo& Par, Integer ParNb, Integer Of
 
 // Whether the code after the stretch ending at N2Off ends what was in effect there before by a
 // stop key that began inside the stretch: it was found from how the stretch was parsed before.
-bool oldStopReachesBack(const ParInfo& Par, Integer N2Off, const DynInfoRec& OldFinal) {
-  if (!IsExtendedDyn(OldFinal) || OldFinal.StopKLen == 0) return false;
+// The key's length is the one marked on the old end attribute or, for an end of the section in
+// effect, that of the section's stop key.
+bool oldStopReachesBack(TVexapad* Vpad, const ParInfo& Par, Integer N2Off,
+                        const DynInfoRec& OldFinal, const DynInfoRec& EndAttr) {
   const Integer k = FirstCodeAfter(Par, N2Off);
-  return k < GetDynCount(Par) && CodeAt(Par, k).DynOffset - OldFinal.StopKLen < N2Off;
+  if (k >= GetDynCount(Par)) return false;
+  const DynInfoRec& next = CodeAt(Par, k);
+  Integer reach = IsExtendedDyn(OldFinal) ? OldFinal.StopKLen : 0;
+  TStartStopKeyList* list = Vpad->getStartStopKeys();
+  if (IsSectionDyn(EndAttr) && !IsKeywordRegion(next) && LevelOf(next) <= EndAttr.Level &&
+      list != nullptr && SectionOfKey(LevelKey(EndAttr)) < list->getCount()) {
+    const StartStopInfo& def = *list->GetPointer(SectionOfKey(LevelKey(EndAttr)));
+    reach = std::max<Integer>(reach, def.StopLen + (def.StopLeftCheck ? 1 : 0));
+  }
+  return next.DynOffset - reach < N2Off;
 }
 
 // The codes restoring after keyword regions what the regions lay on keep what is left of the
 // start key beneath them. Past a stretch parsed again the text between may have changed, so
 // those after the stretch are measured anew, up to the first that keeps nothing of a key (the
-// ones after it, further from the key, keep nothing either).
-void measureKeyRests(ParInfo& Par, Integer From) {
+// ones after it, further from the key, keep nothing either). A restored section whose key
+// begins within the keyword (the section started anew there) keeps its own measure.
+void measureKeyRests(TVexapad* Vpad, ParInfo& Par, Integer From) {
   const Integer below = beneathKeywords(Par, From);
   const DynInfoRec* key = below > 0 ? &CodeAt(Par, below - 1) : nullptr;
   const Integer reach = key != nullptr ? key->DynOffset + key->StartKlen : 0;
+  Integer ownKey = -1;
+  const DynInfoRec& under = AttrBefore(Par, below);
+  if (TStartStopKeyList* list = Vpad->getStartStopKeys();
+      list != nullptr && IsSectionDyn(under) && SectionOfKey(LevelKey(under)) < list->getCount()) {
+    const StartStopInfo& def = *list->GetPointer(SectionOfKey(LevelKey(under)));
+    ownKey = def.StartCheckLen + (def.StartRightCheck ? 1 : 0);
+  }
   for (Integer i = From; i + 1 < GetDynCount(Par); i += 2) {
-    if (!IsKeywordRegion(CodeAt(Par, i)) || beneathKeywords(Par, i) != below) return;
+    const DynInfoRec& region = CodeAt(Par, i);
+    if (!IsKeywordRegion(region) || beneathKeywords(Par, i) != below) return;
     DynInfoRec& restore = CodeRef(Par, i + 1);
-    if (IsKeywordRegion(restore) || !SameDynAttribute(restore, AttrBefore(Par, below))) return;
+    if (IsKeywordRegion(restore) || !SameDynAttribute(restore, under)) return;
     const Word rest = Word(std::max(0, reach - restore.DynOffset));
     if (rest == 0 && restore.StartKlen == 0) return;
+    if (restore.StartKlen > 0 && restore.StartKlen <= ownKey &&
+        restore.StartKlen >= ownKey - (restore.DynOffset - region.DynOffset))
+      continue;
     restore.StartKlen = rest;
   }
 }
@@ -559,7 +582,7 @@ void ApplyStartStopKeyListP(TVexaNavigator* Start, TVexaNavigator* Stop, DynInfo
       stopOff = n2Off;
       if (EquivalentEndAttributes(endAttr, OldFinal) &&
           (n2Off == len || (!stopMayFollow(vpad, *par, parNb, n2Off, endAttr) &&
-                            !oldStopReachesBack(*par, n2Off, OldFinal))))
+                            !oldStopReachesBack(vpad, *par, n2Off, OldFinal, endAttr))))
         break;
       if (n2Off != len) {
         // The stretch ends differently than before: what follows in the paragraph goes too.
@@ -586,7 +609,7 @@ void ApplyStartStopKeyListP(TVexaNavigator* Start, TVexaNavigator* Stop, DynInfo
     }
   }
 
-  measureKeyRests(*par, FirstCodeAfter(*par, stopOff));
+  measureKeyRests(vpad, *par, FirstCodeAfter(*par, stopOff));
   par->ParState += vppSSDone;
   // Parsing is known to be valid in order only as far as it was before this paragraph.
   Integer& lastParsed = pars.fLastStartStopParsed;
