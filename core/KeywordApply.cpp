@@ -643,9 +643,18 @@ void ApplyKeywordsListP(TVexaNavigator* Start, TVexaNavigator* Stop) {
       whole = whole || (self && p < cut && cut < p + len);
     });
   }
+  auto own = [&](const DynInfoRec& d) { return IsKeywordRegion(d) && LevelKey(d) < ownKeywords; };
   if (whole) {
     scanStart = quietBefore(scanStart);
     scanEnd = quietAfter(scanEnd);
+    // Regions laid end to end restore what they lay on only after the last of them: the run
+    // is looked at again to its end.
+    for (Integer k = FirstCodeAfter(*par, scanEnd - 1);
+         scanEnd < parLen && k < GetDynCount(*par) && CodeAt(*par, k).DynOffset == scanEnd &&
+         own(CodeAt(*par, k));
+         k = FirstCodeAfter(*par, scanEnd - 1))
+      scanEnd = quietAfter(
+          std::min(parLen, scanEnd + std::max<Integer>(CodeAt(*par, k).StartKlen, 1)));
     searchFrom = scanStart;
     searchTo = scanEnd;
   }
@@ -657,7 +666,6 @@ void ApplyKeywordsListP(TVexaNavigator* Start, TVexaNavigator* Stop) {
   if (whole) {
     TParCodes& work = scratch.Work;
     work.Load(*par, parNb);
-    auto own = [&](const DynInfoRec& d) { return IsKeywordRegion(d) && LevelKey(d) < ownKeywords; };
     const Integer from = work.FirstAfter(scanStart - 1);
     for (Integer i = work.FirstAfter(scanEnd - 1, from) - 1; i >= from; --i) {
       const DynInfoRec region = work.Codes[std::size_t(i)];

@@ -67,7 +67,7 @@ const char16_t* const Tokens[] = {u"/*", u"*/", u"//",  u"\"", u"'",     u"<<", 
                                   u"END", u"end", u" ",  u" ",  u"x",     u"ab",  u"\r\n",
                                   u"\r\n", u"\t", u".",  u"*",  u"/",     u"<",   u"Begin",
                                   u"\u0002", LoneSurrogate, u"intfor", u"#", u"##", u"<<<", u"aba",
-                                  u"/*/*"};
+                                  u"ab", u"/*/*"};
 
 class HighlightDifferential : public HighlightFixture {
  public:
@@ -207,12 +207,18 @@ TEST_F(HighlightDifferential, RandomEditsMatchWithKeywordsReset) {
 
 TEST_F(HighlightDifferential, RandomEditsOfOverlappingKeysMatchParsingFromScratch) {
   Configure(ConfigureOverlapping, false);
-  RunSeeds(3, 6);
+  RunSeeds(1, 13);
 }
 
 TEST_F(HighlightDifferential, RandomEditsOfOverlappingKeysMatchWithKeywordsReset) {
   Configure(ConfigureOverlapping, true);
   RunSeeds(11, 3);
+  // Seeds that once found a region laid end to end with others, a restored section started
+  // anew under a keyword, and a stop key reaching back into the stretch.
+  for (const unsigned seed : {18u, 46u, 52u, 53u}) {
+    Run(seed, 250);
+    if (HasFailure()) return;
+  }
 }
 
 }  // namespace
