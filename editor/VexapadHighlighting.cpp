@@ -53,7 +53,8 @@ void TVexapad::ReApplyKeywords() {
   TParagraphsList& pars = *fParagraphs;
   for (Integer i = 0; i < pars.getCount(); ++i) {
     ParInfo& par = *pars.getParPointers(i);
-    par.ParState -= TParStates{vppFormatted, vppSSDone, vppKeywDone};
+    par.ParState -= TParStates{vppSSDone, vppKeywDone};
+    MarkParUnformatted(pars, i);
     SetDynCount(par, 0);
     SetStartDynAttrib(par, nullptr, false);
   }

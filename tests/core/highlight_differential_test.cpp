@@ -149,6 +149,7 @@ class HighlightDifferential : public HighlightFixture {
     EXPECT_EQ(A.Cursor, B.Cursor);
     for (int l = 0; l <= std::min<int>(A.Level, MaxDynLevel); ++l)
       EXPECT_EQ(A.KeyIndex[l], B.KeyIndex[l]) << "level " << l;
+    // What is left of a start key after a code decides how far back an edit is parsed again.
     EXPECT_EQ(A.StartKlen, B.StartKlen);
     // StopKLen is left out: it marks whichever code was in effect when a stop key was last
     // found, so it depends on the edits made; it only hints the pipeline to widen a re-parse.
