@@ -309,15 +309,21 @@ bool oldStopReachesBack(TVexapad* Vpad, const ParInfo& Par, Integer N2Off,
                         const DynInfoRec& OldFinal, const DynInfoRec& EndAttr) {
   const Integer k = FirstCodeAfter(Par, N2Off);
   if (k >= GetDynCount(Par)) return false;
-  const DynInfoRec& next = CodeAt(Par, k);
+  const Integer at = CodeAt(Par, k).DynOffset;
+  const DynInfoRec* next = &CodeAt(Par, k);
+  // A keyword region may stand for the code it replaced at its start: the code restoring
+  // after it tells what that was.
+  if (IsKeywordRegion(*next) && k + 1 < GetDynCount(Par) &&
+      !IsKeywordRegion(CodeAt(Par, k + 1)) && !SameDynAttribute(CodeAt(Par, k + 1), EndAttr))
+    next = &CodeAt(Par, k + 1);
   Integer reach = IsExtendedDyn(OldFinal) ? OldFinal.StopKLen : 0;
   TStartStopKeyList* list = Vpad->getStartStopKeys();
-  if (IsSectionDyn(EndAttr) && !IsKeywordRegion(next) && LevelOf(next) <= EndAttr.Level &&
+  if (IsSectionDyn(EndAttr) && !IsKeywordRegion(*next) && LevelOf(*next) <= EndAttr.Level &&
       list != nullptr && SectionOfKey(LevelKey(EndAttr)) < list->getCount()) {
     const StartStopInfo& def = *list->GetPointer(SectionOfKey(LevelKey(EndAttr)));
     reach = std::max<Integer>(reach, def.StopLen + (def.StopLeftCheck ? 1 : 0));
   }
-  return next.DynOffset - reach < N2Off;
+  return at - reach < N2Off;
 }
 
 // The codes restoring after keyword regions what the regions lay on keep what is left of the

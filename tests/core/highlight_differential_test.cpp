@@ -209,6 +209,8 @@ TEST_F(HighlightDifferential, RandomEditsMatchWithKeywordsReset) {
 TEST_F(HighlightDifferential, RandomEditsOfOverlappingKeysMatchParsingFromScratch) {
   Configure(ConfigureOverlapping, false);
   RunSeeds(1, 13);
+  // A seed that once joined a paragraph whose section end lay under a keyword.
+  Run(252, 250);
 }
 
 TEST_F(HighlightDifferential, RandomEditsOfOverlappingKeysMatchWithKeywordsReset) {
