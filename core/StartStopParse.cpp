@@ -311,18 +311,23 @@ bool oldStopReachesBack(TVexapad* Vpad, const ParInfo& Par, Integer N2Off,
   if (k >= GetDynCount(Par)) return false;
   const Integer at = CodeAt(Par, k).DynOffset;
   const DynInfoRec* next = &CodeAt(Par, k);
-  // A keyword region may stand for the code it replaced at its start: the code restoring
-  // after it tells what that was.
-  if (IsKeywordRegion(*next) && k + 1 < GetDynCount(Par) &&
-      !IsKeywordRegion(CodeAt(Par, k + 1)) && !SameDynAttribute(CodeAt(Par, k + 1), EndAttr))
-    next = &CodeAt(Par, k + 1);
-  Integer reach = IsExtendedDyn(OldFinal) ? OldFinal.StopKLen : 0;
   TStartStopKeyList* list = Vpad->getStartStopKeys();
-  if (IsSectionDyn(EndAttr) && !IsKeywordRegion(*next) && LevelOf(*next) <= EndAttr.Level &&
-      list != nullptr && SectionOfKey(LevelKey(EndAttr)) < list->getCount()) {
-    const StartStopInfo& def = *list->GetPointer(SectionOfKey(LevelKey(EndAttr)));
-    reach = std::max<Integer>(reach, def.StopLen + (def.StopLeftCheck ? 1 : 0));
+  const StartStopInfo* def =
+      IsSectionDyn(EndAttr) && list != nullptr && SectionOfKey(LevelKey(EndAttr)) < list->getCount()
+          ? list->GetPointer(SectionOfKey(LevelKey(EndAttr)))
+          : nullptr;
+  // A keyword region may stand for the codes it replaced at its start, an end of the section
+  // and a new start of it say: the code restoring after it tells.
+  if (IsKeywordRegion(*next) && k + 1 < GetDynCount(Par) && !IsKeywordRegion(CodeAt(Par, k + 1))) {
+    const DynInfoRec& restore = CodeAt(Par, k + 1);
+    const Integer ownKey = def != nullptr ? def->StartCheckLen + (def->StartRightCheck ? 1 : 0) : 0;
+    const bool startedAnew = restore.StartKlen > 0 && restore.StartKlen <= ownKey &&
+                             restore.StartKlen >= ownKey - (restore.DynOffset - at);
+    if (!SameDynAttribute(restore, EndAttr) || startedAnew) next = &restore;
   }
+  Integer reach = IsExtendedDyn(OldFinal) ? OldFinal.StopKLen : 0;
+  if (def != nullptr && !IsKeywordRegion(*next) && LevelOf(*next) <= EndAttr.Level)
+    reach = std::max<Integer>(reach, def->StopLen + (def->StopLeftCheck ? 1 : 0));
   return at - reach < N2Off;
 }
 
@@ -330,7 +335,8 @@ bool oldStopReachesBack(TVexapad* Vpad, const ParInfo& Par, Integer N2Off,
 // start key beneath them. Past a stretch parsed again the text between may have changed, so
 // those after the stretch are measured anew, up to the first that keeps nothing of a key (the
 // ones after it, further from the key, keep nothing either). A restored section whose key
-// begins within the keyword (the section started anew there) keeps its own measure.
+// begins within the keyword (the section started anew there) keeps its own measure, and so do
+// the ones after it.
 void measureKeyRests(TVexapad* Vpad, ParInfo& Par, Integer From) {
   const Integer below = beneathKeywords(Par, From);
   const DynInfoRec* key = below > 0 ? &CodeAt(Par, below - 1) : nullptr;
@@ -351,7 +357,7 @@ void measureKeyRests(TVexapad* Vpad, ParInfo& Par, Integer From) {
     if (rest == 0 && restore.StartKlen == 0) return;
     if (restore.StartKlen > 0 && restore.StartKlen <= ownKey &&
         restore.StartKlen >= ownKey - (restore.DynOffset - region.DynOffset))
-      continue;
+      return;  // the ones after it are measured from there
     restore.StartKlen = rest;
   }
 }

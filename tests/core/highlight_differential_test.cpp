@@ -209,8 +209,12 @@ TEST_F(HighlightDifferential, RandomEditsMatchWithKeywordsReset) {
 TEST_F(HighlightDifferential, RandomEditsOfOverlappingKeysMatchParsingFromScratch) {
   Configure(ConfigureOverlapping, false);
   RunSeeds(1, 13);
-  // A seed that once joined a paragraph whose section end lay under a keyword.
-  Run(252, 250);
+  // Seeds that once joined a paragraph whose section end lay under a keyword, and edited a
+  // section started anew under a keyword.
+  for (const unsigned seed : {252u, 475u, 476u}) {
+    Run(seed, 250);
+    if (HasFailure()) return;
+  }
 }
 
 TEST_F(HighlightDifferential, RandomEditsOfOverlappingKeysMatchWithKeywordsReset) {
@@ -218,7 +222,7 @@ TEST_F(HighlightDifferential, RandomEditsOfOverlappingKeysMatchWithKeywordsReset
   RunSeeds(11, 3);
   // Seeds that once found a region laid end to end with others, a restored section started
   // anew under a keyword, and a stop key reaching back into the stretch.
-  for (const unsigned seed : {18u, 46u, 52u, 53u}) {
+  for (const unsigned seed : {18u, 46u, 52u, 53u, 476u}) {
     Run(seed, 250);
     if (HasFailure()) return;
   }
