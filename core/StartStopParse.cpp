@@ -155,7 +155,10 @@ Integer beneathKeywords(const ParInfo& Par, Integer DynNb) {
   for (;;) {
     while (DynNb > 0 && IsKeywordRegion(CodeAt(Par, DynNb - 1))) --DynNb;
     if (DynNb < 2 || !IsKeywordRegion(CodeAt(Par, DynNb - 2))) return DynNb;
-    const Integer below = beneathKeywords(Par, DynNb - 2);
+    // What is in effect before the regions ending at code DynNb - 1 is, if not that code's
+    // attribute itself, of the same attribute as what restores it.
+    Integer below = DynNb - 2;
+    while (below > 0 && IsKeywordRegion(CodeAt(Par, below - 1))) --below;
     if (!SameDynAttribute(CodeAt(Par, DynNb - 1), AttrBefore(Par, below))) return DynNb;
     DynNb = below;
   }
