@@ -696,6 +696,9 @@ void ApplyKeywordsListP(TVexaNavigator* Start, TVexaNavigator* Stop) {
         under.StartKlen =
             next->StartKlen > 0 ? Word(std::min(0xFFFF, next->StartKlen + region.StartKlen)) : 0;
       }
+      // A region over a code nothing tells of any more (a section starting under it at the
+      // end of the text, say) stays, to be replaced if it is found again.
+      if (LevelOf(under) != region.Level - 1) continue;
       under.DynOffset = at;
       work.Codes[std::size_t(i)] = under;
       firstChanged = std::min(firstChanged, at);

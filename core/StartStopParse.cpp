@@ -321,8 +321,10 @@ bool oldStopReachesBack(TVexapad* Vpad, const ParInfo& Par, Integer N2Off,
           : nullptr;
   // A keyword region may stand for the codes it replaced at its start, an end of the section
   // and a new start of it say: the code restoring after it tells.
-  if (IsKeywordRegion(*next) && k + 1 < GetDynCount(Par) && !IsKeywordRegion(CodeAt(Par, k + 1))) {
-    const DynInfoRec& restore = CodeAt(Par, k + 1);
+  Integer r = k;
+  while (r < GetDynCount(Par) && IsKeywordRegion(CodeAt(Par, r))) ++r;
+  if (r > k && r < GetDynCount(Par)) {
+    const DynInfoRec& restore = CodeAt(Par, r);
     const Integer ownKey = def != nullptr ? def->StartCheckLen + (def->StartRightCheck ? 1 : 0) : 0;
     const bool startedAnew = restore.StartKlen > 0 && restore.StartKlen <= ownKey &&
                              restore.StartKlen >= ownKey - (restore.DynOffset - at);
@@ -351,11 +353,15 @@ void measureKeyRests(TVexapad* Vpad, ParInfo& Par, Integer From) {
     const StartStopInfo& def = *list->GetPointer(SectionOfKey(LevelKey(under)));
     ownKey = def.StartCheckLen + (def.StartRightCheck ? 1 : 0);
   }
-  for (Integer i = From; i + 1 < GetDynCount(Par); i += 2) {
+  for (Integer i = From, j = From; i < GetDynCount(Par); i = j + 1) {
+    // Regions laid end to end restore only after the last of them.
     const DynInfoRec& region = CodeAt(Par, i);
     if (!IsKeywordRegion(region) || beneathKeywords(Par, i) != below) return;
-    DynInfoRec& restore = CodeRef(Par, i + 1);
-    if (IsKeywordRegion(restore) || !SameDynAttribute(restore, under)) return;
+    for (j = i + 1; j < GetDynCount(Par) && IsKeywordRegion(CodeAt(Par, j)); ++j) {
+    }
+    if (j >= GetDynCount(Par)) return;
+    DynInfoRec& restore = CodeRef(Par, j);
+    if (!SameDynAttribute(restore, under)) return;
     const Word rest = Word(std::max(0, reach - restore.DynOffset));
     if (rest == 0 && restore.StartKlen == 0) return;
     if (restore.StartKlen > 0 && restore.StartKlen <= ownKey &&

@@ -209,9 +209,9 @@ TEST_F(HighlightDifferential, RandomEditsMatchWithKeywordsReset) {
 TEST_F(HighlightDifferential, RandomEditsOfOverlappingKeysMatchParsingFromScratch) {
   Configure(ConfigureOverlapping, false);
   RunSeeds(1, 13);
-  // Seeds that once joined a paragraph whose section end lay under a keyword, and edited a
-  // section started anew under a keyword.
-  for (const unsigned seed : {252u, 475u, 476u}) {
+  // Seeds that once joined a paragraph whose section end lay under a keyword, edited a
+  // section started anew under a keyword, and one under keywords laid end to end.
+  for (const unsigned seed : {252u, 475u, 476u, 780u}) {
     Run(seed, 250);
     if (HasFailure()) return;
   }
@@ -221,8 +221,9 @@ TEST_F(HighlightDifferential, RandomEditsOfOverlappingKeysMatchWithKeywordsReset
   Configure(ConfigureOverlapping, true);
   RunSeeds(11, 3);
   // Seeds that once found a region laid end to end with others, a restored section started
-  // anew under a keyword, and a stop key reaching back into the stretch.
-  for (const unsigned seed : {18u, 46u, 52u, 53u, 476u}) {
+  // anew under a keyword, a stop key reaching back into the stretch, and a region over a
+  // section start at the end of the text.
+  for (const unsigned seed : {18u, 46u, 52u, 53u, 476u, 726u}) {
     Run(seed, 250);
     if (HasFailure()) return;
   }
