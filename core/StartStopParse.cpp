@@ -155,11 +155,16 @@ Integer beneathKeywords(const ParInfo& Par, Integer DynNb) {
   for (;;) {
     while (DynNb > 0 && IsKeywordRegion(CodeAt(Par, DynNb - 1))) --DynNb;
     if (DynNb < 2 || !IsKeywordRegion(CodeAt(Par, DynNb - 2))) return DynNb;
-    // What is in effect before the regions ending at code DynNb - 1 is, if not that code's
-    // attribute itself, of the same attribute as what restores it.
+    // Code DynNb - 1 restores what was in effect before the regions it follows when it gives
+    // the same attribute with the rest of the same start key; else something began under them
+    // (the section, say, ended and started anew).
     Integer below = DynNb - 2;
     while (below > 0 && IsKeywordRegion(CodeAt(Par, below - 1))) --below;
-    if (!SameDynAttribute(CodeAt(Par, DynNb - 1), AttrBefore(Par, below))) return DynNb;
+    const DynInfoRec& restore = CodeAt(Par, DynNb - 1);
+    const DynInfoRec& before = AttrBefore(Par, below);
+    const Integer rest =
+        below > 0 ? std::max(0, before.DynOffset + before.StartKlen - restore.DynOffset) : 0;
+    if (!SameDynAttribute(restore, before) || restore.StartKlen != rest) return DynNb;
     DynNb = below;
   }
 }

@@ -199,7 +199,11 @@ class HighlightDifferential : public HighlightFixture {
   bool fReset = false;
 };
 
-TEST_F(HighlightDifferential, RandomEditsMatchParsingFromScratch) { RunSeeds(1, 6); }
+TEST_F(HighlightDifferential, RandomEditsMatchParsingFromScratch) {
+  RunSeeds(1, 6);
+  // A section that ended and started anew under a keyword, restored after it.
+  Run(1231, 250);
+}
 
 TEST_F(HighlightDifferential, RandomEditsMatchWithKeywordsReset) {
   Configure(ConfigureMixed, true);
