@@ -32,6 +32,32 @@ DynInfoRec* CodeInEffect(TParagraphsList& List, Integer ParNb, Integer DynNb) {
   return nullptr;
 }
 
+// Whether two codes give the same attribute (wherever they stand and whatever keys they mark).
+bool SameDynAttribute(const DynInfoRec& A, const DynInfoRec& B) {
+  if (A.DynStyle != B.DynStyle) return false;
+  if (!(A.DynStyle & DynStartBit)) return true;
+  if (A.Level != B.Level || A.CollpsLevel != B.CollpsLevel || !(A.CollpsState == B.CollpsState) ||
+      A.Backgnd != B.Backgnd || A.Foregnd != B.Foregnd || A.Context != B.Context ||
+      A.Cursor != B.Cursor)
+    return false;
+  const Integer top = std::min<Integer>(A.Level, (DynKeyLevels - 1));
+  return top < 0 || std::equal(A.KeyIndex, A.KeyIndex + top + 1, B.KeyIndex);
+}
+
+void MarkParUnformatted(TParagraphsList& List, Integer ParNb) {
+  ParInfo& par = *List.getParPointers(ParNb);
+  if (!par.ParState.contains(vppFormatted)) return;
+  par.ParState -= vppFormatted;
+  // A load leaves the stop one past the last paragraph.
+  if (List.fUpdateStartPar > std::min(List.fUpdateStopPar, List.getCount() - 1)) {
+    List.fUpdateStartPar = ParNb;
+    List.fUpdateStopPar = ParNb;
+  } else {
+    List.fUpdateStartPar = std::min(List.fUpdateStartPar, ParNb);
+    List.fUpdateStopPar = std::max(List.fUpdateStopPar, ParNb);
+  }
+}
+
 namespace {
 
 // Resizes the paragraph's codes to N; an array made for the first code gets room for a few,

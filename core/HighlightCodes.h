@@ -30,6 +30,13 @@ const DynInfoRec& AttrBefore(const ParInfo& Par, Integer DynNb);
 // back through earlier paragraphs; null when no code lies before.
 DynInfoRec* CodeInEffect(TParagraphsList& List, Integer ParNb, Integer DynNb);
 
+// Whether two codes give the same attribute (wherever they stand and whatever keys they mark).
+bool SameDynAttribute(const DynInfoRec& A, const DynInfoRec& B);
+
+// Paragraph ParNb needs its lines laid out again: it loses vppFormatted and, when it had the
+// flag, joins the paragraphs waiting for formatting, so that the drivers come back to it.
+void MarkParUnformatted(TParagraphsList& List, Integer ParNb);
+
 // Code D at index Index (the paragraph gets its extra record and codes of its own).
 void InsertCode(ParInfo& Par, Integer Index, const DynInfoRec& D);
 // Removes codes From..To-1.

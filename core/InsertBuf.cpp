@@ -420,7 +420,11 @@ void replaceParagraphs(Edit& E, Integer& LengthChange, Integer& LinesChange) {
       carried = &E.D1;
     if (carried != nullptr && (carried->DynStyle & DynStartBit)) {
       for (Integer j = 1; j <= n; ++j) SetParExtras(fresh.Pars[std::size_t(j)]);
-      DynInfoRec* shared = carried == &E.D1 ? NewSharedDynAttrib(E.D1) : carried;
+      DynInfoRec* shared = carried;
+      if (carried == &E.D1) {
+        shared = NewSharedDynAttrib(E.D1);
+        shared->StartKlen = 0;  // no key of it lies in the new paragraphs
+      }
       for (Integer j = 1; j <= n; ++j) SetStartDynAttrib(fresh.Pars[std::size_t(j)], shared, false);
     }
     if (staticFormat) {

@@ -98,6 +98,11 @@ Integer layRegion(TEngineHost* Vpad, TParagraphsList& Pars, TParCodes& Work, Int
   const Int64 ePos = Int64(Pars.getParPointers(BParNb)->StartOffset) + EOff;
 
   DynInfoRec O = Work.AttrBefore(At);
+  // Where O's code stands: what is left of its start key after the region is measured from
+  // there, so that it does not depend on the order regions were laid in. What a paragraph
+  // carries in has no key in it.
+  const bool oCarried = At == 0;
+  const Integer oOff = oCarried ? 0 : O.DynOffset;
   C.CollpsLevel = ShortInt(DynToCollapseLevel(O));
   if (Extended)
     C.DynStyle |= DynStartBit;
@@ -121,13 +126,14 @@ Integer layRegion(TEngineHost* Vpad, TParagraphsList& Pars, TParCodes& Work, Int
   }
 
   // O becomes the attribute the region interrupts at its end: the last code removed inside it.
-  Int64 oPos = Int64(aPar.StartOffset) + AOff;
+  Int64 oPos = Int64(aPar.StartOffset) + oOff;
+  if (oCarried) O.StartKlen = 0;
   Integer restoreAt = 0;
   DynInfoRec* carried = nullptr;
   TParCodes last;
   for (Integer p = aParNb; p <= BParNb; ++p) {
     ParInfo& par = p == aParNb ? aPar : *Pars.getParPointers(p);
-    par.ParState -= vppFormatted;
+    MarkParUnformatted(Pars, p);
     if (p == aParNb || p == BParNb) {
       if (p != aParNb) last.Load(par, p);
       TParCodes& w = p == aParNb ? Work : last;
@@ -136,10 +142,8 @@ Integer layRegion(TEngineHost* Vpad, TParagraphsList& Pars, TParCodes& Work, Int
       if (end > first) {
         if (w.AnyCollapsed(first, end)) expandBeforeRemoving(Vpad, {&Work, &last}, p, first, end);
         O = w.Codes[std::size_t(end - 1)];
-        if (p == BParNb) oPos = Int64(par.StartOffset) + O.DynOffset;
+        oPos = Int64(par.StartOffset) + O.DynOffset;
         w.Erase(first, end);
-      } else if (p == BParNb && p > aParNb) {
-        oPos = par.StartOffset;
       }
       if (p == BParNb) restoreAt = first;
     } else if (const Integer n = GetDynCount(par); n > 0) {
@@ -147,11 +151,15 @@ Integer layRegion(TEngineHost* Vpad, TParagraphsList& Pars, TParCodes& Work, Int
                       [](const DynInfoRec& d) { return d.CollpsState.contains(vpdCollapsed); }))
         expandBeforeRemoving(Vpad, {&Work}, p, 0, n);
       O = CodeAt(par, n - 1);
+      oPos = Int64(par.StartOffset) + O.DynOffset;
       SetDynCount(par, 0);
     }
     if (p > aParNb) {
       if (IsExtendedDyn(C)) {
-        if (carried == nullptr) carried = NewSharedDynAttrib(C);
+        if (carried == nullptr) {
+          carried = NewSharedDynAttrib(C);
+          carried->StartKlen = 0;  // the start key lies in the first paragraph
+        }
         SetStartDynAttrib(par, carried, false);
       } else {
         SetStartDynAttrib(par, nullptr, false);
@@ -292,18 +300,21 @@ struct TIndexedKeyword {
   bool WholeWordAlone;
   // A long keyword's linear matcher (index into the matcher's table), or -1.
   Integer Long = -1;
+  // Whether occurrences of the keyword may overlap one another.
+  bool SelfOverlapping = false;
 };
 
 // Whether a proper prefix of the key equals a suffix of it (then occurrences may overlap).
-bool selfOverlapping(const UnicodeString& Key) {
-  std::vector<std::size_t> border(Key.size(), 0);
-  for (std::size_t i = 1, k = 0; i < Key.size(); ++i) {
+bool selfOverlapping(const Char* Key, std::size_t Len) {
+  std::vector<std::size_t> border(Len, 0);
+  for (std::size_t i = 1, k = 0; i < Len; ++i) {
     while (k > 0 && Key[i] != Key[k]) k = border[k - 1];
     if (Key[i] == Key[k]) ++k;
     border[i] = k;
   }
-  return !Key.empty() && border.back() > 0;
+  return Len > 0 && border.back() > 0;
 }
+bool selfOverlapping(const UnicodeString& Key) { return selfOverlapping(Key.data(), Key.size()); }
 
 // The keywords of one letter-case mode by their first two characters (one-character keywords
 // by the first alone), each bucket in list order.
@@ -352,6 +363,7 @@ class TPrefixIndex {
     }
   }
   bool Any() const { return !fEntries.empty(); }
+  const std::vector<TIndexedKeyword>& Entries() const { return fEntries; }
   bool MayStart(Char C) const { return fFirst[C]; }
   // Lets MayStart pass C too, for keywords another index holds.
   void AlsoStarts(Char C) { fFirst.set(C); }
@@ -436,9 +448,10 @@ class TKeywordMatcher {
       fLongOf.push_back(-1);
       const Integer len = Integer(r->KeywordTrans.size());
       if (s.Context != 0 && len > 0 && KeywordKeyIndex(0, k, entry)) {
-        TIndexedKeyword indexed{
-            k, len, r->KeywordTrans.data(),
-            r->BasicPart.Options.contains(woWholeWordsOnly) && !selfOverlapping(r->KeywordTrans)};
+        const bool overlapping = selfOverlapping(r->KeywordTrans);
+        TIndexedKeyword indexed{k, len, r->KeywordTrans.data(),
+                                r->BasicPart.Options.contains(woWholeWordsOnly) && !overlapping};
+        indexed.SelfOverlapping = overlapping;
         const bool matchCase = r->BasicPart.Options.contains(woMatchCase);
         if (len >= LinearMatchFrom) {
           indexed.Long = fLongOf.back() = Integer(fLong.size());
@@ -559,6 +572,50 @@ class TKeywordMatcher {
                      [](const TCandidate& a, const TCandidate& b) { return a.Keyword < b.Keyword; });
   }
 
+  // Calls Fn(length, self-overlapping) for every keyword applied from the list whose text
+  // stands at offset P of a paragraph of Len characters, compared in its letter-case mode: Raw
+  // is the paragraph's text, Up its upper-cased copy from offset UpBase on (null when no
+  // keyword ignores case).
+  template <class F>
+  void ForEachAt(const Char* Raw, const Char* Up, Integer UpBase, Integer P, Integer Len,
+                 F&& Fn) const {
+    auto at = [&](const TPrefixIndex& index, const Char* text) {
+      if (!index.Any() || !index.MayStart(text[0])) return;
+      const bool next = P + 1 < Len;
+      for (int length = next ? 2 : 1; length >= 1; --length) {
+        const TPrefixIndex::TBucket bucket =
+            index.Find(text[0], next ? text[1] : Char(0), length == 2);
+        for (const TIndexedKeyword* k = bucket.Begin; k != bucket.End; ++k)
+          if (P + k->Len <= Len && std::equal(k->Text + length, k->Text + k->Len, text + length))
+            Fn(k->Len, k->SelfOverlapping);
+      }
+    };
+    at(fCaseSensitive, Raw + P);
+    if (Up != nullptr) at(fCaseInsensitive, Up + (P - UpBase));
+  }
+
+  // Fn(P, length, self-overlapping) for every occurrence of a keyword, long ones included,
+  // that starts in From..To-1 (wherever it ends, before Len). Up is the upper-cased copy from
+  // UpBase on, reaching the longest keyword past To. Long keywords are each scanned once over
+  // the stretch, so the cost does not grow with their length.
+  template <class F>
+  void ForEachIn(const Char* Raw, const Char* Up, Integer UpBase, Integer From, Integer To,
+                 Integer Len, F&& Fn) const {
+    for (Integer p = From; p < To; ++p)
+      ForEachAt(Raw, Up, UpBase, p, Len, [&](Integer len, bool self) { Fn(p, len, self); });
+    auto scanLong = [&](const TPrefixIndex& index, const Char* text, Integer base) {
+      for (const TIndexedKeyword& k : index.Entries()) {
+        const Integer end = Integer(std::min<Int64>(Len, Int64(To) - 1 + k.Len));
+        if (end - From < k.Len) continue;
+        TKeyMatcher::TScan scan(fLong[std::size_t(k.Long)], text, From - base, end - base);
+        for (Integer at = scan.Next(); at >= 0 && at + base < To; at = scan.Next())
+          Fn(at + base, k.Len, k.SelfOverlapping);
+      }
+    };
+    scanLong(fLongSensitive, Raw, 0);
+    if (Up != nullptr) scanLong(fLongInsensitive, Up, UpBase);
+  }
+
  private:
   static TKeywordShape shapeOf(const TKeyInfoLen* r) {
     const UnicodeString& t = r->KeywordTrans;
@@ -606,6 +663,17 @@ struct TKeywordScratch {
   std::vector<TKeywordMatch> Matches;
 };
 
+// The attribute below level Level in effect at the end of the paragraphs before ParNb.
+DynInfoRec enclosingBefore(TParagraphsList& Pars, Integer ParNb, Integer Level) {
+  for (Integer p = ParNb; p >= 0; --p) {
+    const ParInfo& par = *Pars.getParPointers(p);
+    for (Integer k = p == ParNb ? 0 : GetDynCount(par); k > 0; --k)
+      if (LevelOf(CodeAt(par, k - 1)) < Level) return CodeAt(par, k - 1);
+    if (LevelOf(*GetStartDynAttrib(par)) < Level || p == 0) return *GetStartDynAttrib(par);
+  }
+  return *EmptyDynAttrib();
+}
+
 bool closedToKeywords(const DynInfoRec& D, bool Reset) {
   return IsExtendedDyn(D) && D.Context != 0 && !(Reset && IsKeywordRegion(D));
 }
@@ -629,12 +697,136 @@ static void applyKeywordsListPInCall(TVexaNavigator* Start, TVexaNavigator* Stop
   const Integer longest = list->getLongestKeyword();
   const bool reset = list->getResetKeywords();
 
-  const Integer scanStart = Int64(longest) + 1 < startOff ? startOff - longest - 1 : 0;
-  const Integer scanEnd = Int64(stopOff) + longest < parLen ? stopOff + longest : parLen;
+  Integer scanStart = Int64(longest) + 1 < startOff ? startOff - longest - 1 : 0;
+  Integer scanEnd = Int64(stopOff) + longest < parLen ? stopOff + longest : parLen;
   if (scanEnd <= scanStart) return;
-  const Integer window = scanEnd - scanStart;
 
   static TKeywordScratch scratch;
+  TKeywordMatcher& matcher = matcherFor(*list);
+  const Char* raw = par->ParText;
+  const bool anyIgnoringCase = !list->getGlobalWordOptions().contains(woMatchCase);
+
+  // How an occurrence is decided depends on the occurrences before it: one of a keyword whose
+  // occurrences may overlap hides the next, and one an earlier keyword took hides those of
+  // later ones. Where occurrences cross an end of the window, it is widened until none does,
+  // so that what is decided inside depends on nothing outside: as from scratch.
+  auto occurrences = [&](Integer From, Integer To, auto&& Fn) {
+    From = std::max(From, 0);
+    To = std::min(To, parLen);
+    if (To <= From) return;
+    const Integer upEnd = Integer(std::min<Int64>(parLen, Int64(To) + longest));
+    const Char* up = anyIgnoringCase ? vpad->GetUpText(par, parNb, From, upEnd - From) : nullptr;
+    matcher.ForEachIn(raw, up, From, From, To, parLen, Fn);
+  };
+  auto quietBefore = [&](Integer B) {
+    for (Integer was = -1; was != B && B > 0;) {
+      was = B;
+      occurrences(B - longest + 1, B, [&](Integer p, Integer len, bool) {
+        if (p + len > was) B = std::min(B, p);
+      });
+    }
+    return B;
+  };
+  auto quietAfter = [&](Integer B) {
+    for (Integer was = -1; was != B && B < parLen;) {
+      was = B;
+      occurrences(B - longest + 1, B, [&](Integer p, Integer len, bool) {
+        if (p + len > was) B = std::max(B, p + len);
+      });
+    }
+    return B;
+  };
+  // What the search is told: every keyword is searched from searchFrom on (less its length
+  // without ResetKeywords) and up to searchTo (plus its length).
+  Integer searchFrom = startOff;
+  Integer searchTo = stopOff;
+  // Whether the window is looked at again whole, its keyword regions with it.
+  bool whole = reset;
+  if (!reset) {
+    // Regions stand closed, and each keyword is searched from its length before the stretch
+    // to its length after it. An occurrence of a keyword whose occurrences overlap, crossing
+    // where its search begins or ends, may hide or free one inside: then the window is looked
+    // at again whole.
+    occurrences(scanStart - longest + 1, startOff, [&](Integer p, Integer len, bool self) {
+      const Integer from = startOff - len > scanStart ? startOff - len : scanStart;
+      whole = whole || (self && p < from && from < p + len);
+    });
+    occurrences(stopOff - longest + 1, scanEnd, [&](Integer p, Integer len, bool self) {
+      const Integer cut = Integer(std::min<Int64>(scanEnd, Int64(stopOff) + len));
+      whole = whole || (self && p < cut && cut < p + len);
+    });
+  }
+  auto own = [&](const DynInfoRec& d) { return IsKeywordRegion(d) && LevelKey(d) < ownKeywords; };
+  if (whole) {
+    scanStart = quietBefore(scanStart);
+    scanEnd = quietAfter(scanEnd);
+    // Regions laid end to end restore what they lay on only after the last of them: the run
+    // is looked at again to its end.
+    for (Integer k = FirstCodeAfter(*par, scanEnd - 1);
+         scanEnd < parLen && k < GetDynCount(*par) && CodeAt(*par, k).DynOffset == scanEnd &&
+         own(CodeAt(*par, k));
+         k = FirstCodeAfter(*par, scanEnd - 1))
+      scanEnd = quietAfter(
+          std::min(parLen, scanEnd + std::max<Integer>(CodeAt(*par, k).StartKlen, 1)));
+    searchFrom = scanStart;
+    searchTo = scanEnd;
+  }
+  const Integer window = scanEnd - scanStart;
+
+  // Keyword regions about to be looked at again go first, each giving way to what it lies on,
+  // so that a region no longer found leaves nothing behind and one found again is laid anew.
+  Integer firstChanged = MaxInt;
+  if (whole) {
+    TParCodes& work = scratch.Work;
+    work.Load(*par, parNb);
+    const Integer from = work.FirstAfter(scanStart - 1);
+    for (Integer i = work.FirstAfter(scanEnd - 1, from) - 1; i >= from; --i) {
+      const DynInfoRec region = work.Codes[std::size_t(i)];
+      if (!own(region)) continue;
+      const Integer at = region.DynOffset;
+      // What the region lay on: what is in effect before it below its level (it opened one
+      // level above what it lay on).
+      DynInfoRec under;
+      Integer j = i;
+      while (j > 0 && LevelOf(work.Codes[std::size_t(j - 1)]) >= region.Level) --j;
+      if (j > 0 || LevelOf(work.AttrBefore(0)) < region.Level) {
+        under = work.AttrBefore(j);
+        under.StartKlen = j > 0
+                              ? Word(std::max(0, Integer(under.StartKlen) - (at - under.DynOffset)))
+                              : Word(0);
+      } else {
+        under = enclosingBefore(*vpad->getIParList(), parNb, region.Level);
+        under.StartKlen = 0;
+      }
+      // The code restoring it at the region's end may stand for a code the region replaced
+      // at its start instead (the end of a section, say).
+      const DynInfoRec* next = i + 1 < work.Count() ? &work.Codes[std::size_t(i + 1)] : nullptr;
+      if (next != nullptr && !own(*next) && next->DynOffset == at + region.StartKlen &&
+          LevelOf(*next) == region.Level - 1 &&
+          std::equal(region.KeyIndex, region.KeyIndex + region.Level, next->KeyIndex) &&
+          !SameDynAttribute(*next, under)) {
+        under = *next;
+        under.StartKlen =
+            next->StartKlen > 0 ? Word(std::min(0xFFFF, next->StartKlen + region.StartKlen)) : 0;
+      }
+      // A region over a code nothing tells of any more (a section starting under it at the
+      // end of the text, say) stays, to be replaced if it is found again.
+      if (LevelOf(under) != region.Level - 1) continue;
+      under.DynOffset = at;
+      work.Codes[std::size_t(i)] = under;
+      firstChanged = std::min(firstChanged, at);
+      // Codes that change nothing go: the one restoring what the region lay on, and the one
+      // just made when the same lies before it.
+      if (i + 1 < work.Count() && SameDynAttribute(work.Codes[std::size_t(i + 1)], under))
+        work.Erase(i + 1, i + 2);
+      if (SameDynAttribute(under, work.AttrBefore(i))) work.Erase(i, i + 1);
+    }
+    if (firstChanged != MaxInt) {
+      work.Store();
+      MarkParUnformatted(*vpad->getIParList(), parNb);
+    }
+  }
+
   // The stretches whose attribute keeps keywords out.
   std::vector<std::pair<Integer, Integer>>& closed = scratch.Closed;
   closed.clear();
@@ -652,22 +844,34 @@ static void applyKeywordsListPInCall(TVexaNavigator* Start, TVexaNavigator* Stop
       at = next;
     }
   }
-  if (closed.size() == 1 && closed[0] == std::pair<Integer, Integer>(scanStart, scanEnd)) return;
+  auto invalidate = [&](Integer From) {
+    if (From != MaxInt) InvalidateNavs(*vpad->getINavigators(), par->StartOffset + From, parNb);
+  };
+  auto standBoth = [&](Integer LastEnd) {
+    StandAt(Start, parNb, startOff, true);
+    if (stopInPar) StandAt(Stop, parNb, LastEnd, true);
+  };
+  if (closed.size() == 1 && closed[0] == std::pair<Integer, Integer>(scanStart, scanEnd)) {
+    invalidate(firstChanged);
+    if (firstChanged != MaxInt) standBoth(stopOff);
+    return;
+  }
 
-  const Char* raw = par->ParText;
   const Char* up = nullptr;
-  if (!list->getGlobalWordOptions().contains(woMatchCase))
-    up = vpad->GetUpText(par, parNb, scanStart, window);
+  if (anyIgnoringCase) up = vpad->GetUpText(par, parNb, scanStart, window);
 
-  TKeywordMatcher& matcher = matcherFor(*list);
   const TvpCharSet& delimiters = vpad->getDelimiters();
   if (!(scratch.Delimiters == delimiters)) {
     scratch.Delimiters = delimiters;
     for (int c = 0; c < 256; ++c) scratch.DelimiterTable[std::size_t(c)] = delimiters.contains(Byte(c));
   }
-  matcher.FindCandidates(raw, up, scanStart, scanEnd, startOff, stopOff, parLen, reset, closed,
+  matcher.FindCandidates(raw, up, scanStart, scanEnd, searchFrom, searchTo, parLen, reset, closed,
                          scratch.DelimiterTable, scratch.Candidates);
-  if (scratch.Candidates.empty()) return;
+  auto finish = [&](Integer FirstWritten, Integer LastEnd) {
+    invalidate(std::min(FirstWritten, firstChanged));
+    standBoth(LastEnd);
+  };
+  if (scratch.Candidates.empty()) return finish(MaxInt, stopOff);
 
   // Replay the list order: a keyword's occurrences do not overlap one another, and no keyword
   // matches text an earlier one took.
@@ -708,7 +912,7 @@ static void applyKeywordsListPInCall(TVexaNavigator* Start, TVexaNavigator* Stop
     clearFrom = clearTo = w + len;
     matches.push_back({c.Keyword, c.Offset, len});
   }
-  if (matches.empty()) return;
+  if (matches.empty()) return finish(MaxInt, stopOff);
 
   // Write the regions in the order found, on a copy of the paragraph's codes.
   Integer firstWritten = MaxInt;
@@ -740,10 +944,7 @@ static void applyKeywordsListPInCall(TVexaNavigator* Start, TVexaNavigator* Stop
     }
     work.Store();
   }
-  if (firstWritten != MaxInt)
-    InvalidateNavs(*vpad->getINavigators(), par->StartOffset + firstWritten, parNb);
-  StandAt(Start, parNb, startOff, true);
-  if (stopInPar) StandAt(Stop, parNb, lastEnd, true);
+  finish(firstWritten, lastEnd);
 }
 
 void ApplyKeywordsListP(TVexaNavigator* Start, TVexaNavigator* Stop) {

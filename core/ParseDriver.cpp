@@ -73,7 +73,8 @@ void ResetHighlighting(TEngineHost& Host) {
   if (anyCollapsedCode(pars)) CollapseExpandAllSections(Host, true, false);
   for (Integer i = 0; i < pars.getCount(); ++i) {
     ParInfo& par = *pars.getParPointers(i);
-    par.ParState -= TParStates{vppFormatted, vppSSDone, vppKeywDone};
+    par.ParState -= TParStates{vppSSDone, vppKeywDone};
+    MarkParUnformatted(pars, i);
     SetDynCount(par, 0);
     SetStartDynAttrib(par, nullptr, false);
   }

@@ -168,6 +168,28 @@ DynInfoRec enclosingAttr(TParagraphsList& List, Integer ParNb, Integer DynNb, In
   }
 }
 
+// Keywords are applied after sections and are no part of them: the parser sees through keyword
+// regions, and the codes restoring after them what they lay on, as it would have before they
+// were laid. The index just past the last code before DynNb that is neither (0: what the
+// paragraph carries in).
+Integer beneathKeywords(const ParInfo& Par, Integer DynNb) {
+  for (;;) {
+    while (DynNb > 0 && IsKeywordRegion(CodeAt(Par, DynNb - 1))) --DynNb;
+    if (DynNb < 2 || !IsKeywordRegion(CodeAt(Par, DynNb - 2))) return DynNb;
+    // Code DynNb - 1 restores what was in effect before the regions it follows when it gives
+    // the same attribute with the rest of the same start key; else something began under them
+    // (the section, say, ended and started anew).
+    Integer below = DynNb - 2;
+    while (below > 0 && IsKeywordRegion(CodeAt(Par, below - 1))) --below;
+    const DynInfoRec& restore = CodeAt(Par, DynNb - 1);
+    const DynInfoRec& before = AttrBefore(Par, below);
+    const Integer rest =
+        below > 0 ? std::max(0, before.DynOffset + before.StartKlen - restore.DynOffset) : 0;
+    if (!SameDynAttribute(restore, before) || restore.StartKlen != rest) return DynNb;
+    DynNb = below;
+  }
+}
+
 bool delimiterAt(const TvpCharSet& Dels, const Char* Text, Integer Off) {
   return Dels.contains(vpChar(Text[Off]));
 }
@@ -234,8 +256,11 @@ bool findOwnStart(TEngineHost* Vpad, TStartStopKeyList& List, TVexaNavigator* Fr
   TLongStarts longStarts;
   TCodeWalk walk(*par, ws);
   for (Integer pos = ws; pos <= lastStart; ++pos) {
-    const DynInfoRec& attr = walk.At(pos);
+    const DynInfoRec& inEffect = walk.At(pos);
     const Integer nextCode = walk.NextOffset();
+    const Integer under =
+        IsKeywordRegion(inEffect) ? beneathKeywords(*par, FirstCodeAfter(*par, pos)) : -1;
+    const DynInfoRec& attr = under < 0 ? inEffect : AttrBefore(*par, under);
     if (!openToStarts(attr) || LevelOf(attr) >= MaxDynLevel) {
       if (nextCode > lastStart) break;
       pos = nextCode - 1;
@@ -265,7 +290,8 @@ bool findOwnStart(TEngineHost* Vpad, TStartStopKeyList& List, TVexaNavigator* Fr
       // The section starts here, one level inside what is in effect.
       const Integer level = LevelOf(attr) + 1;
       if (level > 0) {
-        if (DynInfoRec* enclosing = CodeInEffect(pars, parNb, FirstCodeAfter(*par, pos)))
+        if (DynInfoRec* enclosing =
+                CodeInEffect(pars, parNb, under < 0 ? FirstCodeAfter(*par, pos) : under))
           enclosing->StopKLen = 0;
       }
       SmallInt entry;
@@ -363,6 +389,73 @@ bool stopMayFollow(TEngineHost* Vpad, const ParInfo& Par, Integer ParNb, Integer
                      def.StopRightCheck, Vpad->getDelimiters()) >= 0;
 }
 
+// Whether the code after the stretch ending at N2Off ends what was in effect there before by a
+// stop key that began inside the stretch: it was found from how the stretch was parsed before.
+// The key's length is the one marked on the old end attribute or, for an end of the section in
+// effect, that of the section's stop key.
+bool oldStopReachesBack(TEngineHost* Vpad, const ParInfo& Par, Integer N2Off,
+                        const DynInfoRec& OldFinal, const DynInfoRec& EndAttr) {
+  const Integer k = FirstCodeAfter(Par, N2Off);
+  if (k >= GetDynCount(Par)) return false;
+  const Integer at = CodeAt(Par, k).DynOffset;
+  const DynInfoRec* next = &CodeAt(Par, k);
+  TStartStopKeyList* list = Vpad->getStartStopKeys();
+  const StartStopInfo* def =
+      IsSectionDyn(EndAttr) && list != nullptr && SectionOfKey(LevelKey(EndAttr)) < list->getCount()
+          ? list->GetPointer(SectionOfKey(LevelKey(EndAttr)))
+          : nullptr;
+  // A keyword region may stand for the codes it replaced at its start, an end of the section
+  // and a new start of it say: the code restoring after it tells.
+  Integer r = k;
+  while (r < GetDynCount(Par) && IsKeywordRegion(CodeAt(Par, r))) ++r;
+  if (r > k && r < GetDynCount(Par)) {
+    const DynInfoRec& restore = CodeAt(Par, r);
+    const Integer ownKey = def != nullptr ? def->StartCheckLen + (def->StartRightCheck ? 1 : 0) : 0;
+    const bool startedAnew = restore.StartKlen > 0 && restore.StartKlen <= ownKey &&
+                             restore.StartKlen >= ownKey - (restore.DynOffset - at);
+    if (!SameDynAttribute(restore, EndAttr) || startedAnew) next = &restore;
+  }
+  Integer reach = IsExtendedDyn(OldFinal) ? OldFinal.StopKLen : 0;
+  if (def != nullptr && !IsKeywordRegion(*next) && LevelOf(*next) <= EndAttr.Level)
+    reach = std::max<Integer>(reach, def->StopLen + (def->StopLeftCheck ? 1 : 0));
+  return at - reach < N2Off;
+}
+
+// The codes restoring after keyword regions what the regions lay on keep what is left of the
+// start key beneath them. Past a stretch parsed again the text between may have changed, so
+// those after the stretch are measured anew, up to the first that keeps nothing of a key (the
+// ones after it, further from the key, keep nothing either). A restored section whose key
+// begins within the keyword (the section started anew there) keeps its own measure, and so do
+// the ones after it.
+void measureKeyRests(TEngineHost* Vpad, ParInfo& Par, Integer From) {
+  const Integer below = beneathKeywords(Par, From);
+  const DynInfoRec* key = below > 0 ? &CodeAt(Par, below - 1) : nullptr;
+  const Integer reach = key != nullptr ? key->DynOffset + key->StartKlen : 0;
+  Integer ownKey = -1;
+  const DynInfoRec& under = AttrBefore(Par, below);
+  if (TStartStopKeyList* list = Vpad->getStartStopKeys();
+      list != nullptr && IsSectionDyn(under) && SectionOfKey(LevelKey(under)) < list->getCount()) {
+    const StartStopInfo& def = *list->GetPointer(SectionOfKey(LevelKey(under)));
+    ownKey = def.StartCheckLen + (def.StartRightCheck ? 1 : 0);
+  }
+  for (Integer i = From, j = From; i < GetDynCount(Par); i = j + 1) {
+    // Regions laid end to end restore only after the last of them.
+    const DynInfoRec& region = CodeAt(Par, i);
+    if (!IsKeywordRegion(region) || beneathKeywords(Par, i) != below) return;
+    for (j = i + 1; j < GetDynCount(Par) && IsKeywordRegion(CodeAt(Par, j)); ++j) {
+    }
+    if (j >= GetDynCount(Par)) return;
+    DynInfoRec& restore = CodeRef(Par, j);
+    if (!SameDynAttribute(restore, under)) return;
+    const Word rest = Word(std::max(0, reach - restore.DynOffset));
+    if (rest == 0 && restore.StartKlen == 0) return;
+    if (restore.StartKlen > 0 && restore.StartKlen <= ownKey &&
+        restore.StartKlen >= ownKey - (restore.DynOffset - region.DynOffset))
+      return;  // the ones after it are measured from there
+    restore.StartKlen = rest;
+  }
+}
+
 // Whether parsing the stretch StartOff..StopOff of the paragraph can find nothing at all, so
 // that the general loop may be skipped: no code from the stretch on, no section in effect, no
 // highlighter, and no character in reach that a start key of the editor's begins with.
@@ -370,7 +463,8 @@ bool holdsNoSection(TEngineHost* Vpad, ParInfo& Par, Integer ParNb, Integer Star
                     Integer StopOff) {
   if (Vpad->getHighlighter() != nullptr) return false;
   const Integer from = FirstCodeAfter(Par, StartOff - 1);
-  if (from < GetDynCount(Par) || IsSectionDyn(AttrBefore(Par, from))) return false;
+  if (from < GetDynCount(Par) || IsSectionDyn(AttrBefore(Par, beneathKeywords(Par, from))))
+    return false;
   TStartStopKeyList* list = Vpad->getStartStopKeys();
   if (!Vpad->getApplyStartStopKeys() || list == nullptr || list->getCount() == 0) return true;
   const TStartIndex& index = startIndexFor(*list);
@@ -398,7 +492,9 @@ static bool findStartInCall(TVexaNavigator* From, TVexaNavigator* Limit) {
   TEngineHost* vpad = From->getHost();
   if (vpad == nullptr) throw EVexapadError(SInternalError);
   From->RightOfDyn();
-  if (LevelOf(From->getDynAttr()) >= MaxDynLevel) return false;
+  if (LevelOf(AttrBefore(*From->getPar(), beneathKeywords(*From->getPar(), From->getDynNb()))) >=
+      MaxDynLevel)
+    return false;
   TStartStopKeyList* list = vpad->getStartStopKeys();
   const Integer ownSections = list != nullptr ? list->getCount() : 0;
   if (vpad->getApplyStartStopKeys() && ownSections > 0) {
@@ -418,7 +514,9 @@ bool FindStart(TVexaNavigator* From, TVexaNavigator* Limit) {
 static bool findStopInCall(TVexaNavigator* From, TVexaNavigator* Limit) {
   TEngineHost* vpad = From->getHost();
   if (vpad == nullptr) throw EVexapadError(SInternalError);
-  const DynInfoRec attr = From->getDynAttr();
+  const Integer fromDyn = From->getDynNb();
+  const Integer under = beneathKeywords(*From->getPar(), fromDyn);
+  const DynInfoRec attr = AttrBefore(*From->getPar(), under);
   if (!IsLevelDyn(attr)) return false;
   TStartStopKeyList* list = vpad->getStartStopKeys();
   const Integer ownSections = list != nullptr ? list->getCount() : 0;
@@ -437,7 +535,6 @@ static bool findStopInCall(TVexaNavigator* From, TVexaNavigator* Limit) {
   ParInfo* par = From->getPar();
   const Integer len = GetParLength(*par);
   const Integer fromOff = std::min(From->getParOffset(), len);
-  const Integer fromDyn = From->getDynNb();
   const Integer limitOff =
       Limit->getParNumber() == parNb ? std::clamp(Limit->getParOffset(), 0, len) : len;
 
@@ -445,8 +542,8 @@ static bool findStopInCall(TVexaNavigator* From, TVexaNavigator* Limit) {
   // but never before the start key of the code in effect, nor before that code; forward up to
   // a key ending one key length after Limit.
   Integer first = std::max(fromOff - sl, 0);
-  if (fromDyn > 0) {
-    const DynInfoRec& inEffect = CodeAt(*par, fromDyn - 1);
+  if (under > 0) {
+    const DynInfoRec& inEffect = CodeAt(*par, under - 1);
     // A chained code or a code restoring the section after a nested region has no start key
     // (or only its rest) of its own: its own start length says where a stop may begin.
     first = std::max(first, inEffect.DynOffset + std::min<Integer>(inEffect.StartKlen, def.StartLen));
@@ -480,7 +577,7 @@ static bool findStopInCall(TVexaNavigator* From, TVexaNavigator* Limit) {
     EraseCodes(*par, first, last);
   }
 
-  if (DynInfoRec* inEffect = CodeInEffect(pars, parNb, fromDyn))
+  if (DynInfoRec* inEffect = CodeInEffect(pars, parNb, under))
     inEffect->StopKLen = Word(sl + (leftChecked ? 1 : 0));
 
   // The code after the section: the section this one chains to, or what it interrupted.
@@ -504,7 +601,7 @@ static bool findStopInCall(TVexaNavigator* From, TVexaNavigator* Limit) {
     code.StartKlen = 0;
     code.StopKLen = Word(next.StopLen);
   } else {
-    code = enclosingAttr(pars, parNb, fromDyn, attr.Level);
+    code = enclosingAttr(pars, parNb, under, attr.Level);
     code.StartKlen = 0;
   }
   code.DynOffset = stopEnd;
@@ -599,7 +696,8 @@ static void applyStartStopKeyListPInCall(TVexaNavigator* Start, TVexaNavigator* 
       const DynInfoRec endAttr = AttrBefore(*par, FirstCodeAfter(*par, n2Off));
       stopOff = n2Off;
       if (EquivalentEndAttributes(endAttr, OldFinal) &&
-          (n2Off == len || !stopMayFollow(vpad, *par, parNb, n2Off, endAttr)))
+          (n2Off == len || (!stopMayFollow(vpad, *par, parNb, n2Off, endAttr) &&
+                            !oldStopReachesBack(vpad, *par, n2Off, OldFinal, endAttr))))
         break;
       if (n2Off != len) {
         // The stretch ends differently than before: what follows in the paragraph goes too.
@@ -609,12 +707,16 @@ static void applyStartStopKeyListPInCall(TVexaNavigator* Start, TVexaNavigator* 
       }
       if (!isLast) {
         ParInfo& next = *pars.getParPointers(parNb + 1);
-        next.ParState -= TParStates{vppFormatted, vppSSDone, vppKeywDone};
-        if (GetDynCount(*par) == 0)
+        next.ParState -= TParStates{vppSSDone, vppKeywDone};
+        MarkParUnformatted(pars, parNb + 1);
+        if (GetDynCount(*par) == 0) {
           SetStartDynAttrib(next, GetStartDynAttrib(*par), false);
-        else
-          SetStartDynAttrib(next, &CodeRef(*par, GetDynCount(*par) - 1), true);
-        pars.fUpdateStopPar = std::max(pars.fUpdateStopPar, parNb + 1);
+        } else {
+          // No key of it lies in the next paragraph.
+          DynInfoRec carried = CodeAt(*par, GetDynCount(*par) - 1);
+          carried.StartKlen = 0;
+          SetStartDynAttrib(next, &carried, true);
+        }
         if (pars.fModStopPar >= 0) pars.fModStopPar = std::max(pars.fModStopPar, parNb + 1);
         propagated = true;
       }
@@ -622,6 +724,7 @@ static void applyStartStopKeyListPInCall(TVexaNavigator* Start, TVexaNavigator* 
     }
   }
 
+  measureKeyRests(vpad, *par, FirstCodeAfter(*par, stopOff));
   par->ParState += vppSSDone;
   // Parsing is known to be valid in order only as far as it was before this paragraph.
   Integer& lastParsed = pars.fLastStartStopParsed;

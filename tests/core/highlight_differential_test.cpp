@@ -18,7 +18,7 @@ namespace {
 // Sections and keywords that meet in every way the engine knows: multi-paragraph and
 // paragraph-bound sections, a chain, a section open to keywords, whole-word and
 // case-insensitive keys, keywords that are also section keys.
-void Configure(TEngineHost& Vpad) {
+void ConfigureMixed(TEngineHost& Vpad) {
   TStartStopKeyList& s = *Vpad.getStartStopKeys();
   const TWordOptions mc{woMatchCase};
   s.AddStartStopKey(u"/*", u"*/", mc, {}, 1, 0, NoColour, NoColour, false);
@@ -40,13 +40,34 @@ void Configure(TEngineHost& Vpad) {
   k.AddKeyWord(u"intforintforintforintforintforintfor", {}, {}, 8, 0, NoColour, NoColour);
 }
 
+// Keys that overlap themselves and one another: keywords whose occurrences hide the next one,
+// a start key containing a keyword and checked over a longer key, sections without stop keys
+// and open to keywords.
+void ConfigureOverlapping(TEngineHost& Vpad) {
+  TStartStopKeyList& s = *Vpad.getStartStopKeys();
+  const TWordOptions mc{woMatchCase};
+  s.AddStartStopKey(u"/*/*/*/*", u"", {}, {}, 0, 0, NoColour, NoColour, false);
+  s.AddStartStopKey(u"/*", u"*/", mc, {}, 0, 0, NoColour, NoColour, false);
+  s.AddStartStopKey(u"\"", u"", mc, {}, 0, 0, NoColour, NoColour, false);
+  s.AddStartStopKey(u"'", u"'", mc, {}, 2, 0, NoColour, NoColour, true);
+  s.AddStartStopKey(u"<<", u"|", mc, {}, 0, 0, NoColour, NoColour, false);
+  TKeywordList& k = *Vpad.getKeywords();
+  k.AddKeyWord(u"in", {woMatchCase}, {}, 4, 0, NoColour, NoColour);
+  k.AddKeyWord(u"<<", {woMatchCase, woWholeWordsOnly}, {}, 1, 0, NoColour, NoColour);
+  k.AddKeyWord(u"##", {woMatchCase}, {}, 2, 0, NoColour, NoColour);
+  k.AddKeyWord(u"/*", {woWholeWordsOnly}, {}, 3, 0, NoColour, NoColour);
+  k.AddKeyWord(u"int", {woMatchCase, woWholeWordsOnly}, {}, 5, 0, NoColour, NoColour);
+  k.AddKeyWord(u"aba", {}, {}, 6, 0, NoColour, NoColour);
+}
+
 // Style codes and a lone surrogate are text like any other.
 const char16_t LoneSurrogate[] = {0xD800, 0};
 const char16_t* const Tokens[] = {u"/*", u"*/", u"//",  u"\"", u"'",     u"<<",  u"|",
                                   u";",  u"int", u"for", u"FoR", u"if",  u"in",  u"begin",
                                   u"END", u"end", u" ",  u" ",  u"x",     u"ab",  u"\r\n",
                                   u"\r\n", u"\t", u".",  u"*",  u"/",     u"<",   u"Begin",
-                                  u"\u0002", LoneSurrogate, u"intfor"};
+                                  u"\u0002", LoneSurrogate, u"intfor", u"#", u"##", u"<<<", u"aba",
+                                  u"ab", u"/*/*"};
 
 class HighlightDifferential : public HighlightFixture {
  public:
@@ -55,7 +76,19 @@ class HighlightDifferential : public HighlightFixture {
 
   void SetUp() override {
     HighlightFixture::SetUp();
-    Configure(*Memo);
+    Configure(ConfigureMixed, false);
+  }
+
+  void Configure(void (*How)(TEngineHost&), bool ResetKeywords) {
+    fConfigure = How;
+    fReset = ResetKeywords;
+    Memo->getStartStopKeys()->Clear();
+    Memo->getKeywords()->Clear();
+    ConfigureLike(*Memo);
+  }
+  void ConfigureLike(TEngineHost& Vpad) const {
+    fConfigure(Vpad);
+    Vpad.getKeywords()->setResetKeywords(fReset);
   }
 
   UnicodeString RandomText(std::mt19937& Rng, int TokenCount) {
@@ -85,7 +118,7 @@ class HighlightDifferential : public HighlightFixture {
       void TestBody() override {}
     } fresh;
     fresh.SetUp();
-    Configure(*fresh.Memo);
+    ConfigureLike(*fresh.Memo);
     fresh.Load(WholeText());
     fresh.ParseAll();
     ASSERT_EQ(fresh.Pars().getCount(), Pars().getCount());
@@ -116,6 +149,7 @@ class HighlightDifferential : public HighlightFixture {
     EXPECT_EQ(A.Cursor, B.Cursor);
     for (int l = 0; l <= std::min<int>(A.Level, MaxDynLevel); ++l)
       EXPECT_EQ(A.KeyIndex[l], B.KeyIndex[l]) << "level " << l;
+    // What is left of a start key after a code decides how far back an edit is parsed again.
     EXPECT_EQ(A.StartKlen, B.StartKlen);
     // StopKLen is left out: it marks whichever code was in effect when a stop key was last
     // found, so it depends on the edits made; it only hints the pipeline to widen a re-parse.
@@ -152,18 +186,48 @@ class HighlightDifferential : public HighlightFixture {
     SCOPED_TRACE("seed " + std::to_string(Seed) + " at the end");
     CompareWithScratch();
   }
+
+  void RunSeeds(unsigned First, unsigned Count) {
+    for (unsigned seed = First; seed < First + Count; ++seed) {
+      Run(seed, 250);
+      if (HasFailure()) return;
+    }
+  }
+
+ private:
+  void (*fConfigure)(TEngineHost&) = ConfigureMixed;
+  bool fReset = false;
 };
 
 TEST_F(HighlightDifferential, RandomEditsMatchParsingFromScratch) {
-  for (unsigned seed = 1; seed <= 6; ++seed) {
+  RunSeeds(1, 6);
+  // A section that ended and started anew under a keyword, restored after it.
+  Run(1231, 250);
+}
+
+TEST_F(HighlightDifferential, RandomEditsMatchWithKeywordsReset) {
+  Configure(ConfigureMixed, true);
+  RunSeeds(11, 3);
+}
+
+TEST_F(HighlightDifferential, RandomEditsOfOverlappingKeysMatchParsingFromScratch) {
+  Configure(ConfigureOverlapping, false);
+  RunSeeds(1, 13);
+  // Seeds that once joined a paragraph whose section end lay under a keyword, edited a
+  // section started anew under a keyword, and one under keywords laid end to end.
+  for (const unsigned seed : {252u, 475u, 476u, 780u}) {
     Run(seed, 250);
     if (HasFailure()) return;
   }
 }
 
-TEST_F(HighlightDifferential, RandomEditsMatchWithKeywordsReset) {
-  Memo->getKeywords()->setResetKeywords(true);
-  for (unsigned seed = 11; seed <= 13; ++seed) {
+TEST_F(HighlightDifferential, RandomEditsOfOverlappingKeysMatchWithKeywordsReset) {
+  Configure(ConfigureOverlapping, true);
+  RunSeeds(11, 3);
+  // Seeds that once found a region laid end to end with others, a restored section started
+  // anew under a keyword, a stop key reaching back into the stretch, and a region over a
+  // section start at the end of the text.
+  for (const unsigned seed : {18u, 46u, 52u, 53u, 476u, 726u}) {
     Run(seed, 250);
     if (HasFailure()) return;
   }

@@ -107,11 +107,12 @@ TEST_F(KeywordApply, AnEditReexaminesOnlyOccurrencesReachingIntoIt) {
   Load(u"int int int");
   ApplyKeywords(0, 5, 6);
   EXPECT_EQ(CodesOf(0), "4:K0 7:.");
-  // With ResetKeywords the whole window around the stretch is searched again.
+  // With ResetKeywords the whole window around the stretch is searched again, up to its end:
+  // every region in it is looked at again.
   Memo->ReApplyKeywords();
   Memo->getKeywords()->setResetKeywords(true);
   ApplyKeywords(0, 5, 6);
-  EXPECT_EQ(CodesOf(0), "0:K0 3:. 4:K0 7:.");
+  EXPECT_EQ(CodesOf(0), "0:K0 3:. 4:K0 7:. 8:K0");
 }
 
 TEST_F(KeywordApply, EditEndingRightBeforeAWholeWordKeepsItsCheck) {
@@ -312,7 +313,8 @@ TEST_F(WriteRegion, RestoredAttributeKeepsOnlyTheRestOfItsStartKey) {
   AddCode(0, section);
   Lay(1, 3, MakeCode(0, 0, 2), true);
   ASSERT_EQ(CodesOf(0), "0:S0 1:U 3:S0");
-  EXPECT_EQ(CodeAt(Par(0), 2).StartKlen, 2);
+  // The key is 0..4: one character of it follows the restored code.
+  EXPECT_EQ(CodeAt(Par(0), 2).StartKlen, 1);
 }
 
 TEST_F(WriteRegion, RegionOverACollapsedSectionShowsItFirst) {

@@ -176,20 +176,21 @@ TEST_F(StartStopParse, ChainedStopKeyRightAfterTheChainPointIsFound) {
   EXPECT_EQ(CodesOf(0), "0:S0 4:S1 5:.");
 }
 
-TEST_F(StartStopParse, SectionStartsInsideAKeywordOneLevelDeeper) {
+TEST_F(StartStopParse, SectionStartInsideAKeywordOpensAtTheLevelBeneathIt) {
   AddSection(u"$", u"$", 0);
   AddKeyword(u"a$b", 1, {woMatchCase});
   Load(u"a$b");
   ParseAll();
   // Parsed before the keywords came, the text had a section; parsing the stretch again once
-  // the keyword region stands finds the start key inside it.
+  // the keyword region stands finds the start key inside it, as it found it before the
+  // keyword came: at the level of the plain text beneath.
   Memo->ReApplyKeywords();
   ApplyKeywords(0, 0, 3);
   ASSERT_EQ(CodesOf(0), "0:K0");
   DynInfoRec old;
   ParseStretch(0, 1, 2, old);
-  EXPECT_EQ(CodesOf(0), "0:K0 1:S0^1");
-  EXPECT_EQ(CodeAt(Par(0), 1).KeyIndex[0], 0);
+  EXPECT_EQ(CodesOf(0), "0:K0 1:S0");
+  EXPECT_EQ(CodeAt(Par(0), 1).KeyIndex[0], SmallInt(-32768));
 }
 
 TEST_F(StartStopParse, NoSectionStartsBeyondTheDeepestLevel) {
@@ -198,12 +199,13 @@ TEST_F(StartStopParse, NoSectionStartsBeyondTheDeepestLevel) {
   DynInfoRec deep = MakeCode(0);
   deep.DynStyle = 0xC0;
   deep.Level = 15;
-  deep.KeyIndex[15] = 4;
+  // Opened by neither a keyword (which the parser sees through) nor a section.
+  deep.KeyIndex[15] = -1;
   AddCode(0, deep);
   Pars().fLastStartStopParsed = 0;
   DynInfoRec old;
   ParseStretch(0, 1, 6, old);
-  EXPECT_EQ(CodesOf(0), "0:K4^15");
+  EXPECT_EQ(CodesOf(0), "0:S32767^15");
 }
 
 TEST_F(StartStopParse, ApplicationRegionsAreNeitherSearchedNorRemoved) {
