@@ -124,7 +124,7 @@ class THighlightHost : public TEditorHost {
 };
 
 // With VEXAPAD_FUZZ_SKIP_STARTKLEN set the start key lengths are not compared: a way to look
-// past the known differences there (see crashes-found/) for others.
+// past differences in key lengths for others.
 std::string Difference(const DynInfoRec& A, const DynInfoRec& B, bool WithOffset) {
   static const bool skip = std::getenv("VEXAPAD_FUZZ_SKIP_STARTKLEN") != nullptr;
   if (!skip) return CodeDifference(A, B, WithOffset);

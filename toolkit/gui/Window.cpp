@@ -45,8 +45,10 @@ struct WindowManager {
   std::array<bool, 256> keyToggled{};
 };
 
+// Lives as long as the process: a control held by another static object may destroy its
+// window after statics of this unit are gone.
 WindowManager& wm() {
-  static WindowManager m;
+  static WindowManager& m = *new WindowManager;
   return m;
 }
 
