@@ -197,9 +197,9 @@ void LongKey(benchmark::State& state, TLongKeyKind Kind, bool Typing) {
   for (auto _ : state) {
     Clock::time_point start;
     if (Typing) {
-      vptest::TPendingReparse r = vptest::Replace(*vpad, at, typed ? 1 : 0, typed ? u"" : u"a");
+      TPendingReparse r = ReplaceText(*vpad, at, typed ? 1 : 0, typed ? u"" : u"a");
       start = Clock::now();
-      vptest::Reparse(*vpad, r, ScreenParagraphs);
+      ReparseReplaced(*vpad, r, ScreenParagraphs);
       typed = !typed;
     } else {
       vpad->ReApplyKeywords();
@@ -210,7 +210,7 @@ void LongKey(benchmark::State& state, TLongKeyKind Kind, bool Typing) {
     state.SetIterationTime(s);
     seconds += s;
   }
-  if (typed) vptest::ReplaceAndReparse(*vpad, at, 1, u"", ScreenParagraphs);
+  if (typed) ReplaceAndReparse(*vpad, at, 1, u"", ScreenParagraphs);
   state.counters["x_memcpy"] = seconds / double(state.iterations()) / baseline;
 }
 

@@ -15,7 +15,8 @@ function(vexapad_warnings target)
   # deeply (-O2 and up); the sanitizer builds check the real thing.
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
     target_compile_options(${target} PRIVATE
-      $<$<NOT:$<CONFIG:Debug>>:-Wno-restrict -Wno-array-bounds -Wno-stringop-overflow>)
+      $<$<NOT:$<CONFIG:Debug>>:-Wno-restrict -Wno-array-bounds -Wno-stringop-overflow
+                                -Wno-stringop-overread>)
   endif()
   if(VEXAPAD_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
