@@ -82,10 +82,10 @@ void markCodes(ParInfo& Par, Integer ParNb, Integer From, const SectionEnd& End,
 }
 
 bool collapseSection(TVexaNavigator& Nav, bool DoOuterSection, TVisibleLineChanges& Lines) {
-  TEngineHost& vpad = *Nav.getHost();
-  if (!ParagraphsAreLines(vpad.getLayout())) return false;
-  TParagraphsList& list = *vpad.getIParList();
-  parseSections(vpad, Nav.getParNumber(), Nav.getParNumber(), true);
+  TEngineHost& host = *Nav.getHost();
+  if (!ParagraphsAreLines(host.getLayout())) return false;
+  TParagraphsList& list = *host.getIParList();
+  parseSections(host, Nav.getParNumber(), Nav.getParNumber(), true);
   const DynInfoRec attr = *Nav.getpDynAttr();
   const Integer C = levelOf(attr);
   if (!startsAttribute(attr) || C <= 0) return false;
@@ -97,10 +97,10 @@ bool collapseSection(TVexaNavigator& Nav, bool DoOuterSection, TVisibleLineChang
     const SectionEnd end = findSectionEnd(s.Nav, C);
     // An end found in text not yet parsed, or none found there, may move once it is parsed:
     // parse and look again.
-    if (end.Par > list.fLastStartStopParsed && parseSections(vpad, end.Par, end.Par, true))
+    if (end.Par > list.fLastStartStopParsed && parseSections(host, end.Par, end.Par, true))
       continue;
 
-    return UnderUpdateLock(vpad, [&] {
+    return UnderUpdateLock(host, [&] {
       const Integer first = s.Nav.getParNumber();
       markCodes(*s.Nav.getPar(), first, s.Nav.getDynNb() - 1, end, C, true);
       list.ExtendMods(first, 0, end.Par);
@@ -125,8 +125,8 @@ bool collapseSection(TVexaNavigator& Nav, bool DoOuterSection, TVisibleLineChang
 }
 
 bool expandSection(TVexaNavigator& Nav, bool DoOuterSection, TVisibleLineChanges& Lines) {
-  TEngineHost& vpad = *Nav.getHost();
-  TParagraphsList& list = *vpad.getIParList();
+  TEngineHost& host = *Nav.getHost();
+  TParagraphsList& list = *host.getIParList();
   const DynInfoRec attr = *Nav.getpDynAttr();
   const Integer C = levelOf(attr);
   if (!startsAttribute(attr) || C <= 0) return false;
@@ -137,7 +137,7 @@ bool expandSection(TVexaNavigator& Nav, bool DoOuterSection, TVisibleLineChanges
   ParInfo& head = *s.Nav.getPar();
   if (!isCollapsed(codeAt(head, s.Nav.getDynNb() - 1))) return false;
 
-  return UnderUpdateLock(vpad, [&] {
+  return UnderUpdateLock(host, [&] {
     // Walks codes of the section, unmarking those of level C, until one below C ends it. A nested
     // section that is itself collapsed keeps its paragraphs hidden.
     Integer nestedCollapsedLevel = 0;

@@ -78,11 +78,11 @@ namespace {
 // Codes From..To-1 of paragraph ParNb go next: what belongs to a collapsed section among them
 // is shown first. Expanding works on the paragraphs themselves, reaching back into earlier
 // ones, so the copies being edited are stored before and taken again after.
-void expandBeforeRemoving(TEngineHost* Vpad, std::initializer_list<TParCodes*> Copies, Integer ParNb,
+void expandBeforeRemoving(TEngineHost* Host, std::initializer_list<TParCodes*> Copies, Integer ParNb,
                           Integer From, Integer To) {
   for (TParCodes* c : Copies)
     if (c->Par != nullptr) c->Store();
-  ExpandCollapsedCodes(Vpad, ParNb, From, To);
+  ExpandCollapsedCodes(Host, ParNb, From, To);
   for (TParCodes* c : Copies)
     if (c->Par != nullptr) c->Load(*c->Par, c->ParNb);
 }
@@ -91,7 +91,7 @@ void expandBeforeRemoving(TEngineHost* Vpad, std::initializer_list<TParCodes*> C
 // region's first paragraph; the region opens at offset AOff after its code At - 1 and ends at
 // offset EOff of paragraph BParNb. Returns the index right after C in Work (At when C was not
 // laid, having nothing to change).
-Integer layRegion(TEngineHost* Vpad, TParagraphsList& Pars, TParCodes& Work, Integer At,
+Integer layRegion(TEngineHost* Host, TParagraphsList& Pars, TParCodes& Work, Integer At,
                   Integer AOff, Integer BParNb, Integer EOff, DynInfoRec C, bool Extended) {
   const Integer aParNb = Work.ParNb;
   ParInfo& aPar = *Work.Par;
@@ -116,7 +116,7 @@ Integer layRegion(TEngineHost* Vpad, TParagraphsList& Pars, TParCodes& Work, Int
     // written next to another has the same codes whichever of the two came first.
     const Integer dead = Work.FirstAfter(AOff - 1);
     if (dead < At) {
-      if (Work.AnyCollapsed(dead, At)) expandBeforeRemoving(Vpad, {&Work}, aParNb, dead, At);
+      if (Work.AnyCollapsed(dead, At)) expandBeforeRemoving(Host, {&Work}, aParNb, dead, At);
       Work.Erase(dead, At);
       At = dead;
     }
@@ -140,7 +140,7 @@ Integer layRegion(TEngineHost* Vpad, TParagraphsList& Pars, TParCodes& Work, Int
       const Integer first = p == aParNb ? after : 0;
       const Integer end = p == BParNb ? w.FirstAfter(EOff, first) : w.Count();
       if (end > first) {
-        if (w.AnyCollapsed(first, end)) expandBeforeRemoving(Vpad, {&Work, &last}, p, first, end);
+        if (w.AnyCollapsed(first, end)) expandBeforeRemoving(Host, {&Work, &last}, p, first, end);
         O = w.Codes[std::size_t(end - 1)];
         oPos = Int64(par.StartOffset) + O.DynOffset;
         w.Erase(first, end);
@@ -149,7 +149,7 @@ Integer layRegion(TEngineHost* Vpad, TParagraphsList& Pars, TParCodes& Work, Int
     } else if (const Integer n = GetDynCount(par); n > 0) {
       if (std::any_of(&CodeAt(par, 0), &CodeAt(par, 0) + n,
                       [](const DynInfoRec& d) { return d.CollpsState.contains(vpdCollapsed); }))
-        expandBeforeRemoving(Vpad, {&Work}, p, 0, n);
+        expandBeforeRemoving(Host, {&Work}, p, 0, n);
       O = CodeAt(par, n - 1);
       oPos = Int64(par.StartOffset) + O.DynOffset;
       SetDynCount(par, 0);
@@ -180,7 +180,7 @@ Integer layRegion(TEngineHost* Vpad, TParagraphsList& Pars, TParCodes& Work, Int
 // where an old region starts takes that region's place and its nesting (Replaced), and regions
 // whose own key ended at or before AOff count as over (PastEnded): the result is what a text
 // without the old regions would get.
-bool writeKeywordRegion(TEngineHost* Vpad, TParCodes& Work, Integer At, Integer AOff, Integer EOff,
+bool writeKeywordRegion(TEngineHost* Host, TParCodes& Work, Integer At, Integer AOff, Integer EOff,
                         const TKeywordInfo& Info, SmallInt KeyIndexEntry, bool PastEnded,
                         const DynInfoRec* Replaced) {
   auto code = [&](Integer i) -> DynInfoRec& { return Work.Codes[std::size_t(i)]; };
@@ -207,11 +207,11 @@ bool writeKeywordRegion(TEngineHost* Vpad, TParCodes& Work, Integer At, Integer 
   // it after this region (a copy of it) takes the value over. A code standing at the region's
   // start goes with the region.
   const bool enclosingStays = enclosingAt == 0 || code(enclosingAt - 1).DynOffset < AOff;
-  layRegion(Vpad, *Vpad->getIParList(), Work, At, AOff, Work.ParNb, EOff, c, true);
+  layRegion(Host, *Host->getIParList(), Work, At, AOff, Work.ParNb, EOff, c, true);
   if (level >= 0 && enclosingStays) {
     if (enclosingAt > 0)
       code(enclosingAt - 1).StopKLen = 0;
-    else if (DynInfoRec* earlier = CodeInEffect(*Vpad->getIParList(), Work.ParNb, 0))
+    else if (DynInfoRec* earlier = CodeInEffect(*Host->getIParList(), Work.ParNb, 0))
       earlier->StopKLen = 0;
   }
   return true;
@@ -681,12 +681,12 @@ bool closedToKeywords(const DynInfoRec& D, bool Reset) {
 }  // namespace
 
 static void applyKeywordsListPInCall(TVexaNavigator* Start, TVexaNavigator* Stop) {
-  TEngineHost* vpad = Start->getHost();
-  if (vpad == nullptr) throw EVexapadError(SInternalError);
-  TKeywordList* list = vpad->getKeywords();
+  TEngineHost* host = Start->getHost();
+  if (host == nullptr) throw EVexapadError(SInternalError);
+  TKeywordList* list = host->getKeywords();
   const Integer ownKeywords = list != nullptr ? list->getCount() : 0;
-  if (TVexaHighlighter* h = vpad->getHighlighter()) h->ApplyKeywordsList(Start, Stop, ownKeywords);
-  if (!vpad->getApplyKeyWords() || ownKeywords == 0) return;
+  if (TVexaHighlighter* h = host->getHighlighter()) h->ApplyKeywordsList(Start, Stop, ownKeywords);
+  if (!host->getApplyKeyWords() || ownKeywords == 0) return;
 
   const Integer parNb = Start->getParNumber();
   ParInfo* par = Start->getPar();
@@ -715,7 +715,7 @@ static void applyKeywordsListPInCall(TVexaNavigator* Start, TVexaNavigator* Stop
     To = std::min(To, parLen);
     if (To <= From) return;
     const Integer upEnd = Integer(std::min<Int64>(parLen, Int64(To) + longest));
-    const Char* up = anyIgnoringCase ? vpad->GetUpText(par, parNb, From, upEnd - From) : nullptr;
+    const Char* up = anyIgnoringCase ? host->GetUpText(par, parNb, From, upEnd - From) : nullptr;
     matcher.ForEachIn(raw, up, From, From, To, parLen, Fn);
   };
   auto quietBefore = [&](Integer B) {
@@ -795,7 +795,7 @@ static void applyKeywordsListPInCall(TVexaNavigator* Start, TVexaNavigator* Stop
                               ? Word(std::max(0, Integer(under.StartKlen) - (at - under.DynOffset)))
                               : Word(0);
       } else {
-        under = enclosingBefore(*vpad->getIParList(), parNb, region.Level);
+        under = enclosingBefore(*host->getIParList(), parNb, region.Level);
         under.StartKlen = 0;
       }
       // The code restoring it at the region's end may stand for a code the region replaced
@@ -823,7 +823,7 @@ static void applyKeywordsListPInCall(TVexaNavigator* Start, TVexaNavigator* Stop
     }
     if (firstChanged != MaxInt) {
       work.Store();
-      MarkParUnformatted(*vpad->getIParList(), parNb);
+      MarkParUnformatted(*host->getIParList(), parNb);
     }
   }
 
@@ -845,7 +845,7 @@ static void applyKeywordsListPInCall(TVexaNavigator* Start, TVexaNavigator* Stop
     }
   }
   auto invalidate = [&](Integer From) {
-    if (From != MaxInt) InvalidateNavs(*vpad->getINavigators(), par->StartOffset + From, parNb);
+    if (From != MaxInt) InvalidateNavs(*host->getINavigators(), par->StartOffset + From, parNb);
   };
   auto standBoth = [&](Integer LastEnd) {
     StandAt(Start, parNb, startOff, true);
@@ -858,9 +858,9 @@ static void applyKeywordsListPInCall(TVexaNavigator* Start, TVexaNavigator* Stop
   }
 
   const Char* up = nullptr;
-  if (anyIgnoringCase) up = vpad->GetUpText(par, parNb, scanStart, window);
+  if (anyIgnoringCase) up = host->GetUpText(par, parNb, scanStart, window);
 
-  const TvpCharSet& delimiters = vpad->getDelimiters();
+  const TvpCharSet& delimiters = host->getDelimiters();
   if (!(scratch.Delimiters == delimiters)) {
     scratch.Delimiters = delimiters;
     for (int c = 0; c < 256; ++c) scratch.DelimiterTable[std::size_t(c)] = delimiters.contains(Byte(c));
@@ -936,7 +936,7 @@ static void applyKeywordsListPInCall(TVexaNavigator* Start, TVexaNavigator* Stop
         }
       }
       const TKeywordInfo info = list->getKeyList().getItems(m.Keyword)->BasicPart;
-      if (!writeKeywordRegion(vpad, work, at, m.Offset, m.Offset + m.Length, info, entry, reset,
+      if (!writeKeywordRegion(host, work, at, m.Offset, m.Offset + m.Length, info, entry, reset,
                               replacing ? &replaced : nullptr))
         continue;
       firstWritten = std::min(firstWritten, m.Offset);

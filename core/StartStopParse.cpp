@@ -136,9 +136,9 @@ TStartIndex& startIndexFor(const TStartStopKeyList& List) {
   return RecentIndex(cache, List);
 }
 
-void ensureChecks(TEngineHost* Vpad, TStartStopKeyList& List) {
+void ensureChecks(TEngineHost* Host, TStartStopKeyList& List) {
   if (List.getDelChecked()) return;
-  const TvpCharSet& dels = Vpad->getDelimiters();
+  const TvpCharSet& dels = Host->getDelimiters();
   List.CheckDelimiters([&dels](Byte c) { return dels.contains(c); });
 }
 
@@ -230,11 +230,11 @@ class TLongStarts {
   std::vector<TScan> fScans;
 };
 
-bool findOwnStart(TEngineHost* Vpad, TStartStopKeyList& List, TVexaNavigator* From,
+bool findOwnStart(TEngineHost* Host, TStartStopKeyList& List, TVexaNavigator* From,
                   TVexaNavigator* Limit) {
   const TStartIndex& index = startIndexFor(List);
   if (index.Usable.empty()) return false;
-  TParagraphsList& pars = *Vpad->getIParList();
+  TParagraphsList& pars = *Host->getIParList();
   const Integer parNb = From->getParNumber();
   ParInfo* par = From->getPar();
   const Integer len = GetParLength(*par);
@@ -250,8 +250,8 @@ bool findOwnStart(TEngineHost* Vpad, TStartStopKeyList& List, TVexaNavigator* Fr
 
   const Char* raw = par->ParText;
   const Char* up = nullptr;  // the window upper-cased: up[0] is offset ws
-  if (index.NeedsUpText) up = Vpad->GetUpText(par, parNb, ws, span);
-  const TvpCharSet& dels = Vpad->getDelimiters();
+  if (index.NeedsUpText) up = Host->GetUpText(par, parNb, ws, span);
+  const TvpCharSet& dels = Host->getDelimiters();
   const Integer lastStart = std::min(limitOff, we - 1);
   TLongStarts longStarts;
   TCodeWalk walk(*par, ws);
@@ -313,7 +313,7 @@ bool findOwnStart(TEngineHost* Vpad, TStartStopKeyList& List, TVexaNavigator* Fr
       // the codes on the rest of the key go.
       const Integer first = FirstCodeAfter(*par, pos - 1);
       const Integer last = FirstCodeAfter(*par, pos + sl, first);
-      ExpandCollapsedCodes(Vpad, parNb, first, last);
+      ExpandCollapsedCodes(Host, parNb, first, last);
       if (first < last && CodeAt(*par, first).DynOffset == pos) {
         CodeRef(*par, first) = code;
         EraseCodes(*par, first + 1, last);
@@ -369,10 +369,10 @@ Integer findStopKey(std::u16string_view Key, const Char* Text, Integer TextBase,
 // Whether a stop key of the editor's section D may begin within the start key's length after
 // Offset. An old parse that had the section start at Offset could not see such a key, one that
 // is in the section from further back can: the ends are equivalent, but what follows is not.
-bool stopMayFollow(TEngineHost* Vpad, const ParInfo& Par, Integer ParNb, Integer Offset,
+bool stopMayFollow(TEngineHost* Host, const ParInfo& Par, Integer ParNb, Integer Offset,
                    const DynInfoRec& D) {
   if (!IsSectionDyn(D)) return false;
-  TStartStopKeyList* list = Vpad->getStartStopKeys();
+  TStartStopKeyList* list = Host->getStartStopKeys();
   const Integer d = SectionOfKey(LevelKey(D));
   if (list == nullptr || d >= list->getCount()) return false;
   const StartStopInfo& def = *list->GetPointer(d);
@@ -383,23 +383,23 @@ bool stopMayFollow(TEngineHost* Vpad, const ParInfo& Par, Integer ParNb, Integer
   const bool rawKey = def.Attributes.Options.contains(woMatchCase) ||
                       caseNeutral(def.StopKey, list->getUpperCaseType());
   const Char* text =
-      rawKey ? Par.ParText : Vpad->GetUpText(const_cast<ParInfo*>(&Par), ParNb, Offset, end - Offset);
+      rawKey ? Par.ParText : Host->GetUpText(const_cast<ParInfo*>(&Par), ParNb, Offset, end - Offset);
   return findStopKey(std::u16string_view(def.StopKey.data(), std::size_t(sl)), text,
                      rawKey ? 0 : Offset, Par.ParText, len, Offset, end, def.StopLeftCheck,
-                     def.StopRightCheck, Vpad->getDelimiters()) >= 0;
+                     def.StopRightCheck, Host->getDelimiters()) >= 0;
 }
 
 // Whether the code after the stretch ending at N2Off ends what was in effect there before by a
 // stop key that began inside the stretch: it was found from how the stretch was parsed before.
 // The key's length is the one marked on the old end attribute or, for an end of the section in
 // effect, that of the section's stop key.
-bool oldStopReachesBack(TEngineHost* Vpad, const ParInfo& Par, Integer N2Off,
+bool oldStopReachesBack(TEngineHost* Host, const ParInfo& Par, Integer N2Off,
                         const DynInfoRec& OldFinal, const DynInfoRec& EndAttr) {
   const Integer k = FirstCodeAfter(Par, N2Off);
   if (k >= GetDynCount(Par)) return false;
   const Integer at = CodeAt(Par, k).DynOffset;
   const DynInfoRec* next = &CodeAt(Par, k);
-  TStartStopKeyList* list = Vpad->getStartStopKeys();
+  TStartStopKeyList* list = Host->getStartStopKeys();
   const StartStopInfo* def =
       IsSectionDyn(EndAttr) && list != nullptr && SectionOfKey(LevelKey(EndAttr)) < list->getCount()
           ? list->GetPointer(SectionOfKey(LevelKey(EndAttr)))
@@ -427,13 +427,13 @@ bool oldStopReachesBack(TEngineHost* Vpad, const ParInfo& Par, Integer N2Off,
 // ones after it, further from the key, keep nothing either). A restored section whose key
 // begins within the keyword (the section started anew there) keeps its own measure, and so do
 // the ones after it.
-void measureKeyRests(TEngineHost* Vpad, ParInfo& Par, Integer From) {
+void measureKeyRests(TEngineHost* Host, ParInfo& Par, Integer From) {
   const Integer below = beneathKeywords(Par, From);
   const DynInfoRec* key = below > 0 ? &CodeAt(Par, below - 1) : nullptr;
   const Integer reach = key != nullptr ? key->DynOffset + key->StartKlen : 0;
   Integer ownKey = -1;
   const DynInfoRec& under = AttrBefore(Par, below);
-  if (TStartStopKeyList* list = Vpad->getStartStopKeys();
+  if (TStartStopKeyList* list = Host->getStartStopKeys();
       list != nullptr && IsSectionDyn(under) && SectionOfKey(LevelKey(under)) < list->getCount()) {
     const StartStopInfo& def = *list->GetPointer(SectionOfKey(LevelKey(under)));
     ownKey = def.StartCheckLen + (def.StartRightCheck ? 1 : 0);
@@ -459,21 +459,21 @@ void measureKeyRests(TEngineHost* Vpad, ParInfo& Par, Integer From) {
 // Whether parsing the stretch StartOff..StopOff of the paragraph can find nothing at all, so
 // that the general loop may be skipped: no code from the stretch on, no section in effect, no
 // highlighter, and no character in reach that a start key of the editor's begins with.
-bool holdsNoSection(TEngineHost* Vpad, ParInfo& Par, Integer ParNb, Integer StartOff,
+bool holdsNoSection(TEngineHost* Host, ParInfo& Par, Integer ParNb, Integer StartOff,
                     Integer StopOff) {
-  if (Vpad->getHighlighter() != nullptr) return false;
+  if (Host->getHighlighter() != nullptr) return false;
   const Integer from = FirstCodeAfter(Par, StartOff - 1);
   if (from < GetDynCount(Par) || IsSectionDyn(AttrBefore(Par, beneathKeywords(Par, from))))
     return false;
-  TStartStopKeyList* list = Vpad->getStartStopKeys();
-  if (!Vpad->getApplyStartStopKeys() || list == nullptr || list->getCount() == 0) return true;
+  TStartStopKeyList* list = Host->getStartStopKeys();
+  if (!Host->getApplyStartStopKeys() || list == nullptr || list->getCount() == 0) return true;
   const TStartIndex& index = startIndexFor(*list);
   const Integer len = GetParLength(Par);
   const Integer reach = Integer(list->getLongestStartKey()) + 1;
   const Integer ws = std::max(StartOff - reach, 0);
   const Integer end = std::min(StopOff + 1, len);
   if (end <= ws) return true;
-  const Char* up = index.NeedsUpText ? Vpad->GetUpText(&Par, ParNb, ws, end - ws) : nullptr;
+  const Char* up = index.NeedsUpText ? Host->GetUpText(&Par, ParNb, ws, end - ws) : nullptr;
   return index.NextStart(Par.ParText, up, ws, ws, end) == end;
 }
 
@@ -489,19 +489,19 @@ bool EquivalentEndAttributes(const DynInfoRec& A, const DynInfoRec& B) {
 }
 
 static bool findStartInCall(TVexaNavigator* From, TVexaNavigator* Limit) {
-  TEngineHost* vpad = From->getHost();
-  if (vpad == nullptr) throw EVexapadError(SInternalError);
+  TEngineHost* host = From->getHost();
+  if (host == nullptr) throw EVexapadError(SInternalError);
   From->RightOfDyn();
   if (LevelOf(AttrBefore(*From->getPar(), beneathKeywords(*From->getPar(), From->getDynNb()))) >=
       MaxDynLevel)
     return false;
-  TStartStopKeyList* list = vpad->getStartStopKeys();
+  TStartStopKeyList* list = host->getStartStopKeys();
   const Integer ownSections = list != nullptr ? list->getCount() : 0;
-  if (vpad->getApplyStartStopKeys() && ownSections > 0) {
-    ensureChecks(vpad, *list);
-    if (findOwnStart(vpad, *list, From, Limit)) return true;
+  if (host->getApplyStartStopKeys() && ownSections > 0) {
+    ensureChecks(host, *list);
+    if (findOwnStart(host, *list, From, Limit)) return true;
   }
-  if (TVexaHighlighter* h = vpad->getHighlighter()) return h->FindStart(From, Limit, ownSections);
+  if (TVexaHighlighter* h = host->getHighlighter()) return h->FindStart(From, Limit, ownSections);
   return false;
 }
 
@@ -512,25 +512,25 @@ bool FindStart(TVexaNavigator* From, TVexaNavigator* Limit) {
 }
 
 static bool findStopInCall(TVexaNavigator* From, TVexaNavigator* Limit) {
-  TEngineHost* vpad = From->getHost();
-  if (vpad == nullptr) throw EVexapadError(SInternalError);
+  TEngineHost* host = From->getHost();
+  if (host == nullptr) throw EVexapadError(SInternalError);
   const Integer fromDyn = From->getDynNb();
   const Integer under = beneathKeywords(*From->getPar(), fromDyn);
   const DynInfoRec attr = AttrBefore(*From->getPar(), under);
   if (!IsLevelDyn(attr)) return false;
-  TStartStopKeyList* list = vpad->getStartStopKeys();
+  TStartStopKeyList* list = host->getStartStopKeys();
   const Integer ownSections = list != nullptr ? list->getCount() : 0;
   const SmallInt key = LevelKey(attr);
   if (!IsSectionDyn(attr) || SectionOfKey(key) >= ownSections) {
-    if (TVexaHighlighter* h = vpad->getHighlighter()) return h->FindStop(From, Limit, ownSections);
+    if (TVexaHighlighter* h = host->getHighlighter()) return h->FindStop(From, Limit, ownSections);
     return false;
   }
-  ensureChecks(vpad, *list);
+  ensureChecks(host, *list);
   const Integer d = SectionOfKey(key);
   const StartStopInfo& def = *list->GetPointer(d);
   const Integer sl = std::min<Integer>(def.StopLen, Integer(def.StopKey.size()));
 
-  TParagraphsList& pars = *vpad->getIParList();
+  TParagraphsList& pars = *host->getIParList();
   const Integer parNb = From->getParNumber();
   ParInfo* par = From->getPar();
   const Integer len = GetParLength(*par);
@@ -556,11 +556,11 @@ static bool findStopInCall(TVexaNavigator* From, TVexaNavigator* Limit) {
     const bool rawKey = def.Attributes.Options.contains(woMatchCase) ||
                         caseNeutral(def.StopKey, list->getUpperCaseType());
     const Char* raw = par->ParText;
-    const Char* text = rawKey ? raw : vpad->GetUpText(par, parNb, first, endLimit - first);
+    const Char* text = rawKey ? raw : host->GetUpText(par, parNb, first, endLimit - first);
     // The whole-word checks are waived only where the paragraph itself begins or ends.
     const Integer q = findStopKey(std::u16string_view(def.StopKey.data(), std::size_t(sl)),
                                   text, rawKey ? 0 : first, raw, len, first, endLimit,
-                                  def.StopLeftCheck, def.StopRightCheck, vpad->getDelimiters());
+                                  def.StopLeftCheck, def.StopRightCheck, host->getDelimiters());
     if (q >= 0) {
       stopEnd = q + sl;
       leftChecked = def.StopLeftCheck && q > 0;
@@ -573,7 +573,7 @@ static bool findStopInCall(TVexaNavigator* From, TVexaNavigator* Limit) {
     // The stop key belongs to the section: no code of what followed survives on it.
     const Integer first = std::max(fromDyn, FirstCodeAfter(*par, stopEnd - sl - 1));
     const Integer last = FirstCodeAfter(*par, stopEnd, first);
-    ExpandCollapsedCodes(vpad, parNb, first, last);
+    ExpandCollapsedCodes(host, parNb, first, last);
     EraseCodes(*par, first, last);
   }
 
@@ -618,10 +618,10 @@ bool FindStop(TVexaNavigator* From, TVexaNavigator* Limit) {
 }
 
 static void applyStartStopKeyListPInCall(TVexaNavigator* Start, TVexaNavigator* Stop, DynInfoRec& OldFinal) {
-  TEngineHost* vpad = Start->getHost();
-  if (vpad == nullptr) throw EVexapadError(SInternalError);
-  if (TStartStopKeyList* list = vpad->getStartStopKeys()) ensureChecks(vpad, *list);
-  TParagraphsList& pars = *vpad->getIParList();
+  TEngineHost* host = Start->getHost();
+  if (host == nullptr) throw EVexapadError(SInternalError);
+  if (TStartStopKeyList* list = host->getStartStopKeys()) ensureChecks(host, *list);
+  TParagraphsList& pars = *host->getIParList();
   const Integer parNb = Start->getParNumber();
   ParInfo* par = Start->getPar();
   const Integer len = GetParLength(*par);
@@ -637,7 +637,7 @@ static void applyStartStopKeyListPInCall(TVexaNavigator* Start, TVexaNavigator* 
   bool codesChanged = false;
   bool propagated = false;
   {
-    TScratchNavigators navs(vpad, 3);
+    TScratchNavigators navs(host, 3);
     TVexaNavigator* n1 = navs[0];
     TVexaNavigator* n2 = navs[1];
     TVexaNavigator* n3 = navs[2];
@@ -648,7 +648,7 @@ static void applyStartStopKeyListPInCall(TVexaNavigator* Start, TVexaNavigator* 
       Integer n2Off = stopOff;
 
       Integer stalled = 0;
-      const bool nothingToFind = holdsNoSection(vpad, *par, parNb, startOff, stopOff);
+      const bool nothingToFind = holdsNoSection(host, *par, parNb, startOff, stopOff);
       if (!nothingToFind) {
         placeLeft(n1, parNb, startOff);
         placeRight(n2, parNb, stopOff);
@@ -666,7 +666,7 @@ static void applyStartStopKeyListPInCall(TVexaNavigator* Start, TVexaNavigator* 
         Integer cut = from;
         while (cut < to && !IsUserRegion(CodeAt(*par, cut))) ++cut;
         if (cut > from) {
-          ExpandCollapsedCodes(vpad, parNb, from, cut);
+          ExpandCollapsedCodes(host, parNb, from, cut);
           EraseCodes(*par, from, cut);
           codesChanged = true;
         }
@@ -696,8 +696,8 @@ static void applyStartStopKeyListPInCall(TVexaNavigator* Start, TVexaNavigator* 
       const DynInfoRec endAttr = AttrBefore(*par, FirstCodeAfter(*par, n2Off));
       stopOff = n2Off;
       if (EquivalentEndAttributes(endAttr, OldFinal) &&
-          (n2Off == len || (!stopMayFollow(vpad, *par, parNb, n2Off, endAttr) &&
-                            !oldStopReachesBack(vpad, *par, n2Off, OldFinal, endAttr))))
+          (n2Off == len || (!stopMayFollow(host, *par, parNb, n2Off, endAttr) &&
+                            !oldStopReachesBack(host, *par, n2Off, OldFinal, endAttr))))
         break;
       if (n2Off != len) {
         // The stretch ends differently than before: what follows in the paragraph goes too.
@@ -724,7 +724,7 @@ static void applyStartStopKeyListPInCall(TVexaNavigator* Start, TVexaNavigator* 
     }
   }
 
-  measureKeyRests(vpad, *par, FirstCodeAfter(*par, stopOff));
+  measureKeyRests(host, *par, FirstCodeAfter(*par, stopOff));
   par->ParState += vppSSDone;
   // Parsing is known to be valid in order only as far as it was before this paragraph.
   Integer& lastParsed = pars.fLastStartStopParsed;
@@ -732,7 +732,7 @@ static void applyStartStopKeyListPInCall(TVexaNavigator* Start, TVexaNavigator* 
 
   if (codesChanged) {
     pars.fNoCompleteFormat = false;
-    InvalidateNavs(*vpad->getINavigators(), startPos, parNb);
+    InvalidateNavs(*host->getINavigators(), startPos, parNb);
   }
   ForgetCodeIndex(Start);
   placeRight(Stop, parNb, stopOff);
