@@ -11,12 +11,17 @@ endfunction()
 
 function(vexapad_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra)
-  # GCC 12 reports impossible sizes inside the standard library's string code once it inlines
-  # deeply (-O2 and up); the sanitizer builds check the real thing.
+  # GCC 12 reports impossible sizes inside the standard library's string code once it
+  # optimizes (release builds, and the thread-sanitizer build at -O1); the sanitizer builds
+  # check the real thing.
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
-    target_compile_options(${target} PRIVATE
-      $<$<NOT:$<CONFIG:Debug>>:-Wno-restrict -Wno-array-bounds -Wno-stringop-overflow
-                                -Wno-stringop-overread>)
+    set(false_positives -Wno-restrict -Wno-array-bounds -Wno-stringop-overflow
+                        -Wno-stringop-overread)
+    if(CMAKE_CXX_FLAGS MATCHES "-O[1-3s]")
+      target_compile_options(${target} PRIVATE ${false_positives})
+    else()
+      target_compile_options(${target} PRIVATE "$<$<NOT:$<CONFIG:Debug>>:${false_positives}>")
+    endif()
   endif()
   if(VEXAPAD_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
