@@ -20,6 +20,7 @@
 #include "highlighters/CPPHilit.h"
 #include "support/Baseline.h"
 #include "support/CLikeCorpus.h"
+#include "support/LoadText.h"
 
 using namespace vp;
 
@@ -62,17 +63,6 @@ const std::string& HeaderCorpus(std::size_t Megabytes) {
   return text;
 }
 
-void LoadText(TVexapad& Vpad, const std::string& Text) {
-  TParagraphsList& list = *Vpad.getIParList();
-  list.CleanUp();
-  TReadOnlyMemoryStream stream(Text.data(), Text.size());
-  TvpsLineBreak lineBreak = psbCRLF;
-  list.LoadFromStream(&stream, true, 0, false, lineBreak, nullptr, 0);
-  for (TVexaNavigator* nav : *Vpad.getINavigators()) {
-    nav->Invalidate();
-    nav->setPos(0);
-  }
-}
 
 struct TSetup {
   std::unique_ptr<TVexapad> Vpad = std::make_unique<TVexapad>(nullptr);
@@ -129,7 +119,7 @@ void WholeText(benchmark::State& state, std::size_t Megabytes, bool Cpp) {
   const std::string& text = HeaderCorpus(Megabytes);
   const double baseline = vpbench::MemcpySeconds(2 * text.size());
   auto setup = Cpp ? CppSetup() : EngineSetup();
-  LoadText(*setup->Vpad, text);
+  vpbench::LoadCorpus(*setup->Vpad, text, true);
   double seconds = 0;
   for (auto _ : state) {
     state.PauseTiming();
@@ -158,7 +148,7 @@ void WholeText(benchmark::State& state, std::size_t Megabytes, bool Cpp) {
 struct TEditedText {
   std::unique_ptr<TSetup> Setup = CppSetup();
   TEditedText() {
-    LoadText(*Setup->Vpad, HeaderCorpus(14));
+    vpbench::LoadCorpus(*Setup->Vpad, HeaderCorpus(14), true);
     HighlightAll(*Setup->Vpad);
   }
   TVexapad& Vpad() { return *Setup->Vpad; }

@@ -15,6 +15,7 @@
 #include "core/VPSupport.h"
 #include "editor/Vexapad.h"
 #include "support/Corpus.h"
+#include "support/LoadText.h"
 #include "toolkit/gui/Bitmap.h"
 #if defined(QT_GUI_LIB)
 #include "toolkit/qt/QtGraphics.h"
@@ -31,14 +32,6 @@ constexpr std::size_t ShortCount = 1'000'000;
 constexpr std::size_t ShortLength = 30;
 constexpr Integer Width = 600;
 
-void LoadInto(TVexapad& Memo, const std::string& Bytes) {
-  TParagraphsList& list = *Memo.getIParList();
-  list.CleanUp();
-  TReadOnlyMemoryStream stream(Bytes.data(), Bytes.size());
-  TvpsLineBreak lineBreak = psbCRLF;
-  list.LoadFromStream(&stream, false, 0, false, lineBreak, nullptr, 0);
-  for (TVexaNavigator* nav : *Memo.getINavigators()) nav->Invalidate();
-}
 
 // An editor laid out for a bitmap of the backend in use, in on-demand mode so that nothing
 // formats behind the benchmark's back.
@@ -62,7 +55,7 @@ const std::string& ShortCorpus() {
 // paragraph's width in one call and against a memcpy of the characters.
 void FormatShortParagraphs(benchmark::State& State) {
   TSetup setup;
-  LoadInto(setup.Memo, ShortCorpus());
+  vpbench::LoadCorpus(setup.Memo, ShortCorpus(), false);
   TParagraphsList& list = *setup.Memo.getIParList();
   const Integer count = list.getCount();
   TCanvas* canvas = setup.Bitmap.getCanvas();
@@ -111,7 +104,7 @@ void FormatShortParagraphs(benchmark::State& State) {
 void RetypeInLongParagraph(benchmark::State& State) {
   const std::size_t length = std::size_t(State.range(0));
   TSetup setup;
-  LoadInto(setup.Memo, vpbench::SingleParagraphCorpus(length, true));
+  vpbench::LoadCorpus(setup.Memo, vpbench::SingleParagraphCorpus(length, true), false);
   TParagraphsList& list = *setup.Memo.getIParList();
   setup.Memo.FormatNow(0, 0, false, true);
   TCanvas* canvas = setup.Bitmap.getCanvas();

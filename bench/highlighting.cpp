@@ -17,6 +17,7 @@
 #include "editor/Vexapad.h"
 #include "support/Baseline.h"
 #include "support/CLikeCorpus.h"
+#include "support/LoadText.h"
 
 using namespace vp;
 
@@ -52,17 +53,6 @@ std::unique_ptr<TVexapad> MakeEditor(std::size_t Keywords) {
   return vpad;
 }
 
-void LoadText(TVexapad& Vpad, const std::string& Text) {
-  TParagraphsList& list = *Vpad.getIParList();
-  list.CleanUp();
-  TReadOnlyMemoryStream stream(Text.data(), Text.size());
-  TvpsLineBreak lineBreak = psbCRLF;
-  list.LoadFromStream(&stream, true, 0, false, lineBreak, nullptr, 0);
-  for (TVexaNavigator* nav : *Vpad.getINavigators()) {
-    nav->Invalidate();
-    nav->setPos(0);
-  }
-}
 
 void HighlightAll(TVexapad& Vpad) {
   Vpad.DoDynParse(0, Vpad.getIParList()->getCount() - 1, false);
@@ -87,7 +77,7 @@ void FullHighlighting(benchmark::State& state, std::size_t Megabytes, std::size_
   const std::string& text = Corpus(Megabytes);
   const double baseline = vpbench::MemcpySeconds(2 * text.size());
   auto vpad = MakeEditor(Keywords);
-  LoadText(*vpad, text);
+  vpbench::LoadCorpus(*vpad, text, true);
   double seconds = 0;
   for (auto _ : state) {
     state.PauseTiming();
@@ -109,7 +99,7 @@ void FullHighlighting(benchmark::State& state, std::size_t Megabytes, std::size_
 struct TEditedText {
   std::unique_ptr<TVexapad> Vpad = MakeEditor(100);
   TEditedText() {
-    LoadText(*Vpad, Corpus(0));
+    vpbench::LoadCorpus(*Vpad, Corpus(0), true);
     HighlightAll(*Vpad);
   }
   TParagraphsList& List() const { return *Vpad->getIParList(); }
@@ -188,7 +178,7 @@ void LongKey(benchmark::State& state, TLongKeyKind Kind, bool Typing) {
     vpad->getStartStopKeys()->AddStartStopKey(u"<", key, {}, {vfsItalic}, 1, 0, NoColour,
                                               0x808080, false);
   const std::string utf8 = StringToUtf8(text);
-  LoadText(*vpad, utf8);
+  vpbench::LoadCorpus(*vpad, utf8, true);
   HighlightAll(*vpad);
   const double baseline = vpbench::MemcpySeconds(2 * text.size());
   const Integer at = Integer(text.size()) / 2;

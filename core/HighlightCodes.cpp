@@ -149,6 +149,21 @@ void ExpandCollapsedCodes(TEngineHost* Host, Integer ParNb, Integer From, Intege
   }
 }
 
+void LaySectionStart(TEngineHost* Host, Integer ParNb, Integer Pos, Integer KeyLen,
+                     const DynInfoRec& Code) {
+  ParInfo& par = *Host->getIParList()->getParPointers(ParNb);
+  const Integer first = FirstCodeAfter(par, Pos - 1);
+  const Integer last = FirstCodeAfter(par, Pos + KeyLen, first);
+  ExpandCollapsedCodes(Host, ParNb, first, last);
+  if (first < last && CodeAt(par, first).DynOffset == Pos) {
+    CodeRef(par, first) = Code;
+    EraseCodes(par, first + 1, last);
+  } else {
+    EraseCodes(par, first, last);
+    InsertCode(par, first, Code);
+  }
+}
+
 void ForgetCodeIndex(TVexaNavigator* Nav) { Nav->ForgetCodeIndex(); }
 
 void StandAt(TVexaNavigator* Nav, Integer ParNb, Integer Offset, bool RightOfCodes) {

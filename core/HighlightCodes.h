@@ -85,6 +85,13 @@ class TCodeWalk {
 void ForgetCodeIndex(TVexaNavigator* Nav);
 void StandAt(TVexaNavigator* Nav, Integer ParNb, Integer Offset, bool RightOfCodes);
 
+// Lays Code, the start of a section, at offset Pos of paragraph ParNb over its key of KeyLen
+// characters. The key's characters belong to the section alone: a code at the key's start is
+// replaced and the codes on the rest of the key go (collapsed sections among them expanded
+// first).
+void LaySectionStart(TEngineHost* Host, Integer ParNb, Integer Pos, Integer KeyLen,
+                     const DynInfoRec& Code);
+
 // Expands the collapsed sections that codes From..To-1 of paragraph ParNb belong to, before
 // those codes are removed: hidden paragraphs must not lose what can show them again.
 void ExpandCollapsedCodes(TEngineHost* Host, Integer ParNb, Integer From, Integer To);

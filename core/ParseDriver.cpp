@@ -74,7 +74,6 @@ void ResetHighlighting(TEngineHost& Host) {
   for (Integer i = 0; i < pars.getCount(); ++i) {
     ParInfo& par = *pars.getParPointers(i);
     par.ParState -= TParStates{vppSSDone, vppKeywDone};
-    MarkParUnformatted(pars, i);
     SetDynCount(par, 0);
     SetStartDynAttrib(par, nullptr, false);
   }
@@ -82,6 +81,7 @@ void ResetHighlighting(TEngineHost& Host) {
     if (nav != nullptr) nav->ForgetCodeAndLine();
   pars.fLastStartStopParsed = -1;
   pars.TextChanged();
+  // Every paragraph waits for formatting again.
   pars.MarkUnformatted();
 }
 

@@ -309,18 +309,7 @@ bool findOwnStart(TEngineHost* Host, TStartStopKeyList& List, TVexaNavigator* Fr
       code.KeyIndex[level] = entry;
       code.StartKlen = Word(d.StartCheckLen + (d.StartRightCheck ? 1 : 0));
       code.StopKLen = Word(d.StopLen);
-      // The key's characters belong to the section alone: the code at its start is replaced,
-      // the codes on the rest of the key go.
-      const Integer first = FirstCodeAfter(*par, pos - 1);
-      const Integer last = FirstCodeAfter(*par, pos + sl, first);
-      ExpandCollapsedCodes(Host, parNb, first, last);
-      if (first < last && CodeAt(*par, first).DynOffset == pos) {
-        CodeRef(*par, first) = code;
-        EraseCodes(*par, first + 1, last);
-      } else {
-        EraseCodes(*par, first, last);
-        InsertCode(*par, first, code);
-      }
+      LaySectionStart(Host, parNb, pos, sl, code);
       ForgetCodeIndex(From);
       placeRight(Limit, parNb, pos + sl);
       return true;

@@ -494,6 +494,9 @@ class TVexapad : public TCustomControl, public TEngineHost, public IvpEditAction
   void DestroyCaretNow();
   // The caret width the settings ask for.
   void ApplyCaretWidth();
+  // Lines laid out anew and shown from the text's start, scroll bars and caret width in step;
+  // OnVScroll reports it.
+  void ShowFromTheTop();
   // Saves the whole text and loads it back after Switch ran (which changes how the text is
   // read or written); positions, paragraph colours and wrap states and Modified survive.
   void ReloadText(const std::function<void()>& Switch, bool DiscardTrailingSpaces);

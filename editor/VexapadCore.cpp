@@ -146,6 +146,10 @@ void TVexapad::CreateHandle() {
   fLineBmp->SetSize(std::max(fLineWidth, Integer(1)), std::max(fLayout.LineHeight, Integer(1)));
   UpdateFontDependantFields();
   CreateFormatThread();
+  ShowFromTheTop();
+}
+
+void TVexapad::ShowFromTheTop() {
   Reformat();
   fLayout.LeftOrigin = 0;
   fLayout.TopOrigin = 0;
@@ -378,15 +382,7 @@ void TVexapad::CMFontChanged(TMessage& Message) {
   UpdateFontDependantFields();
   if (DisplayLive()) {
     RefreshView();
-    Reformat();
-    fLayout.LeftOrigin = 0;
-    fLayout.TopOrigin = 0;
-    fDisplayTop->setPos(0);
-    UpdateScrollBars();
-    ApplyCaretWidth();
-    SetScrollPos(getHandle(), SB_VERT, 0);
-    SetScrollPos(getHandle(), SB_HORZ, 0);
-    if (OnVScroll) OnVScroll(this);
+    ShowFromTheTop();
     if (!life.Alive()) return;
     if (fFocused) CreateCaretNow();
   } else {

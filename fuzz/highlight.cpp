@@ -13,7 +13,7 @@
 #include "support/Editor.h"
 #include "support/FuzzInput.h"
 #include "support/HighlightCodes.h"
-#include "support/Reparse.h"
+#include "core/TextReplace.h"
 
 using namespace vp;
 using namespace vpfuzz;

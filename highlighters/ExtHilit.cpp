@@ -929,16 +929,7 @@ bool TCustomExtHighlighter::FindStart(TVexaNavigator* From, TVexaNavigator* Limi
           code.KeyIndex[level] = entry;
           code.StartKlen = Word(d.StartCheckLen + (d.StartRightCheck ? 1 : 0));
           code.StopKLen = Word(d.StopLen);
-          const Integer firstCode = FirstCodeAfter(*par, pos - 1);
-          const Integer lastCode = FirstCodeAfter(*par, pos + sl, firstCode);
-          ExpandCollapsedCodes(host, parNb, firstCode, lastCode);
-          if (firstCode < lastCode && CodeAt(*par, firstCode).DynOffset == pos) {
-            CodeRef(*par, firstCode) = code;
-            EraseCodes(*par, firstCode + 1, lastCode);
-          } else {
-            EraseCodes(*par, firstCode, lastCode);
-            InsertCode(*par, firstCode, code);
-          }
+          LaySectionStart(host, parNb, pos, sl, code);
           ForgetCodeIndex(From);
           StandAt(Limit, parNb, pos + sl, true);
           found = true;

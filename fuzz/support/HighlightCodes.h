@@ -1,41 +1,19 @@
-// The attribute codes of a paragraph written out readably, and the field-by-field comparison
-// of highlighting after edits with highlighting from scratch.
+// The field-by-field comparison of highlighting after edits with highlighting from scratch,
+// and the codes written out readably (shared with the tests).
 #pragma once
 
 #include <string>
 
 #include "core/HighlightCodes.h"
 #include "core/KeywordApply.h"
+#include "tests/core/support/CodeText.h"
 #include "support/Check.h"
 
 namespace vpfuzz {
 using namespace vp;
 
-// "." back to plain text, "K<k>" a keyword region, "S<d>" a section of definition d, "U" an
-// application's region, "A" any other attribute; levels above 0 follow as "^<level>".
-inline std::string CodeKind(const DynInfoRec& D) {
-  if (!IsExtendedDyn(D)) return ".";
-  if (IsUserRegion(D)) return "U";
-  if (!IsLevelDyn(D)) return "A";
-  const SmallInt key = LevelKey(D);
-  std::string s(1, key >= 0 ? 'K' : 'S');
-  s.append(std::to_string(key >= 0 ? Integer(key) : SectionOfKey(key)));
-  if (D.Level > 0) s.append(1, '^').append(std::to_string(D.Level));
-  return s;
-}
-
-// "offset:kind" items, after the carried-in attribute in brackets when there is one.
-inline std::string Codes(const ParInfo& Par) {
-  std::string s;
-  const DynInfoRec& carried = *GetStartDynAttrib(Par);
-  if (IsExtendedDyn(carried)) s.append(1, '[').append(CodeKind(carried)).append(1, ']');
-  for (Integer i = 0; i < GetDynCount(Par); ++i) {
-    const DynInfoRec& d = CodeAt(Par, i);
-    if (!s.empty()) s.append(1, ' ');
-    s.append(std::to_string(d.DynOffset)).append(1, ':').append(CodeKind(d));
-  }
-  return s;
-}
+using vptest::CodeKind;
+using vptest::Codes;
 
 // The first field in which A and B differ with both values, or empty. StopKLen is left out:
 // it marks whichever code was in effect when a stop key was last found, so it depends on the

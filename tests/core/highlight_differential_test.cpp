@@ -1,15 +1,15 @@
 // Highlighting after edits against highlighting from scratch: random edits of a text full of
 // section keys and keywords go through the store's insertion and are parsed again the way the
-// text-change pipeline does it (ReparsePipeline.h), with the rest left to the lazy drivers; at
+// text-change pipeline does it (core/TextReplace.h), with the rest left to the lazy drivers; at
 // random moments the text is parsed to its end and every paragraph's codes must equal those of
-// a fresh editor that loaded the same text. The store's invariants are checked after every
+// a fresh host that loaded the same text. The store's invariants are checked after every
 // step.
 #include <gtest/gtest.h>
 
 #include <random>
 
 #include "support/HighlightTestSupport.h"
-#include "support/ReparsePipeline.h"
+#include "core/TextReplace.h"
 #include "support/StoreTestSupport.h"
 
 namespace vptest {

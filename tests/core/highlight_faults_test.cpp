@@ -6,7 +6,7 @@
 #include <functional>
 
 #include "support/HighlightTestSupport.h"
-#include "support/ReparsePipeline.h"
+#include "core/TextReplace.h"
 #include "support/StoreTestSupport.h"
 
 namespace vptest {

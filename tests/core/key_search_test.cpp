@@ -9,7 +9,7 @@
 
 #include "core/KeyMatcher.h"
 #include "support/HighlightTestSupport.h"
-#include "support/ReparsePipeline.h"
+#include "core/TextReplace.h"
 #include "support/StoreTestSupport.h"
 
 namespace vptest {

@@ -5,7 +5,7 @@
 #include <functional>
 
 #include "support/HighlightTestSupport.h"
-#include "support/ReparsePipeline.h"
+#include "core/TextReplace.h"
 #include "toolkit/rtl/UpperCase.h"
 
 namespace vptest {
