@@ -10,6 +10,7 @@
 
 #include "core/CollapsibleBlocks.h"
 #include "core/InsertBuf.h"
+#include "core/support/TextModel.h"
 #include "support/BlockTestSupport.h"
 #include "support/ControlFixture.h"
 #include "support/StoreTestSupport.h"
@@ -434,66 +435,6 @@ TEST_F(InsertBufTest, LargeEditsMoveRecordsAcrossChunks) {
 
 // --- Random edits against a plain string model ------------------------------------------------
 
-// The text as one string with CR LF breaks and the codes by whole-text position.
-struct TextModel {
-  UnicodeString Text;
-  std::multimap<Integer, Integer> Codes;  // position -> context
-  std::size_t Dropped = 0;                 // codes the last replacement removed
-
-  static bool isBlank(Char c) { return c == u' ' || c == u'\t'; }
-  bool atParEnd(Integer p) const { return p >= Integer(Text.size()) || Text[std::size_t(p)] == 13; }
-  Integer parStart(Integer p) const {
-    while (p > 0 && Text[std::size_t(p - 1)] != 10) --p;
-    return p;
-  }
-
-  // The replacement InsertBuf makes: returns the start the range ends up with and the length
-  // of what was inserted.
-  std::pair<Integer, Integer> Replace(Integer a, Integer b, const UnicodeString& t, bool Trim,
-                                      bool CheckFormat, bool StaticFormat) {
-    std::vector<UnicodeString> pieces(1);
-    for (std::size_t i = 0; i < t.size(); ++i) {
-      const Char c = t[i];
-      if (c != 13 && c != 10) {
-        pieces.back() += c;
-        continue;
-      }
-      if (i + 1 < t.size() && (t[i + 1] == 13 || t[i + 1] == 10) && t[i + 1] != c) ++i;
-      pieces.emplace_back();
-    }
-    if (Trim) {
-      if (pieces.size() > 1 && std::all_of(pieces[0].begin(), pieces[0].end(), isBlank))
-        while (a > parStart(a) && isBlank(Text[std::size_t(a - 1)])) --a;
-      const bool endsPar = atParEnd(b);
-      for (std::size_t j = 0; j < pieces.size(); ++j) {
-        if (j + 1 == pieces.size() && !endsPar) break;
-        while (!pieces[j].empty() && isBlank(pieces[j].back())) pieces[j].pop_back();
-      }
-    }
-    UnicodeString inserted;
-    for (std::size_t j = 0; j < pieces.size(); ++j) inserted += (j ? u"\r\n" : u"") + pieces[j];
-    if (StaticFormat && CheckFormat) {
-      TVexaFontStyles f;
-      for (Char c : t) XORStyleCode(f, c);
-      for (Integer i = a; i < b; ++i) XORStyleCode(f, Text[std::size_t(i)]);
-      const std::pair<TVexaFontStyle, Char> order[] = {{vfsUnderline, 21}, {vfsItalic, 1},
-                                                       {vfsBold, 2}, {vfsHighlight, 3},
-                                                       {vfsAltFont, 4}};
-      for (auto [style, code] : order)
-        if (f.contains(style)) inserted += code;
-    }
-    Text.replace(std::size_t(a), std::size_t(b - a), inserted);
-    const Integer change = Integer(inserted.size()) - (b - a);
-    std::multimap<Integer, Integer> kept;
-    for (auto [pos, context] : Codes) {
-      if (pos < a) kept.emplace(pos, context);
-      else if (pos > b) kept.emplace(pos + change, context);
-    }
-    Dropped = Codes.size() - kept.size();
-    Codes = std::move(kept);
-    return {a, Integer(inserted.size())};
-  }
-};
 
 // Codes at one position may come in either order.
 std::multiset<std::pair<Integer, Integer>> Sorted(const std::multimap<Integer, Integer>& Codes) {
@@ -527,7 +468,7 @@ TEST_F(InsertBufTest, RandomEditsMatchAStringModel) {
     const bool staticFormat = seed % 3 == 0;
     LoadText(u"one two\r\nthree\r\n\r\nfour five six\r\nseven");
     Pars().setStaticFormat(staticFormat);
-    TextModel model{WholeText(Pars()), {}};
+    TTextModel model{WholeText(Pars()), {}};
     Integer nextContext = 1;
     // A position not between CR and LF.
     auto position = [&]() {
@@ -548,7 +489,7 @@ TEST_F(InsertBufTest, RandomEditsMatchAStringModel) {
         const bool trim = pick(0, 3) == 0;
         const bool check = pick(0, 1) == 1;
         const Integer before = Integer(model.Text.size());
-        TextModel next = model;
+        TTextModel next = model;
         const auto [start, length] = next.Replace(a, b, t, trim, check, staticFormat);
 
         // What the new paragraphs must carry in: the attribute and static style in effect where
