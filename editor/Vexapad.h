@@ -495,6 +495,9 @@ class TVexapad : public TCustomControl, public TEngineHost, public IvpEditAction
   void InsertBlock(const UnicodeString& Block);
   // Shows the caret at Position without changing the selection (the drop point of a drag).
   void MoveCp(Integer Position);
+  // The caret at Pos with Len characters selected after it (before it when negative), both
+  // clamped to the text: a selection made by the program.
+  void SelectRange(Integer Pos, Integer Len) { PlaceSelection(Pos, Len); }
 
   // The string views of the text and the encoding their stream operations remember.
   TVexaLinesStrings* getLines();

@@ -256,16 +256,23 @@ void TVexapad::SetDynText(Integer Start, Integer Stop, const UnicodeString& DTex
   if (chars.find(Char(0)) != UnicodeString::npos) throw EDynTextError();
   if (Int64(getCharCount()) - std::abs(Int64(Stop) - Start) + length > MaxInt) throw ETextTooLong();
 
-  // The selection keeps its text: its ends move with the edit.
-  auto savedStart = std::make_unique<TVexaNavigator>(this);
-  auto savedStop = std::make_unique<TVexaNavigator>(this);
-  savedStart->Assign(*fSelStart);
-  savedStop->Assign(*fSelStop);
+  // The selection keeps its text: an end after the range moves with it, one inside keeps its
+  // distance from the range's start as far as the new text reaches.
+  const Integer lo = std::clamp(std::min(Start, Stop), Integer(0), getCharCount());
+  const Integer hi = std::clamp(std::max(Start, Stop), Integer(0), getCharCount());
+  const Integer savedStart = fSelStart->getPos();
+  const Integer savedStop = fSelStop->getPos();
   const Integer savedLength = fSelLen;
+  Integer newLength = hi - lo;
   TLifeToken life = LifeToken();
   auto restore = [&] {
-    const Integer a = savedStart->getPos();
-    const Integer b = savedStop->getPos();
+    auto map = [&](Integer P) {
+      if (P <= lo) return P;
+      if (P >= hi) return P + newLength - (hi - lo);
+      return lo + std::min(P - lo, newLength);
+    };
+    const Integer a = map(savedStart);
+    const Integer b = map(savedStop);
     if (savedLength < 0)
       PlaceSelection(b, a - b);
     else
@@ -273,8 +280,6 @@ void TVexapad::SetDynText(Integer Start, Integer Stop, const UnicodeString& DTex
   };
   BeginUpdate();
   try {
-    const Integer lo = std::clamp(std::min(Start, Stop), Integer(0), getCharCount());
-    const Integer hi = std::clamp(std::max(Start, Stop), Integer(0), getCharCount());
     fBlockSelection = false;
     PlaceSelection(lo, hi - lo);
     // Stands inside the replaced range: it ends at the start of the inserted text.
@@ -284,6 +289,7 @@ void TVexapad::SetDynText(Integer Start, Integer Stop, const UnicodeString& DTex
     if (!life.Alive()) return;
     const Integer insStart = inserted->getPos();
     const Integer insEnd = fSelStart->getPos();
+    newLength = insEnd - lo;
     for (const TDynRecord& r : records) {
       DynInfoRec code = r.Code;
       if (code.DynStyle & DynStartBit) {
