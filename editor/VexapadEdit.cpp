@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/Formatter.h"
+#include "core/EditorUpdateLock.h"
 #include "core/HighlightCodes.h"
 #include "core/InsertBuf.h"
 #include "core/KeywordApply.h"
@@ -138,24 +139,15 @@ void TVexapad::ReplaceColumnBlock() {
   const Integer leftCol = std::min(fBlockStartCol, fBlockStopCol);
   const Integer rightCol = std::max(fBlockStartCol, fBlockStopCol);
   const bool codes = getStaticFormat();
-  BeginUpdate();
-  try {
+  UnderUpdateLock(*this, [&] {
     for (Integer p = firstPar; p <= lastPar; ++p) {
       const ParInfo& par = *fParagraphs->getParPointers(p);
       const Integer from = ColToOffset(par, leftCol, fLayout.TabStops, codes);
       const Integer to = ColToOffset(par, rightCol, fLayout.TabStops, codes);
-      const Integer base = par.StartOffset;
-      PlaceSelection(base + from, to - from);
+      PlaceSelection(getPargrphOffset(p) + from, to - from);
       SetSelTextBuf(nullptr);
     }
-  } catch (...) {
-    try {
-      EndUpdate();
-    } catch (...) {
-    }
-    throw;
-  }
-  EndUpdate();
+  });
 }
 
 // Every attached navigator but the selection ends follows the text: before the replaced range
@@ -223,11 +215,9 @@ bool TVexapad::FixReparseRange(bool RemovedDyn, DynInfoRec D) {
   auto widenWholeCodes = [&] {
     // A content-dependent code of the application's: the stretch between the codes around
     // the edit, within the paragraph (the engine parses one paragraph's stretch).
-    const Integer parStart = fformnav1->getPar()->StartOffset;
-    fformnav1->BackToDyn(parStart);
+    fformnav1->BackToDyn(getPargrphOffset(fformnav1->getParNumber()));
     TVexaNavigator& stop = *fformnav2;
-    const ParInfo& par = *stop.getPar();
-    stop.ForwardToDyn(par.StartOffset + GetParLength(par));
+    stop.ForwardToDyn(getPargrphOffset(stop.getParNumber()) + GetParLength(*stop.getPar()));
   };
   if (RemovedDyn) {
     pars.fNoCompleteFormat = false;
@@ -312,7 +302,7 @@ void TVexapad::StripCancellingPairs(Integer FirstPar, Integer LastPar) {
           ++j;
           continue;
         }
-        const Integer base = par.StartOffset;
+        const Integer base = getPargrphOffset(p);
         PlaceSelection(base + j, 1);
         SetSelTextBuf(nullptr);
         PlaceSelection(base + k - 1, 1);
@@ -434,7 +424,7 @@ void TVexapad::FormatModified(bool Live) {
   pars.fTrueLineCount += trueChange;
   pars.fVisibleLineCount += visibleChange;
   const Integer shownChange = visibleChange + pars.fModLinesOffset;
-  InvalidateNavs(fNavigators, par->StartOffset, last);
+  InvalidateNavs(fNavigators, getPargrphOffset(modStart), last);
   if (fStartLineSelection >= 0) fStartLineSelection = -1;
 
   if (!Live) return;
@@ -505,10 +495,8 @@ void TVexapad::InsertBlock(const UnicodeString& Block) {
     lines.emplace_back();
   }
   if (lines.size() > 1 && lines.back().empty()) lines.pop_back();
-  TLifeToken life = LifeToken();
   const bool codes = getStaticFormat();
-  BeginUpdate();
-  try {
+  UnderUpdateLock(*this, [&] {
     // The caret's column, the virtual columns beyond the line end included.
     const Integer firstPar = fcp->getParNumber();
     const Integer column =
@@ -520,28 +508,16 @@ void TVexapad::InsertBlock(const UnicodeString& Block) {
       if (p >= getParagraphCount()) {
         PlaceSelection(getCharCount(), 0);
         SetSelTextBuf(u"\r\n");
-        if (!life.Alive()) return;
       }
       const ParInfo& par = *fParagraphs->getParPointers(p);
       const Integer offset = ColToOffset(par, column, fLayout.TabStops, codes);
       const Integer missing = ColToExtra(par, column, fLayout.TabStops, codes);
       const UnicodeString text = UnicodeString(std::size_t(std::max(missing, Integer(0))), u' ') + lines[i];
-      PlaceSelection(par.StartOffset + offset, 0);
+      PlaceSelection(getPargrphOffset(p) + offset, 0);
       fExtraCols.clear();
       SetSelTextBuf(text.c_str());
-      if (!life.Alive()) return;
     }
-  } catch (...) {
-    if (life.Alive()) {
-      try {
-        EndUpdate();
-      } catch (...) {
-      }
-    }
-    throw;
-  }
-  EndUpdate();
-  if (!life.Alive()) return;
+  });
   if (keep) {
     const Integer a = keptStart->getPos();
     const Integer b = keptStop->getPos();

@@ -229,8 +229,9 @@ TLineRange LineRange(TVexapad& Memo, Integer Index) {
   const Integer lineNb = std::clamp(Index - par->StartLine, Integer(0), view.getCount() - 1);
   const LineInfo line = view.getItems(lineNb);
   const Integer len = GetParLength(*par);
-  return {par->StartOffset + std::clamp(line.Start, Integer(0), len),
-          par->StartOffset + std::clamp(line.Stop, Integer(0), len),
+  const Integer start = Memo.getPargrphOffset(parNb);
+  return {start + std::clamp(line.Start, Integer(0), len),
+          start + std::clamp(line.Stop, Integer(0), len),
           lineNb == view.getCount() - 1, parNb == Memo.getParagraphCount() - 1};
 }
 

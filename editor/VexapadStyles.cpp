@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "core/EditorUpdateLock.h"
 #include "core/HighlightCodes.h"
 #include "core/KeywordApply.h"
 #include "core/VPSupport.h"
@@ -30,28 +31,15 @@ void TVexapad::ToggleStyle(Char Code) {
   fNoCheckFormat = true;
   // An empty selection gets an adjacent pair, which must survive.
   if (length == 0) fInStripCodes = true;
-  TLifeToken life = LifeToken();
   try {
-    BeginUpdate();
-    try {
-      setSelText(text);
-    } catch (...) {
-      fNoCheckFormat = check;
-      fInStripCodes = strip;
-      EndUpdate();
-      throw;
-    }
+    UnderUpdateLock(*this, [&] { setSelText(text); });
+  } catch (...) {
     fNoCheckFormat = check;
     fInStripCodes = strip;
-    EndUpdate();
-  } catch (...) {
-    if (life.Alive()) {
-      fNoCheckFormat = check;
-      fInStripCodes = strip;
-    }
     throw;
   }
-  if (!life.Alive()) return;
+  fNoCheckFormat = check;
+  fInStripCodes = strip;
   const Integer size = Integer(text.size());
   if (length > 0)
     PlaceSelection(start, size);
@@ -99,8 +87,7 @@ void TVexapad::SetDynStyle(TVexaNavigator* Start, TVexaNavigator* Stop, TVexaFon
 void TVexapad::ClearStyle(Integer Pos) {
   ftmpnav1->setPos(Pos);
   if ((ftmpnav1->getDynAttr().DynStyle & DynStartBit) == 0) return;
-  BeginUpdate();
-  try {
+  UnderUpdateLock(*this, [&] {
     ftmpnav1->ExpandAllLevels();
     // From the code that starts the attribute to the next code, or the end of the text.
     ftmpnav1->RightOfDyn();
@@ -110,20 +97,12 @@ void TVexapad::ClearStyle(Integer Pos) {
       if (!ftmpnav2->ForwardToDyn(getCharCount())) ftmpnav2->setPos(getCharCount());
       LayUserCode(ftmpnav1, ftmpnav2, DynInfoRec{}, true);
     }
-  } catch (...) {
-    try {
-      EndUpdate();
-    } catch (...) {
-    }
-    throw;
-  }
-  EndUpdate();
+  });
 }
 
 void TVexapad::ClearStyleRange(Integer FromRange, Integer ToRange) {
   if (ToRange < FromRange) std::swap(FromRange, ToRange);
-  BeginUpdate();
-  try {
+  UnderUpdateLock(*this, [&] {
     ftmpnav1->setPos(FromRange);
     ftmpnav2->setPos(FromRange);
     const Integer to = std::clamp(ToRange, Integer(0), getCharCount());
@@ -148,14 +127,7 @@ void TVexapad::ClearStyleRange(Integer FromRange, Integer ToRange) {
       ftmpnav2->setPos(end);
       if (end > FromRange) LayUserCode(ftmpnav1, ftmpnav2, DynInfoRec{}, true);
     }
-  } catch (...) {
-    try {
-      EndUpdate();
-    } catch (...) {
-    }
-    throw;
-  }
-  EndUpdate();
+  });
 }
 
 // --- Dynamic text ------------------------------------------------------------------------------
@@ -202,9 +174,10 @@ UnicodeString TVexapad::DynText(Integer Start, Integer Stop) {
   const Integer firstPar = ftmpnav1->getParNumber();
   for (Integer p = firstPar; p < pars.getCount(); ++p) {
     const ParInfo& par = *pars.getParPointers(p);
-    if (par.StartOffset >= hi && p > firstPar) break;
+    const Integer start = getPargrphOffset(p);
+    if (start >= hi && p > firstPar) break;
     for (Integer k = 0; k < GetDynCount(par); ++k) {
-      const Integer pos = par.StartOffset + CodeAt(par, k).DynOffset;
+      const Integer pos = start + CodeAt(par, k).DynOffset;
       if (pos < lo || pos >= hi) continue;
       records.push_back({CodeAt(par, k), pos - lo});
     }
@@ -264,7 +237,6 @@ void TVexapad::SetDynText(Integer Start, Integer Stop, const UnicodeString& DTex
   const Integer savedStop = fSelStop->getPos();
   const Integer savedLength = fSelLen;
   Integer newLength = hi - lo;
-  TLifeToken life = LifeToken();
   auto restore = [&] {
     auto map = [&](Integer P) {
       if (P <= lo) return P;
@@ -278,42 +250,34 @@ void TVexapad::SetDynText(Integer Start, Integer Stop, const UnicodeString& DTex
     else
       PlaceSelection(a, b - a);
   };
-  BeginUpdate();
   try {
-    fBlockSelection = false;
-    PlaceSelection(lo, hi - lo);
-    // Stands inside the replaced range: it ends at the start of the inserted text.
-    auto inserted = std::make_unique<TVexaNavigator>(this);
-    inserted->setPos(lo);
-    SetSelTextBuf(chars.c_str());
-    if (!life.Alive()) return;
-    const Integer insStart = inserted->getPos();
-    const Integer insEnd = fSelStart->getPos();
-    newLength = insEnd - lo;
-    for (const TDynRecord& r : records) {
-      DynInfoRec code = r.Code;
-      if (code.DynStyle & DynStartBit) {
-        code.Level = -1;
-        code.DynStyle &= Byte(~DynContentBit);
+    UnderUpdateLock(*this, [&] {
+      fBlockSelection = false;
+      PlaceSelection(lo, hi - lo);
+      // Stands inside the replaced range: it ends at the start of the inserted text.
+      auto inserted = std::make_unique<TVexaNavigator>(this);
+      inserted->setPos(lo);
+      SetSelTextBuf(chars.c_str());
+      const Integer insStart = inserted->getPos();
+      const Integer insEnd = fSelStart->getPos();
+      newLength = insEnd - lo;
+      for (const TDynRecord& r : records) {
+        DynInfoRec code = r.Code;
+        if (code.DynStyle & DynStartBit) {
+          code.Level = -1;
+          code.DynStyle &= Byte(~DynContentBit);
+        }
+        const Integer from = std::min(insStart + r.Offset, insEnd);
+        if (from >= insEnd) continue;
+        ftmpnav1->setPos(from);
+        ftmpnav2->setPos(insEnd);
+        LayUserCode(ftmpnav1, ftmpnav2, code, false);
       }
-      const Integer from = std::min(insStart + r.Offset, insEnd);
-      if (from >= insEnd) continue;
-      ftmpnav1->setPos(from);
-      ftmpnav2->setPos(insEnd);
-      LayUserCode(ftmpnav1, ftmpnav2, code, false);
-    }
+    });
   } catch (...) {
-    if (life.Alive()) {
-      try {
-        EndUpdate();
-      } catch (...) {
-      }
-      restore();
-    }
+    restore();
     throw;
   }
-  EndUpdate();
-  if (!life.Alive()) return;
   restore();
 }
 

@@ -318,7 +318,7 @@ void TVexapad::ReloadText(const std::function<void()>& Switch, bool DiscardTrail
   auto mapped = [&](Integer Par, Integer Offset) {
     const Integer p = std::clamp(Par, Integer(0), pars.getCount() - 1);
     const ParInfo& par = *pars.getParPointers(p);
-    return par.StartOffset + std::clamp(Offset, Integer(0), GetParLength(par));
+    return getPargrphOffset(p) + std::clamp(Offset, Integer(0), GetParLength(par));
   };
   for (const TKept& k : navs) {
     const Integer p = std::clamp(k.Par, Integer(0), pars.getCount() - 1);
@@ -331,7 +331,7 @@ void TVexapad::ReloadText(const std::function<void()>& Switch, bool DiscardTrail
     else
       off = std::min(off, len);
     k.Nav->Invalidate();
-    k.Nav->setPos(par.StartOffset + off);
+    k.Nav->setPos(getPargrphOffset(p) + off);
   }
   fcp = caretAtStart ? fSelStart : fSelStop;
   fSelLen = caretAtStart ? fSelStop->getPos() - fSelStart->getPos()
