@@ -29,7 +29,7 @@ using Clock = std::chrono::steady_clock;
 constexpr TColor NoColour = 0x1FFFFFFF;
 constexpr std::size_t MillionLines = 1'000'000;
 constexpr std::size_t MB = 1'000'000;
-constexpr int Samples = 2000;
+constexpr int Samples = 600;
 
 double Micros(Clock::duration D) { return std::chrono::duration<double, std::micro>(D).count(); }
 
@@ -180,12 +180,15 @@ void BM_Paste10MB(benchmark::State& State) {
   const std::string bytes = vpbench::CLikeCorpus(10 * MB);
   const UnicodeString text(bytes.begin(), bytes.end());
   const Integer pos = EditPos(memo, ParOf(memo, 1));
-  double paste = 0, remove = 0;
+  double paste = 0, remove = 0, store = 0;
   for (auto _ : State) {
     paste = PipelineReplaceMicros(memo, pos, 0, text.c_str());
     remove = PipelineReplaceMicros(memo, pos, Integer(text.size()), nullptr);
+    store = StoreReplaceMicros(memo, pos, 0, text.c_str());
+    PipelineReplaceMicros(memo, pos, Integer(text.size()), nullptr);
   }
   State.counters["paste_ms"] = paste / 1000;
+  State.counters["store_paste_ms"] = store / 1000;
   State.counters["delete_ms"] = remove / 1000;
   State.counters["memcpy_ms"] = vpbench::MemcpySeconds(text.size() * 2) * 1000;
 }
