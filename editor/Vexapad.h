@@ -443,7 +443,8 @@ class TVexapad : public TCustomControl, public TEngineHost, public IvpEditAction
   // Selects everything, replaces it by Text, caret to 0 and, unless locked, the view at the top.
   void SetTextBuf(const Char* Text);
   UnicodeString getText();
-  void setText(const UnicodeString& Value) { SetTextBuf(Value.c_str()); }
+  // A NUL in Value becomes NullReplacement, or ends the text when that is NUL (as in a load).
+  void setText(const UnicodeString& Value);
   // The selected characters, or the column block's rows joined by CR LF.
   UnicodeString getSelText();
   // Puts the virtual columns before Value when the options ask for them, then replaces the

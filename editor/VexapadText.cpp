@@ -80,15 +80,24 @@ UnicodeString TVexapad::getSelText() {
   return text;
 }
 
-void TVexapad::setSelText(const UnicodeString& Value) {
-  if (fOptions.contains(vpoPutExtraSpaces) && !(fBlockSelection && fSelLen != 0) &&
-      !fExtraCols.empty()) {
-    const UnicodeString text = fExtraCols + Value;
-    SetSelTextBuf(text.c_str());
-    return;
-  }
-  SetSelTextBuf(Value.c_str());
+namespace {
+// A NUL inside a string becomes the null replacement when there is one; otherwise the text ends
+// there, as it does when a stream is loaded.
+UnicodeString WithoutNuls(UnicodeString Text, Char NullReplacement) {
+  if (NullReplacement != 0) std::replace(Text.begin(), Text.end(), Char(0), NullReplacement);
+  return Text;
 }
+}  // namespace
+
+void TVexapad::setSelText(const UnicodeString& Value) {
+  UnicodeString text = WithoutNuls(Value, fNull);
+  if (fOptions.contains(vpoPutExtraSpaces) && !(fBlockSelection && fSelLen != 0) &&
+      !fExtraCols.empty())
+    text = fExtraCols + text;
+  SetSelTextBuf(text.c_str());
+}
+
+void TVexapad::setText(const UnicodeString& Value) { SetTextBuf(WithoutNuls(Value, fNull).c_str()); }
 
 void TVexapad::SetTextBuf(const Char* Text) {
   TLifeToken life = LifeToken();

@@ -8,6 +8,7 @@
 
 #include "core/support/StoreTestSupport.h"
 #include "editor/support/EditorFixture.h"
+#include "toolkit/gui/Window.h"
 
 using namespace vp;
 using vptest::EditorFixture;
@@ -447,6 +448,55 @@ TEST_F(TextChangesTest, ReloadingForAnOptionKeepsCodesTextAndUserAttributes) {
   EXPECT_EQ(Text(), u"a\x02\x02" u"b\r\ncd");
   EXPECT_EQ(std::get<1>(Looks(*Memo)[3]), 7);
   EXPECT_EQ(std::get<1>(Looks(*Memo)[4]), 0);
+  Memo->CheckIntegrity();
+}
+
+TEST_F(TextChangesTest, TypingRepaintsItsLineAndEnterMovesTheLinesBelow) {
+  Memo->setWordWrap(false);
+  Memo->HandleNeeded();
+  UnicodeString text;
+  for (int i = 0; i < 30; ++i) text += u"line\r\n";
+  Memo->setText(text);
+  const HWND h = Memo->getHandle();
+  const Integer lh = Memo->getLineHeightRT();
+  ValidateRect(h, nullptr);
+  Replace(Memo->getPargrphOffset(2) + 1, 0, u"x");
+  TRect r;
+  ASSERT_TRUE(GetUpdateRect(h, &r, false));
+  EXPECT_EQ(r.Top, 2 * lh);
+  EXPECT_EQ(r.Bottom, 3 * lh);  // that line alone
+  ValidateRect(h, nullptr);
+  Replace(Memo->getPargrphOffset(2) + 1, 0, u"\r\n");
+  ASSERT_TRUE(GetUpdateRect(h, &r, false));
+  EXPECT_EQ(r.Top, 2 * lh);  // the two lines of the split, and the strip the move uncovered
+  EXPECT_GE(r.Bottom, 4 * lh);
+  EXPECT_LT(r.Bottom, Memo->getClientHeight());
+  EXPECT_EQ(Memo->getLineCount(), 32);
+}
+
+TEST_F(TextChangesTest, BadTextsGiveSoundResults) {
+  // A NUL ends a text unless it has a replacement, as in a load.
+  Memo->setText(UnicodeString(u"ab\0cd", 5));
+  EXPECT_EQ(Text(), u"ab");
+  Memo->setNullReplacement(u'?');
+  Memo->setText(UnicodeString(u"ab\0cd", 5));
+  EXPECT_EQ(Text(), u"ab?cd");
+  // Lone breaks of both kinds, lone surrogates and every style code are text like any other.
+  Memo->setStaticFormat(true);
+  const UnicodeString odd = u"a\rb\nc\n\rd\x01\x02\x03\x04\x15" + UnicodeString(1, Char(0xDC00)) +
+                            UnicodeString(1, Char(0xD800));
+  Replace(0, Memo->getCharCount(), odd);
+  EXPECT_EQ(Memo->getParagraphCount(), 4);
+  // The style codes toggled every style on: closing codes follow, so that nothing after it
+  // changes style.
+  EXPECT_EQ(Memo->getParsArray(3), odd.substr(7) + u"\x15\x01\x02\x03\x04");
+  // One paragraph longer than the compact form holds, edited in its middle.
+  Memo->setWordWrap(false);
+  const UnicodeString huge(70'000, u'z');
+  Memo->setText(huge);
+  Replace(35'000, 3, u"\r\nab");
+  EXPECT_EQ(Memo->getParagraphCount(), 2);
+  EXPECT_EQ(Memo->getCharCount(), 70'001);
   Memo->CheckIntegrity();
 }
 
