@@ -18,6 +18,7 @@
 #include "editor/Vexapad.h"
 #include "support/Baseline.h"
 #include "support/CLikeCorpus.h"
+#include "support/CLikeHighlighting.h"
 #include "support/Corpus.h"
 #include "toolkit/gui/Window.h"
 
@@ -26,7 +27,6 @@ using namespace vp;
 namespace {
 
 using Clock = std::chrono::steady_clock;
-constexpr TColor NoColour = 0x1FFFFFFF;
 constexpr std::size_t MillionLines = 1'000'000;
 constexpr std::size_t MB = 1'000'000;
 constexpr int Samples = 600;
@@ -43,16 +43,7 @@ TPercentiles Percentiles(std::vector<double> V) {
 
 std::unique_ptr<TVexapad> MakeEditor() {
   auto vpad = std::make_unique<TVexapad>(nullptr);
-  TStartStopKeyList& sections = *vpad->getStartStopKeys();
-  sections.AddStartStopKey(u"/*", u"*/", {}, {vfsItalic}, 1, 0, NoColour, 0x808080, false);
-  sections.AddStartStopKey(u"//", u"", {}, {vfsItalic}, 2, 0, NoColour, 0x808080, true);
-  sections.AddStartStopKey(u"\"", u"\"", {}, {}, 3, 0, NoColour, 0x0000C0, true);
-  sections.AddStartStopKey(u"'", u"'", {}, {}, 4, 0, NoColour, 0x0000C0, true);
-  TKeywordList& keywords = *vpad->getKeywords();
-  keywords.BeginUpdate();
-  for (const std::string& w : vpbench::CLikeKeywords(100))
-    keywords.AddKeyWord(Utf8ToString(w), {woWholeWordsOnly}, {vfsBold}, 10, 0, NoColour, 0xC00000);
-  keywords.EndUpdate();
+  vpbench::AddCLikeHighlighting(*vpad, 100);
   vpad->SetBounds(0, 0, 800, 600);
   vpad->HandleNeeded();
   vpad->Perform(WM_SETFOCUS, 0, 0);
