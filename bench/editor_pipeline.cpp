@@ -173,10 +173,13 @@ void BM_Paste10MB(benchmark::State& State) {
   const Integer pos = EditPos(memo, ParOf(memo, 1));
   double paste = 0, remove = 0, store = 0;
   for (auto _ : State) {
-    paste = PipelineReplaceMicros(memo, pos, 0, text.c_str());
-    remove = PipelineReplaceMicros(memo, pos, Integer(text.size()), nullptr);
-    store = StoreReplaceMicros(memo, pos, 0, text.c_str());
-    PipelineReplaceMicros(memo, pos, Integer(text.size()), nullptr);
+    // Twice each, the second time measured: the first paste also pays for fresh pages.
+    for (int round = 0; round < 2; ++round) {
+      store = StoreReplaceMicros(memo, pos, 0, text.c_str());
+      PipelineReplaceMicros(memo, pos, Integer(text.size()), nullptr);
+      paste = PipelineReplaceMicros(memo, pos, 0, text.c_str());
+      remove = PipelineReplaceMicros(memo, pos, Integer(text.size()), nullptr);
+    }
   }
   State.counters["paste_ms"] = paste / 1000;
   State.counters["store_paste_ms"] = store / 1000;
