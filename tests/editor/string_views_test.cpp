@@ -3,6 +3,7 @@
 // with and without byte-order marks, bad bytes, and the form-file storage.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <random>
 #include <string>
@@ -199,6 +200,17 @@ TEST_F(StringViewsTest, FilesCarryTheirEncodingAndMark) {
   TMemoryStream bare;
   pars.SaveToStream(&bare);
   EXPECT_EQ(Contents(bare), cases[0].Bytes.substr(3));
+  // A file the same way: the editor remembers the encoding.
+  const std::string path = ::testing::TempDir() + "vexapad_views_utf8.txt";
+  pars.setWriteBOM(true);
+  pars.SaveToFile(Utf8ToString(path));
+  TMemoryStream file;
+  file.LoadFromFile(Utf8ToString(path));
+  EXPECT_EQ(Contents(file), cases[0].Bytes);
+  Memo->Clear();
+  pars.LoadFromFile(Utf8ToString(path));
+  EXPECT_EQ(Text(), cases[0].Text);
+  std::remove(path.c_str());
 }
 
 TEST_F(StringViewsTest, ACodePageFileIsConvertedWithItsCodePage) {
