@@ -4,6 +4,7 @@
 // VEXAPAD_RANDOM_STEPS.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <random>
 
@@ -132,6 +133,39 @@ TEST_F(EditScriptTest, EditsKeepTheTextAndTheStoreSound) {
     Run(seed, Steps(150), false);
     if (HasFatalFailure()) return;
   }
+}
+
+// With the window shown the end of modifications formats, scrolls and repaints as well; the
+// editor is narrow, so that wrapped lines come and go.
+TEST_F(EditScriptTest, EditsWithTheWindowShown) {
+  Memo->SetBounds(0, 0, 60, 120);
+  Memo->HandleNeeded();
+  Memo->setUpdateMode(umImmediate);
+  Run(3, Steps(120), false);
+  // What the edits left formatted is what formatting from scratch gives.
+  TParagraphsList& pars = *Memo->getIParList();
+  auto lines = [&] {
+    std::vector<std::vector<std::pair<Integer, Integer>>> all;
+    for (Integer p = 0; p < pars.getCount(); ++p) {
+      TLinesList view;
+      view.LLPar = pars.getParPointers(p);
+      std::vector<std::pair<Integer, Integer>> l;
+      if (view.LLPar->ParState.contains(vppFormatted))
+        for (Integer i = 0; i < view.getCount(); ++i)
+          l.emplace_back(view.getItems(i).Start, view.getItems(i).Stop);
+      all.push_back(l);
+    }
+    return all;
+  };
+  const auto edited = lines();
+  // The check sees wrapped paragraphs.
+  EXPECT_TRUE(std::any_of(edited.begin(), edited.end(), [](const auto& l) { return l.size() > 1; }));
+  Memo->FormatNow(0, pars.getCount() - 1, false, true);
+  const auto fresh = lines();
+  for (std::size_t p = 0; p < edited.size(); ++p)
+    if (!edited[p].empty()) {
+      EXPECT_EQ(edited[p], fresh[p]) << "paragraph " << p;
+    }
 }
 
 TEST_F(EditScriptTest, EditsWithTrailingBlanksDiscarded) {
