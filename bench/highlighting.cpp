@@ -17,6 +17,7 @@
 #include "editor/Vexapad.h"
 #include "support/Baseline.h"
 #include "support/CLikeCorpus.h"
+#include "support/CLikeHighlighting.h"
 #include "support/LoadText.h"
 
 using namespace vp;
@@ -39,20 +40,9 @@ const std::string& Corpus(std::size_t Megabytes) {
 
 std::unique_ptr<TVexapad> MakeEditor(std::size_t Keywords) {
   auto vpad = std::make_unique<TVexapad>(nullptr);
-  TStartStopKeyList& sections = *vpad->getStartStopKeys();
-  sections.AddStartStopKey(u"/*", u"*/", {}, {vfsItalic}, 1, 0, NoColour, 0x808080, false);
-  sections.AddStartStopKey(u"//", u"", {}, {vfsItalic}, 2, 0, NoColour, 0x808080, true);
-  sections.AddStartStopKey(u"\"", u"\"", {}, {}, 3, 0, NoColour, 0x0000C0, true);
-  sections.AddStartStopKey(u"'", u"'", {}, {}, 4, 0, NoColour, 0x0000C0, true);
-  TKeywordList& keywords = *vpad->getKeywords();
-  keywords.BeginUpdate();
-  for (const std::string& w : vpbench::CLikeKeywords(Keywords))
-    keywords.AddKeyWord(Utf8ToString(w), {woWholeWordsOnly}, {vfsBold}, 10, 0, NoColour,
-                        0xC00000);
-  keywords.EndUpdate();
+  vpbench::AddCLikeHighlighting(*vpad, Keywords);
   return vpad;
 }
-
 
 void HighlightAll(TVexapad& Vpad) {
   Vpad.DoDynParse(0, Vpad.getIParList()->getCount() - 1, false);
