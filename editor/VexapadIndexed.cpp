@@ -364,7 +364,6 @@ void TVexapad::CutToClipboard() {}
 void TVexapad::CopyToClipboard() {}
 void TVexapad::PasteFromClipboard() {}
 void TVexapad::ClearSelection() {}
-void TVexapad::ScrollInView() {}
 void TVexapad::Undo() {}
 void TVexapad::Redo() {}
 
