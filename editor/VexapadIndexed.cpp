@@ -202,6 +202,7 @@ void TVexapad::setSelPar(Integer Value) {
 }
 
 void TVexapad::PlaceSelection(Integer Pos, Integer Len) {
+  RepaintSelection();  // the old band goes
   const Integer count = getCharCount();
   const Integer caret = std::clamp(Pos, Integer(0), count);
   const Integer other = Integer(std::clamp<Int64>(Int64(caret) + Len, 0, count));
@@ -209,6 +210,7 @@ void TVexapad::PlaceSelection(Integer Pos, Integer Len) {
   fSelStop->setPos(std::max(caret, other));
   fcp = other >= caret ? fSelStart : fSelStop;
   fSelLen = other - caret;
+  RepaintSelection();
   UpdateCaret();
 }
 

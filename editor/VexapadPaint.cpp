@@ -251,7 +251,8 @@ Integer TVexapad::OffsetX(Integer ParNb, Integer LineIdx, Integer Offset) {
 }
 
 void TVexapad::SelectionBand(TLinePaint& P) {
-  const bool shown = (fSelLen != 0 || fBlockSelection) && (!fHideSelection || fFocused);
+  const bool any = fSelStart->getPos() != fSelStop->getPos() || fBlockSelection;
+  const bool shown = any && (!fHideSelection || fFocused);
   if (!shown || !P.Screen) return;
   P.Colour = fOptions.contains(vpoWindowsSelColors);
   const LineInfo& l = P.Line;

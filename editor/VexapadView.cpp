@@ -31,7 +31,8 @@ TRect LineRows(Integer First, Integer Last, Integer LineHeight, Integer TopOrigi
 }  // namespace
 
 void TVexapad::RepaintSelection() {
-  if (!DisplayLive() || (fSelLen == 0 && !fBlockSelection)) return;
+  const bool any = fSelStart->getPos() != fSelStop->getPos() || fBlockSelection;
+  if (!DisplayLive() || !any) return;
   const Integer first = fSelStart->getVisibleLineNumber();
   const Integer last = fSelStop->getVisibleLineNumber();
   TRect r = LineRows(first, last, fLayout.LineHeight, fLayout.TopOrigin, getClientWidth());
