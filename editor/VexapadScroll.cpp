@@ -18,11 +18,22 @@ constexpr Int64 ScrollRange = 32760;
 // Keyboard and scroll-bar scrolls closer together than this do not animate.
 constexpr Cardinal RepeatedScrollMs = 201;
 // A smooth scroll never takes longer than this, whatever ScrollTime says.
-constexpr Integer MaxSmoothMs = 5000;
+constexpr Integer MaxSmoothMs = 2000;
 // Beyond 16 bits the window is repainted rather than moved.
 constexpr Int64 MaxMove = 32767;
 
 Integer ClampInt(Int64 V) { return Integer(std::clamp<Int64>(V, MinInt, MaxInt)); }
+
+// The thumb position of a scroll message: its 16 bits, unsigned, or the bar's own 32-bit track
+// position when that is the one the message carries.
+Int64 ThumbPosition(HWND Window, Integer Bar, WPARAM WParam) {
+  const Word pos = Word(HiWord(WParam));
+  TScrollInfo si;
+  si.fMask = SIF_TRACKPOS;
+  if (GetScrollInfo(Window, Bar, si) && Word(si.nTrackPos) == pos && si.nTrackPos >= 0)
+    return si.nTrackPos;
+  return pos;
+}
 
 // Raises a flag of a control for a scope, also when the scope is left by an exception; a
 // control destroyed meanwhile is not touched.
@@ -403,10 +414,7 @@ void TVexapad::WMVSCROLL(TMessage& Message) {
         break;
       case SB_THUMBTRACK: {
         // The 16-bit position of the message, or the bar's own 32-bit one.
-        TScrollInfo si;
-        si.fMask = SIF_TRACKPOS;
-        Int64 pos = Word(HiWord(Message.WParam));
-        if (GetScrollInfo(getHandle(), SB_VERT, si)) pos = si.nTrackPos;
+        const Int64 pos = ThumbPosition(getHandle(), SB_VERT, Message.WParam);
         target = pos * fVScrollfact;
         if (fOptions.contains(vpoNoFineScroll))
           target = (target * 2 + lh) / (2 * lh) * lh;
@@ -463,10 +471,7 @@ void TVexapad::WMHSCROLL(TMessage& Message) {
         target = std::min(left + w - step, std::max(rightmost, left));
         break;
       case SB_THUMBTRACK: {
-        TScrollInfo si;
-        si.fMask = SIF_TRACKPOS;
-        Int64 pos = Word(HiWord(Message.WParam));
-        if (GetScrollInfo(getHandle(), SB_HORZ, si)) pos = si.nTrackPos;
+        const Int64 pos = ThumbPosition(getHandle(), SB_HORZ, Message.WParam);
         target = pos * fHScrollFact;
         atOnce = true;
         break;

@@ -52,7 +52,10 @@ class PaintingTest : public ViewFixture {
 
 // A random script: every step changes the state the way the library's own entry points do and
 // lets the window repaint what they invalidated; the pixels must then be those of a full repaint.
-TEST_F(PaintingTest, IncrementalPaintsMatchAFullRepaint) {
+// With and without word wrap, with and without a scrolling background picture.
+class PaintingScript : public PaintingTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(PaintingScript, IncrementalPaintsMatchAFullRepaint) {
   const char* env = std::getenv("VEXAPAD_PAINT_STEPS");
   const int steps = env != nullptr ? std::max(1, std::atoi(env)) : 16;
   TVexapad other(nullptr);  // takes the focus away
@@ -62,8 +65,8 @@ TEST_F(PaintingTest, IncrementalPaintsMatchAFullRepaint) {
                                   clBlue);
   Memo->getKeywords()->AddKeyWord(u"gamma", {}, TVexaFontStyles{vfsItalic}, 0, crDefault,
                                   clNone, clRed);
-  for (int config = 0; config < 4; ++config) {
-    SCOPED_TRACE("config " + std::to_string(config));
+  {
+    const int config = GetParam();
     const bool wrap = config % 2 == 0;
     std::mt19937 rng(1234u + unsigned(config));
     auto pick = [&](int n) { return int(rng() % unsigned(n)); };
@@ -140,6 +143,8 @@ TEST_F(PaintingTest, IncrementalPaintsMatchAFullRepaint) {
     }
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(WrapAndPicture, PaintingScript, ::testing::Values(0, 1, 2, 3));
 
 // Which colour a run's text and background get, strongest first: the selection (colour mode,
 // focused), the attribute's own colours (the paragraph's foreground and, with
