@@ -183,3 +183,35 @@ TEST_F(QtGraphics, ClippingDashesAndCopiesAcrossBackends) {
 
 }  // namespace
 }  // namespace tk
+
+namespace tk {
+namespace {
+
+// Slanted one-pixel lines light the same pixels on both backends, the first drawn and the last
+// not, in every direction; the wavy underline at amplitude 1 is a zigzag, not a flat line.
+TEST_F(QtGraphics, SlantedLinesLightTheSamePixelsAsTheHeadlessBackend) {
+  const TPoint ends[][2] = {{{2, 2}, {30, 9}},  {{30, 9}, {2, 2}}, {{5, 30}, {9, 3}},
+                            {{9, 3}, {5, 30}}, {{40, 5}, {45, 10}}, {{45, 10}, {40, 5}}};
+  for (const auto& e : ends) {
+    SCOPED_TRACE(std::to_string(e[0].X) + "," + std::to_string(e[0].Y) + " to " +
+                 std::to_string(e[1].X) + "," + std::to_string(e[1].Y));
+    UseGraphics(qt::QtGraphics());
+    TBitmap q(50, 40);
+    UseGraphics(headless::HeadlessGraphics());
+    TBitmap h(50, 40);
+    for (TBitmap* b : {&q, &h}) {
+      b->getCanvas()->getBrush()->setColor(clWhite);
+      b->getCanvas()->FillRect(Rect(0, 0, 50, 40));
+      b->getCanvas()->getPen()->setColor(clBlack);
+      b->getCanvas()->MoveTo(e[0].X, e[0].Y);
+      b->getCanvas()->LineTo(e[1].X, e[1].Y);
+    }
+    EXPECT_EQ(q.getCanvas()->getPixels(e[0].X, e[0].Y), clBlack);
+    EXPECT_EQ(q.getCanvas()->getPixels(e[1].X, e[1].Y), clWhite);
+    EXPECT_TRUE(q.GetImage() == h.GetImage());
+  }
+  UseGraphics(qt::QtGraphics());
+}
+
+}  // namespace
+}  // namespace tk

@@ -217,21 +217,18 @@ void TQtPainterDevice::DrawStroke(const TStroke& Stroke, TColor Rgb, TRop2 Rop) 
     for (const TRect& r : rects) p.fillRect(toQRect(r), color);
     return;
   }
+  if (Stroke.Width <= 1) {
+    // Qt's own thin lines drop the first pixel or draw the last depending on the direction:
+    // the pixels are the ones every backend lights.
+    std::vector<TPoint> pixels;
+    ThinStrokePixels(Stroke, pixels);
+    for (const TPoint& px : pixels) p.fillRect(QRect(px.X, px.Y, 1, 1), color);
+    return;
+  }
   QPen pen(color);
   pen.setCapStyle(Qt::FlatCap);
   pen.setJoinStyle(Qt::MiterJoin);
-  if (Stroke.Width <= 1) {
-    pen.setWidth(0);  // cosmetic, one pixel
-    const TDashPattern dash = DashPatternOf(Stroke.Style);
-    if (dash.Count > 0) {
-      QList<qreal> pattern;
-      for (Integer i = 0; i < dash.Count; ++i) pattern << qreal(dash.Lengths[i]);
-      pen.setDashPattern(pattern);
-      pen.setDashOffset(Stroke.PatternOffset);
-    }
-  } else {
-    pen.setWidth(Stroke.Width);
-  }
+  pen.setWidth(Stroke.Width);
   p.setPen(pen);
   p.setBrush(Qt::NoBrush);
   p.drawLine(QPointF(Stroke.From.X + 0.5, Stroke.From.Y + 0.5),
