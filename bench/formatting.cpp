@@ -17,9 +17,7 @@
 #include "support/Corpus.h"
 #include "support/LoadText.h"
 #include "toolkit/gui/Bitmap.h"
-#if defined(QT_GUI_LIB)
-#include "toolkit/qt/QtGraphics.h"
-#endif
+#include "support/WithQt.h"
 
 using namespace vp;
 
@@ -154,15 +152,6 @@ void RetypeInLongParagraph(benchmark::State& State) {
   State.counters["x_whole_par"] = perEdit / whole;
 }
 
-#if defined(QT_GUI_LIB)
-// The same on real fonts: the Qt backend makes the bitmap and measures.
-void WithQt(benchmark::State& State, void (*Body)(benchmark::State&)) {
-  tk::TBackend qt = tk::CurrentBackend();
-  qt.Graphics = &tk::qt::QtGraphics();
-  tk::TBackendScope scope(qt);
-  Body(State);
-}
-#endif
 
 }  // namespace
 
@@ -174,9 +163,9 @@ BENCHMARK(RetypeInLongParagraph)
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
 #if defined(QT_GUI_LIB)
-BENCHMARK_CAPTURE(WithQt, FormatShortParagraphs_qt, FormatShortParagraphs)
+BENCHMARK_CAPTURE(vpbench::WithQt, FormatShortParagraphs_qt, FormatShortParagraphs)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(WithQt, RetypeInLongParagraph_qt, RetypeInLongParagraph)
+BENCHMARK_CAPTURE(vpbench::WithQt, RetypeInLongParagraph_qt, RetypeInLongParagraph)
     ->Arg(10'000)
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);

@@ -23,7 +23,6 @@ constexpr Byte HighlightStyle = 1 << vfsHighlight;
 constexpr Int64 Coord16 = 32767;
 
 Integer Clamp16(Int64 V) { return Integer(std::clamp<Int64>(V, -Coord16 - 1, Coord16)); }
-Integer ClampInt(Int64 V) { return Integer(std::clamp<Int64>(V, MinInt, MaxInt)); }
 
 // A colour of a paragraph or an attribute that says "none" (-1 or clNone).
 bool NoColor(TColor C) { return IsNoColor(C); }
@@ -125,7 +124,7 @@ void TVexapad::Paint() {
 
   if (r < visible) {
     if (r == 0 && topOrigin < 0) {
-      const TRect band = Rect(area.Left, area.Top, area.Right, ClampInt(-topOrigin));
+      const TRect band = Rect(area.Left, area.Top, area.Right, ClampToInteger(-topOrigin));
       BackgroundFill(canvas, band, color, pw, ph, band.Top, fFixedBMPBackground, picture);
     }
     fPaintNav->setVisibleLineNumber(Integer(r));
@@ -134,7 +133,7 @@ void TVexapad::Paint() {
     TLinesList view;
     for (Int64 i = r; i <= q && i < visible; ++i) {
       ParInfo* par = pars.getParPointers(parNb);
-      const Integer row = ClampInt(i * lh - topOrigin);
+      const Integer row = ClampToInteger(i * lh - topOrigin);
       PaintLine(bmp, parNb, lineIdx, 0, Integer(fLayout.LeftMargin - fLayout.LeftOrigin),
                 fLineWidth, true);
       if (fCollpsHandler != nullptr) {
@@ -159,7 +158,7 @@ void TVexapad::Paint() {
     below = std::max<Int64>(area.Top, Int64(visible) * lh - topOrigin);
   }
   if (below < area.Bottom) {
-    const TRect rest = Rect(area.Left, ClampInt(std::max<Int64>(below, area.Top)), area.Right,
+    const TRect rest = Rect(area.Left, ClampToInteger(std::max<Int64>(below, area.Top)), area.Right,
                             area.Bottom);
     BackgroundFill(canvas, rest, color, pw, ph, rest.Top, fFixedBMPBackground, picture);
   }
@@ -167,7 +166,7 @@ void TVexapad::Paint() {
   const TPenData savedPen = canvas->getPen()->getData();
   if (!NoColor(fEndOfTextPen->getColor()) && r <= visible && visible <= q) {
     const Integer y =
-        ClampInt(fEndOfTextPen->getWidth() / 2 + Int64(visible) * lh - topOrigin);
+        ClampToInteger(fEndOfTextPen->getWidth() / 2 + Int64(visible) * lh - topOrigin);
     canvas->setPen(fEndOfTextPen.get());
     canvas->MoveTo(0, y);
     canvas->LineTo(area.Right, y);
@@ -182,7 +181,7 @@ void TVexapad::Paint() {
       const Int64 period = std::max(DashPatternOf(fRightLinePen->getStyle()).Period(), Integer(1));
       const Int64 phase = ((topOrigin + area.Top) % period + period) % period;
       canvas->setPen(fRightLinePen.get());
-      canvas->MoveTo(Integer(x), ClampInt(Int64(area.Top) - phase));
+      canvas->MoveTo(Integer(x), ClampToInteger(Int64(area.Top) - phase));
       canvas->LineTo(Integer(x), area.Bottom);
     }
   }
@@ -382,7 +381,7 @@ void TVexapad::PaintLine(TCanvas* DC, Integer ParNb, Integer LineIdx, Integer To
     // The window row of this line, for the picture.
     fPaintNav->setParNumber(ParNb);
     fPaintNav->setParLine(P.LineIdx);
-    const Integer y = ClampInt(Int64(fPaintNav->getVisibleLineNumber()) * lh - fLayout.TopOrigin);
+    const Integer y = ClampToInteger(Int64(fPaintNav->getVisibleLineNumber()) * lh - fLayout.TopOrigin);
     if (!NoColor(P.ParBack))
       BackgroundFill(DC, r, P.ParBack, 0, 0, y, false, false);
     else
@@ -402,7 +401,7 @@ void TVexapad::PaintLine(TCanvas* DC, Integer ParNb, Integer LineIdx, Integer To
 
   // Justification: set at the line's start, or where it starts after a tab.
   const TJustification j = LineJustification(fLayout, Width, line);
-  const Integer extra = j.Active ? ClampInt(Int64(j.Quotient) * line.Spaces + j.Remainder) : 0;
+  const Integer extra = j.Active ? ClampToInteger(Int64(j.Quotient) * line.Spaces + j.Remainder) : 0;
   bool justifying = false;
   DC->SetTextJustification(0, 0);
   if (j.Active && line.JustifyStart <= line.Start) {
@@ -426,7 +425,7 @@ void TVexapad::PaintLine(TCanvas* DC, Integer ParNb, Integer LineIdx, Integer To
     while (stop > line.Start && (text[stop - 1] == SpaceChar || text[stop - 1] == TabChar)) --stop;
 
   const Integer baseline = Top + fLayout.LineBase;
-  TPoint pt{ClampInt(P.LineX), baseline};
+  TPoint pt{ClampToInteger(P.LineX), baseline};
   const Integer maxX = Screen ? fLineWidth : MaxInt;
   const Integer chunk = std::max(fLayout.MaxOneShotChars, Integer(1));
   const bool showSpaces = fShowNonPrintChars.contains(vpNPSpace);
@@ -437,7 +436,7 @@ void TVexapad::PaintLine(TCanvas* DC, Integer ParNb, Integer LineIdx, Integer To
   auto endWavy = [&] {
     if (wavyFrom < 0) return;
     DC->setPen(fSpecUnderlinePen.get());
-    WavyLine(DC, ClampInt(wavyFrom), pt.X, Top + fWavyLinePos, fWavyLineAmplitude);
+    WavyLine(DC, ClampToInteger(wavyFrom), pt.X, Top + fWavyLinePos, fWavyLineAmplitude);
     DC->MoveTo(pt.X, pt.Y);
     wavyFrom = -1;
   };
@@ -509,7 +508,7 @@ void TVexapad::PaintLine(TCanvas* DC, Integer ParNb, Integer LineIdx, Integer To
         DC->ExtTextOut(pt.X, pt.Y, 0, nullptr, &TabMark, 1);
         DC->SetBkMode(mode);
       }
-      pt.X = ClampInt(tabEnd);
+      pt.X = ClampToInteger(tabEnd);
       DC->MoveTo(pt.X, pt.Y);
       ++i;
       continue;
@@ -551,7 +550,7 @@ void TVexapad::PaintLine(TCanvas* DC, Integer ParNb, Integer LineIdx, Integer To
     DC->MoveTo(pt.X, pt.Y);
     DC->ExtTextOut(pt.X, pt.Y, 0, nullptr, &ReturnMark, 1);
     if (markSelected && !P.Colour) P.BandRight = std::max<Int64>(P.BandRight, Int64(pt.X) + size.cx);
-    pt.X = ClampInt(Int64(pt.X) + size.cx);
+    pt.X = ClampToInteger(Int64(pt.X) + size.cx);
   }
   if (P.Band && !P.Colour && P.BandRight > P.BandLeft)
     DC->InvertRect(Rect(Clamp16(P.BandLeft), Top, Clamp16(P.BandRight), Top + lh));
@@ -594,8 +593,8 @@ void TVexapad::DrawLines(Integer StartLine, Integer StopLine, TCanvas* Canvas, T
   Integer lineIdx = fPaintNav->getParLine();
   for (Integer i = StartLine; i <= StopLine; ++i) {
     const Integer top =
-        ClampInt(Int64(Pos.Y) + std::llround(double(i - StartLine) * double(VertSpacing)));
-    PaintLine(Canvas, parNb, lineIdx, top, ClampInt(Int64(fLayout.LeftMargin) + Pos.X), width,
+        ClampToInteger(Int64(Pos.Y) + std::llround(double(i - StartLine) * double(VertSpacing)));
+    PaintLine(Canvas, parNb, lineIdx, top, ClampToInteger(Int64(fLayout.LeftMargin) + Pos.X), width,
               false);
     if (++lineIdx >= GetLineCount(*pars.getParPointers(parNb))) {
       lineIdx = 0;

@@ -22,7 +22,6 @@ constexpr Integer MaxSmoothMs = 2000;
 // Beyond 16 bits the window is repainted rather than moved.
 constexpr Int64 MaxMove = 32767;
 
-Integer ClampInt(Int64 V) { return Integer(std::clamp<Int64>(V, MinInt, MaxInt)); }
 
 // The thumb position of a scroll message: its 16 bits, unsigned, or the bar's own 32-bit track
 // position when that is the one the message carries.
@@ -97,14 +96,14 @@ void TVexapad::SetTopLeft(Integer NewTopOrigin, Integer NewLeftOrigin, Integer S
   const Int64 dy = Int64(oldTop) - NewTopOrigin;
   auto topLine = [lh](Integer Top) { return std::max(Top / lh, Integer(0)); };
   if (dx != 0) {
-    fCaretX = ClampInt(fCaretX + dx);
+    fCaretX = ClampToInteger(fCaretX + dx);
     fLayout.LeftOrigin = NewLeftOrigin;
     if (live && fHScrollBar) SetScrollPos(getHandle(), SB_HORZ, NewLeftOrigin / fHScrollFact);
   }
   if (dy != 0) {
     fLayout.TopOrigin = NewTopOrigin;
     fDisplayTop->setVisibleLineNumber(topLine(NewTopOrigin));
-    fCaretY = ClampInt(fCaretY + dy);
+    fCaretY = ClampToInteger(fCaretY + dy);
     if (live && fVScrollBar) SetScrollPos(getHandle(), SB_VERT, NewTopOrigin / fVScrollfact);
   }
   if (!live || (dx == 0 && dy == 0)) return;
@@ -159,8 +158,8 @@ void TVexapad::SetTopLeft(Integer NewTopOrigin, Integer NewLeftOrigin, Integer S
         sx = step(dx * dt / time, remX);
         sy = step(dy * dt / time, remY);
       }
-      fLayout.LeftOrigin = ClampInt(fLayout.LeftOrigin - sx);
-      fLayout.TopOrigin = ClampInt(fLayout.TopOrigin - sy);
+      fLayout.LeftOrigin = ClampToInteger(fLayout.LeftOrigin - sx);
+      fLayout.TopOrigin = ClampToInteger(fLayout.TopOrigin - sy);
       if (sy != 0) fDisplayTop->setVisibleLineNumber(topLine(fLayout.TopOrigin));
       ScrollClient(Integer(sx), Integer(sy));
       Update();
@@ -169,7 +168,7 @@ void TVexapad::SetTopLeft(Integer NewTopOrigin, Integer NewLeftOrigin, Integer S
       // Painting formats the lines it shows, which moves later lines: the target stays on the
       // text it was on.
       if (dy != 0 && NewTopOrigin >= 0)
-        NewTopOrigin = ClampInt(Int64(fScrollNav->getVisibleLineNumber()) * lh + targetRest);
+        NewTopOrigin = ClampToInteger(Int64(fScrollNav->getVisibleLineNumber()) * lh + targetRest);
       if (ScTime > 0) {
         rx -= sx;
         ry -= sy;
@@ -251,7 +250,7 @@ void TVexapad::ScrollInView() {
     }
     top = std::min(top, line * lh);
   }
-  SetTopLeft(ClampInt(std::max<Int64>(top, 0)), ClampInt(left), fScrollTime);
+  SetTopLeft(ClampToInteger(std::max<Int64>(top, 0)), ClampToInteger(left), fScrollTime);
 }
 
 void TVexapad::RefreshDisplay() {
@@ -259,7 +258,7 @@ void TVexapad::RefreshDisplay() {
   const Integer last =
       std::max(fParagraphs->fVisibleLineCount - LinesPerWindow() + 1, Integer(0));
   if (getFirstVisibleLine() > last)
-    SetTopLeft(ClampInt(Int64(last) * fLayout.LineHeight), fLayout.LeftOrigin, 0);
+    SetTopLeft(ClampToInteger(Int64(last) * fLayout.LineHeight), fLayout.LeftOrigin, 0);
   TLifeToken life = LifeToken();
   Invalidate();
   Update();
@@ -283,7 +282,7 @@ bool TVexapad::setVScrollParams() {
     TScrollInfo old;
     old.fMask = SIF_RANGE | SIF_PAGE;
     GetScrollInfo(h, SB_VERT, old);
-    const Integer newMax = ClampInt(std::max<Int64>(max, 0));
+    const Integer newMax = ClampToInteger(std::max<Int64>(max, 0));
     if (old.nMin != 0 || old.nMax != newMax || old.nPage != Cardinal(page)) {
       TScrollInfo si;
       si.fMask = SIF_RANGE | SIF_PAGE |
@@ -357,7 +356,7 @@ void TVexapad::setHScrollParams() {
     TScrollInfo si;
     si.fMask = SIF_RANGE | SIF_PAGE | (fOptions.contains(vpoAutoScrollBars) ? 0 : SIF_DISABLENOSCROLL);
     si.nMin = 0;
-    si.nMax = ClampInt(std::max<Int64>(max, 0));
+    si.nMax = ClampToInteger(std::max<Int64>(max, 0));
     si.nPage = Cardinal(page);
     SetScrollInfo(getHandle(), SB_HORZ, si, true);
     if (max < page && fLayout.LeftOrigin != 0) SetTopLeft(fLayout.TopOrigin, 0, 0);
@@ -433,7 +432,7 @@ void TVexapad::WMVSCROLL(TMessage& Message) {
     }
     if (move) {
       target = std::clamp<Int64>(target, 0, std::max<Int64>(visible * lh - 1, 0));
-      SetTopLeft(ClampInt(target), fLayout.LeftOrigin, fScrollTime);
+      SetTopLeft(ClampToInteger(target), fLayout.LeftOrigin, fScrollTime);
     }
     if (!life.Alive()) return;
   }
@@ -486,7 +485,7 @@ void TVexapad::WMHSCROLL(TMessage& Message) {
         move = false;
         break;
     }
-    if (move) SetTopLeft(fLayout.TopOrigin, ClampInt(std::max<Int64>(target, 0)), atOnce ? 0 : fScrollTime);
+    if (move) SetTopLeft(fLayout.TopOrigin, ClampToInteger(std::max<Int64>(target, 0)), atOnce ? 0 : fScrollTime);
     if (!life.Alive()) return;
   }
   Update();

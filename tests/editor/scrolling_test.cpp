@@ -32,6 +32,15 @@ class TPaintListener : public IvpsNotify {
   TVexapad* fMemo;
 };
 
+// A scroll message sent with the view at From, and the origin it must give.
+struct TScrollCase {
+  const char* Name;
+  Integer From;
+  Word Code;
+  Integer Pos;
+  Integer Want;
+};
+
 class ScrollingTest : public ViewFixture {
  protected:
   void SetUp() override {
@@ -56,13 +65,7 @@ class ScrollingTest : public ViewFixture {
 TEST_F(ScrollingTest, EveryVerticalCodeMovesTheOriginAndTheBar) {
   const Integer lh = Lh();
   const Integer visible = Pars().fVisibleLineCount;
-  struct Case {
-    const char* Name;
-    Integer From;
-    Word Code;
-    Integer Pos;
-    Integer Want;
-  } cases[] = {
+  const TScrollCase cases[] = {
       {"line up at the top", 0, SB_LINEUP, 0, 0},
       {"line up off a boundary", 3 * lh + 5, SB_LINEUP, 0, 3 * lh},
       {"line up", 3 * lh, SB_LINEUP, 0, 2 * lh},
@@ -78,7 +81,7 @@ TEST_F(ScrollingTest, EveryVerticalCodeMovesTheOriginAndTheBar) {
       {"thumb position ignored", 50, SB_THUMBPOSITION, 500, 50},
       {"end of scroll ignored", 50, SB_ENDSCROLL, 0, 50},
   };
-  for (const Case& c : cases) {
+  for (const TScrollCase& c : cases) {
     SCOPED_TRACE(c.Name);
     Memo->setTopOrigin(c.From);
     VScroll(c.Code, c.Pos);
@@ -99,13 +102,7 @@ TEST_F(ScrollingTest, EveryHorizontalCodeMovesTheOriginWithinTheWidestLine) {
   const Integer step = w / 20;
   const Integer rightmost = Widest() - Memo->getClientWidth() + 2;
   ASSERT_GT(rightmost, w);
-  struct Case {
-    const char* Name;
-    Integer From;
-    Word Code;
-    Integer Pos;
-    Integer Want;
-  } cases[] = {
+  const TScrollCase cases[] = {
       {"line left at 0", 0, SB_LINELEFT, 0, 0},
       {"line left", 100, SB_LINELEFT, 0, 100 - step - 1},
       {"line right", 100, SB_LINERIGHT, 0, 100 + step + 1},
@@ -117,7 +114,7 @@ TEST_F(ScrollingTest, EveryHorizontalCodeMovesTheOriginWithinTheWidestLine) {
       {"right", 0, SB_RIGHT, 0, rightmost},
       {"thumb", 0, SB_THUMBTRACK, 77, 77},
   };
-  for (const Case& c : cases) {
+  for (const TScrollCase& c : cases) {
     SCOPED_TRACE(c.Name);
     Memo->setLeftOrigin(c.From);
     HScroll(c.Code, c.Pos);
