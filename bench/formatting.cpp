@@ -20,6 +20,9 @@
 #include "support/WithQt.h"
 
 using namespace vp;
+#if defined(QT_GUI_LIB)
+using vpbench::WithQt;
+#endif
 
 namespace {
 
@@ -163,9 +166,9 @@ BENCHMARK(RetypeInLongParagraph)
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
 #if defined(QT_GUI_LIB)
-BENCHMARK_CAPTURE(vpbench::WithQt, FormatShortParagraphs_qt, FormatShortParagraphs)
+BENCHMARK_CAPTURE(WithQt, FormatShortParagraphs_qt, FormatShortParagraphs)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(vpbench::WithQt, RetypeInLongParagraph_qt, RetypeInLongParagraph)
+BENCHMARK_CAPTURE(WithQt, RetypeInLongParagraph_qt, RetypeInLongParagraph)
     ->Arg(10'000)
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);

@@ -22,6 +22,9 @@
 #include "support/WithQt.h"
 
 using namespace vp;
+#if defined(QT_GUI_LIB)
+using vpbench::WithQt;
+#endif
 
 namespace {
 
@@ -194,7 +197,7 @@ void ScrollAlongLongLine(benchmark::State& State) {
 
 BENCHMARK(FullWindowPaint)->Name("FullWindowPaint/headless")->Unit(benchmark::kMillisecond);
 #if defined(QT_GUI_LIB)
-BENCHMARK_CAPTURE(vpbench::WithQt, FullWindowPaint_qt, FullWindowPaint)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(WithQt, FullWindowPaint_qt, FullWindowPaint)->Unit(benchmark::kMillisecond);
 #endif
 BENCHMARK(PageDowns)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(FirstPaintAfterLoad)->Unit(benchmark::kMillisecond)->Iterations(2);

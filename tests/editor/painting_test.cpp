@@ -359,4 +359,20 @@ TEST_F(PaintingTest, BadInputStaysBounded) {
   Memo->CheckIntegrity();
 }
 
+// A foreign canvas gets the lines at the given place and spacing, on its own background.
+TEST_F(PaintingTest, DrawLinesPutsLinesOnAForeignCanvas) {
+  Show(u"HHHH\r\nHH\r\nthird");
+  TBitmap page(400, 200);
+  page.getCanvas()->getBrush()->setColor(clYellow);
+  page.getCanvas()->FillRect(Rect(0, 0, 400, 200));
+  Memo->DrawLines(0, 1, page.getCanvas(), TPoint{20, 5}, 30.0f);
+  const Integer x = Memo->getLeftMargin() + 20 + 2;
+  const Integer base = Memo->getLineBase();
+  EXPECT_EQ(page.getCanvas()->getPixels(x, 5 + base - 2), clBlack);
+  EXPECT_EQ(page.getCanvas()->getPixels(x, 35 + base - 2), clBlack);
+  EXPECT_EQ(page.getCanvas()->getPixels(x, 65 + base - 2), clYellow);  // not asked for
+  EXPECT_EQ(page.getCanvas()->getPixels(x - 4, 5 + base - 2), clYellow);
+  EXPECT_EQ(page.getCanvas()->getPixels(x, 5), clYellow);  // no background
+}
+
 }  // namespace

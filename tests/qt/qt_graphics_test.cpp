@@ -215,3 +215,45 @@ TEST_F(QtGraphics, SlantedLinesLightTheSamePixelsAsTheHeadlessBackend) {
 
 }  // namespace
 }  // namespace tk
+
+namespace tk {
+namespace {
+
+// A device at a device pixel ratio of 2 takes and gives logical coordinates, holds twice the
+// pixels each way, and draws text at that resolution (finer than a logical image scaled up).
+TEST_F(QtGraphics, ADeviceAtTwiceTheResolutionStaysLogical) {
+  qt::TQtPainterDevice sharp(100, 30, 2.0);
+  qt::TQtPainterDevice plain(100, 30, 1.0);
+  EXPECT_EQ(sharp.GetCaps().Width, 100);
+  ASSERT_NE(sharp.Image(), nullptr);
+  EXPECT_EQ(sharp.Image()->width(), 200);
+  TCanvas a, b;
+  a.setHandle(&sharp);
+  b.setHandle(&plain);
+  for (TCanvas* c : {&a, &b}) {
+    c->getFont()->setName(u"Arial");
+    c->getFont()->setHeight(-15);
+    c->getBrush()->setColor(clRed);
+    c->FillRect(Rect(10, 5, 20, 15));
+    c->SetBkMode(TRANSPARENT);
+    c->TextOut(30, 5, u"Wavy");
+  }
+  // Logical reads agree on areas and positions.
+  EXPECT_EQ(a.getPixels(10, 5), clRed);
+  EXPECT_EQ(a.getPixels(19, 14), clRed);
+  EXPECT_NE(a.getPixels(20, 15), clRed);
+  EXPECT_EQ(sharp.ReadPixels(Rect(0, 0, 100, 30)).Width(), 100);
+  EXPECT_EQ(a.TextWidth(u"Wavy"), b.TextWidth(u"Wavy"));
+  // The text's device pixels are not a pixel-doubled logical image.
+  const QImage& img = *sharp.Image();
+  bool finer = false;
+  for (int y = 0; y < img.height() && !finer; y += 2)
+    for (int x = 60; x < 200 && !finer; x += 2)
+      finer = img.pixel(x, y) != img.pixel(x + 1, y) || img.pixel(x, y) != img.pixel(x, y + 1);
+  EXPECT_TRUE(finer);
+  a.setHandle(nullptr);
+  b.setHandle(nullptr);
+}
+
+}  // namespace
+}  // namespace tk
