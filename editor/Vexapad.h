@@ -273,8 +273,9 @@ class TVexapad : public TCustomControl, public TEngineHost, public IvpEditAction
   TPicture* getBackgroundBmp() const { return fBackground.get(); }
   void setBackgroundBmp(TPicture* Value) { fBackground->Assign(Value); }
   Integer getScrollTime() const { return fScrollTime; }
-  // Negative times count as 0 (no smooth scrolling).
-  void setScrollTime(Integer Value) { fScrollTime = std::max(Value, Integer(0)); }
+  // 0: no smooth scrolling; negative: smooth at constant speed over -Value ms (SetTopLeft
+  // bounds the time of a scroll).
+  void setScrollTime(Integer Value) { fScrollTime = Value; }
   Integer getMouseWheelFactor() const { return fMouseWheelFact; }
   // -1 (and any other negative value) = the system setting.
   void setMouseWheelFactor(Integer Value) { fMouseWheelFact = Value < 0 ? -1 : Value; }

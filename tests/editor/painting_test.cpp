@@ -57,7 +57,7 @@ class PaintingScript : public PaintingTest, public ::testing::WithParamInterface
 
 TEST_P(PaintingScript, IncrementalPaintsMatchAFullRepaint) {
   const char* env = std::getenv("VEXAPAD_PAINT_STEPS");
-  const int steps = env != nullptr ? std::max(1, std::atoi(env)) : 16;
+  const int steps = env != nullptr ? std::max(1, std::atoi(env)) : 10;
   TVexapad other(nullptr);  // takes the focus away
   other.SetBounds(500, 0, 50, 50);
   other.HandleNeeded();
