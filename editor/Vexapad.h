@@ -488,6 +488,9 @@ class TVexapad : public TCustomControl, public TEngineHost, public IvpEditAction
 
   TVexaNavigator* fPaintNav = nullptr;   // positions measured while painting
   TVexaNavigator* fScrollNav = nullptr;  // the text a smooth scroll goes to
+  // A small background picture repeated into a tile of a few hundred pixels, so that tiling a
+  // line takes a few copies; remade after the picture changes.
+  std::unique_ptr<TBitmap> fBackgroundTile;
   Byte fsStyle = 0;
   Integer fsPos = -1;
   UnicodeString fsExtraCols;

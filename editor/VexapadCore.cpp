@@ -111,6 +111,7 @@ void TVexapad::Loaded() {
 }
 
 void TVexapad::BackgroundChange() {
+  fBackgroundTile.reset();
   RecomputeFixedBackground();
   Invalidate();
 }

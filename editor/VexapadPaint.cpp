@@ -224,15 +224,33 @@ void TVexapad::BackgroundFill(TCanvas* DC, const TRect& R, TColor Color, Integer
     brush->setData(saved);
     return;
   }
-  // Tiled, moving with the text.
-  const Int64 rowStart = ((Int64(Y) + fLayout.TopOrigin) % ph + ph) % ph;
-  const Int64 colStart = ((Int64(R.Left) + fLayout.LeftOrigin) % pw + pw) % pw;
-  for (Int64 y = R.Top, sy = rowStart; y < R.Bottom; y += ph - sy, sy = 0) {
-    const Int64 h = std::min<Int64>(ph - sy, Int64(R.Bottom) - y);
-    for (Int64 x = R.Left, sx = colStart; x < R.Right; x += pw - sx, sx = 0) {
-      const Int64 w = std::min<Int64>(pw - sx, Int64(R.Right) - x);
-      fBackground->DrawPart(DC, Integer(x), Integer(y),
-                            Rect(Integer(sx), Integer(sy), Integer(sx + w), Integer(sy + h)));
+  // Tiled, moving with the text. A small picture is tiled from a larger tile of itself, which
+  // repeats with the picture's own period.
+  constexpr Int64 MinTile = 256;
+  TBitmap* tile = nullptr;
+  Int64 tw = pw, th = ph;
+  if (pw < MinTile || ph < MinTile) {
+    tw = pw * ((MinTile + pw - 1) / pw);
+    th = ph * ((MinTile + ph - 1) / ph);
+    if (!fBackgroundTile || fBackgroundTile->getWidth() != tw || fBackgroundTile->getHeight() != th) {
+      fBackgroundTile = std::make_unique<TBitmap>(Integer(tw), Integer(th));
+      for (Int64 y = 0; y < th; y += ph)
+        for (Int64 x = 0; x < tw; x += pw) fBackground->Draw(fBackgroundTile->getCanvas(), Integer(x), Integer(y));
+    }
+    tile = fBackgroundTile.get();
+  }
+  const Int64 rowStart = ((Int64(Y) + fLayout.TopOrigin) % th + th) % th;
+  const Int64 colStart = ((Int64(R.Left) + fLayout.LeftOrigin) % tw + tw) % tw;
+  for (Int64 y = R.Top, sy = rowStart; y < R.Bottom; y += th - sy, sy = 0) {
+    const Int64 h = std::min<Int64>(th - sy, Int64(R.Bottom) - y);
+    for (Int64 x = R.Left, sx = colStart; x < R.Right; x += tw - sx, sx = 0) {
+      const Int64 w = std::min<Int64>(tw - sx, Int64(R.Right) - x);
+      if (tile != nullptr)
+        DC->BitBlt(Integer(x), Integer(y), Integer(w), Integer(h), tile->getCanvas(), Integer(sx),
+                   Integer(sy), SRCCOPY);
+      else
+        fBackground->DrawPart(DC, Integer(x), Integer(y),
+                              Rect(Integer(sx), Integer(sy), Integer(sx + w), Integer(sy + h)));
     }
   }
   brush->setData(saved);
