@@ -17,11 +17,12 @@
 #include "support/Corpus.h"
 #include "support/LoadText.h"
 #include "toolkit/gui/Bitmap.h"
-#if defined(QT_GUI_LIB)
-#include "toolkit/qt/QtGraphics.h"
-#endif
+#include "support/WithQt.h"
 
 using namespace vp;
+#if defined(QT_GUI_LIB)
+using vpbench::WithQt;
+#endif
 
 namespace {
 
@@ -154,15 +155,6 @@ void RetypeInLongParagraph(benchmark::State& State) {
   State.counters["x_whole_par"] = perEdit / whole;
 }
 
-#if defined(QT_GUI_LIB)
-// The same on real fonts: the Qt backend makes the bitmap and measures.
-void WithQt(benchmark::State& State, void (*Body)(benchmark::State&)) {
-  tk::TBackend qt = tk::CurrentBackend();
-  qt.Graphics = &tk::qt::QtGraphics();
-  tk::TBackendScope scope(qt);
-  Body(State);
-}
-#endif
 
 }  // namespace
 

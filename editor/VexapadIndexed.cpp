@@ -94,38 +94,25 @@ void TVexapad::setPargrphBuf(Integer i, const Char* Text) {
   const Integer missing = std::max(i - fParagraphs->getCount() + 1, Integer(0));
   if (Int64(getCharCount()) + 2 * Int64(missing) + Int64(text.size()) > MaxInt) throw ETextTooLong();
 
+  // A paragraph is written through the modification pipeline like any other change: the
+  // navigators move with the text, and the end of the lock re-parses, formats and repaints.
   const Integer caretPar = fcp->getParNumber();
   if (caretPar == i) PlaceSelection(fParagraphs->getParPointers(i)->StartOffset, 0);
   Integer selStart = getSelStart();
   const Integer selLen = fSelLen;
-  const Integer visible = std::max(fDisplayLines, Integer(1));
   Integer oldLen = 0;
   UnderUpdateLock(*this, [&] {
     if (missing > 0) {
       UnicodeString breaks;
       breaks.reserve(std::size_t(missing) * 2);
       for (Integer k = 0; k < missing; ++k) breaks += u"\r\n";
-      ReplaceAndReparse(*this, getCharCount(), 0, breaks, visible, true);
+      PlaceSelection(getCharCount(), 0);
+      SetSelTextBuf(breaks.c_str());
     }
     const ParInfo& par = *fParagraphs->getParPointers(i);
-    const Integer start = par.StartOffset;
     oldLen = GetParLength(par);
-    // Every other position keeps its text: after the paragraph it moves by the change,
-    // inside it it stays as far in as the new text reaches.
-    std::vector<std::pair<TVexaNavigator*, Integer>> kept;
-    for (TVexaNavigator* nav : fNavigators)
-      if (nav != nullptr) kept.push_back({nav, nav->getPos()});
-    ReplaceAndReparse(*this, start, oldLen, text, visible, true);
-    const Integer newLen = Integer(text.size());
-    for (auto& [nav, pos] : kept) {
-      if (pos > start + oldLen)
-        nav->setPos(pos + newLen - oldLen);
-      else if (pos > start)
-        nav->setPos(start + std::min(pos - start, newLen));
-      else
-        nav->setPos(pos);
-    }
-    fModified = true;
+    PlaceSelection(par.StartOffset, oldLen);
+    SetSelTextBuf(text.c_str());
   });
   if (i < caretPar) selStart += Integer(text.size()) - oldLen;
   PlaceSelection(selStart, i == caretPar ? 0 : selLen);
@@ -201,6 +188,7 @@ void TVexapad::setSelPar(Integer Value) {
 }
 
 void TVexapad::PlaceSelection(Integer Pos, Integer Len) {
+  RepaintSelection();  // the old band goes
   const Integer count = getCharCount();
   const Integer caret = std::clamp(Pos, Integer(0), count);
   const Integer other = Integer(std::clamp<Int64>(Int64(caret) + Len, 0, count));
@@ -208,6 +196,7 @@ void TVexapad::PlaceSelection(Integer Pos, Integer Len) {
   fSelStop->setPos(std::max(caret, other));
   fcp = other >= caret ? fSelStart : fSelStop;
   fSelLen = other - caret;
+  RepaintSelection();
   UpdateCaret();
 }
 
@@ -269,7 +258,6 @@ void TVexapad::CutToClipboard() {}
 void TVexapad::CopyToClipboard() {}
 void TVexapad::PasteFromClipboard() {}
 void TVexapad::ClearSelection() { setSelText(UnicodeString()); }
-void TVexapad::ScrollInView() {}
 void TVexapad::Undo() {}
 void TVexapad::Redo() {}
 

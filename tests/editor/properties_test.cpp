@@ -142,7 +142,7 @@ TEST_F(PropertiesTest, LineHeightKeepsTheTopLineAndTellsOnVScroll) {
   si.fMask = SIF_ALL;
   GetScrollInfo(Memo->getHandle(), SB_VERT, si);
   EXPECT_EQ(si.nPos, Memo->getTopOrigin());
-  EXPECT_EQ(si.nMax, Memo->getLineCount() * 30 - 1);
+  EXPECT_EQ(si.nMax, Memo->getLineCount() * 30);
   Memo->setLineHeight(30);  // unchanged: nothing
   EXPECT_EQ(vscroll, 1);
 }
@@ -232,8 +232,8 @@ TEST_F(PropertiesTest, ValuesOutOfRangeAreClampedAndLeaveAConsistentStore) {
        [](TVexapad& m) { return m.getLineHeightRT() > 0; }},
       {"empty font name", [](TVexapad& m) { m.getFont()->setName(u""); },
        [](TVexapad& m) { return m.getLineHeightRT() > 0 && m.getSpaceWidth() > 0; }},
-      {"negative scroll time", [](TVexapad& m) { m.setScrollTime(-1); },
-       [](TVexapad& m) { return m.getScrollTime() == 0; }},
+      {"negative scroll time (constant speed)", [](TVexapad& m) { m.setScrollTime(-1); },
+       [](TVexapad& m) { return m.getScrollTime() == -1; }},
       {"negative right line", [](TVexapad& m) { m.setRightLinePos(-4); },
        [](TVexapad& m) { return m.getRightLinePos() == 0; }},
       {"wheel factor", [](TVexapad& m) { m.setMouseWheelFactor(-9); },

@@ -79,28 +79,35 @@ TEST_F(TextChangesTest, EventsOfTypingEnterPastingDeletingAndLoadingComeInTheirO
   Memo->MakeCollapsibleBlock(1, 3);
   ASSERT_TRUE(Memo->CollapseBlock(1, 1));
   EventLog log(*Memo);
+  // The selection is placed first (its own report is not the edit's), then replaced.
+  auto replace = [&](Integer Pos, Integer Len, const UnicodeString& By) {
+    Memo->SelectRange(Pos, Len);
+    log.Take();
+    Memo->setSelText(By);
+    Memo->CheckIntegrity();
+    return log.Take();
+  };
   const std::string edit = "OnBeforeChange vpeBeforeChange ";
   const std::string done = "vpeChange CM_TEXTCHANGED OnChange ";
-  Replace(1, 0, u"x");  // typing
-  EXPECT_EQ(log.Take(), edit + "OnParse(1,2) " + done);
-  Replace(2, 0, u"\r\n");  // Enter
-  EXPECT_EQ(log.Take(), edit + "OnParse(2,4) " + done);
-  Replace(1, 8, u"P\r\nQ\r\nR");  // a paste over several paragraphs
-  EXPECT_EQ(log.Take(), edit + "OnParse(1,8) " + done);
+  const std::string caretMoved = "vpeSelMove ";
+  EXPECT_EQ(replace(1, 0, u"x"), edit + "OnParse(1,2) " + done + caretMoved);  // typing
+  EXPECT_EQ(replace(2, 0, u"\r\n"), edit + "OnParse(2,4) " + done + caretMoved);  // Enter
+  // A paste over several paragraphs.
+  EXPECT_EQ(replace(1, 8, u"P\r\nQ\r\nR"), edit + "OnParse(1,8) " + done + caretMoved);
   const Integer lastPar = Memo->getPargrphOffset(Memo->getParagraphCount() - 1);
-  Replace(1, lastPar - 1, u"");  // a deletion across the collapsed block
-  EXPECT_EQ(log.Take(), edit + "OnParse(1,1) " + done);
+  // A deletion across the collapsed block: the caret stays where the selection began.
+  EXPECT_EQ(replace(1, lastPar - 1, u""), edit + "OnParse(1,1) " + done);
   EXPECT_EQ(Text(), u"amno");
   TMemoryStream stream;
   const std::string bytes = vptest::WideBytes(u"one\r\ntwo");
   stream.Write(bytes.data(), Int64(bytes.size()));
   stream.setPosition(0);
   Memo->LoadFromStream(&stream, false);
-  EXPECT_EQ(log.Take(), "OnParse(0,8) " + done + "vpeNewContent ");
+  // The caret goes back to the start before the change is reported.
+  EXPECT_EQ(log.Take(), "OnParse(0,8) " + caretMoved + done + "vpeNewContent ");
   ExpectNoPendingChange();
   // Nothing to insert over an empty selection: only the announcement.
-  Replace(2, 0, u"");
-  EXPECT_EQ(log.Take(), edit);
+  EXPECT_EQ(replace(2, 0, u""), edit);
 }
 
 TEST_F(TextChangesTest, UnderTheLockEventsWaitForTheLastUnlock) {

@@ -183,3 +183,77 @@ TEST_F(QtGraphics, ClippingDashesAndCopiesAcrossBackends) {
 
 }  // namespace
 }  // namespace tk
+
+namespace tk {
+namespace {
+
+// Slanted one-pixel lines light the same pixels on both backends, the first drawn and the last
+// not, in every direction; the wavy underline at amplitude 1 is a zigzag, not a flat line.
+TEST_F(QtGraphics, SlantedLinesLightTheSamePixelsAsTheHeadlessBackend) {
+  const TPoint ends[][2] = {{{2, 2}, {30, 9}},  {{30, 9}, {2, 2}}, {{5, 30}, {9, 3}},
+                            {{9, 3}, {5, 30}}, {{40, 5}, {45, 10}}, {{45, 10}, {40, 5}}};
+  for (const auto& e : ends) {
+    SCOPED_TRACE(std::to_string(e[0].X) + "," + std::to_string(e[0].Y) + " to " +
+                 std::to_string(e[1].X) + "," + std::to_string(e[1].Y));
+    UseGraphics(qt::QtGraphics());
+    TBitmap q(50, 40);
+    UseGraphics(headless::HeadlessGraphics());
+    TBitmap h(50, 40);
+    for (TBitmap* b : {&q, &h}) {
+      b->getCanvas()->getBrush()->setColor(clWhite);
+      b->getCanvas()->FillRect(Rect(0, 0, 50, 40));
+      b->getCanvas()->getPen()->setColor(clBlack);
+      b->getCanvas()->MoveTo(e[0].X, e[0].Y);
+      b->getCanvas()->LineTo(e[1].X, e[1].Y);
+    }
+    EXPECT_EQ(q.getCanvas()->getPixels(e[0].X, e[0].Y), clBlack);
+    EXPECT_EQ(q.getCanvas()->getPixels(e[1].X, e[1].Y), clWhite);
+    EXPECT_TRUE(q.GetImage() == h.GetImage());
+  }
+  UseGraphics(qt::QtGraphics());
+}
+
+}  // namespace
+}  // namespace tk
+
+namespace tk {
+namespace {
+
+// A device at a device pixel ratio of 2 takes and gives logical coordinates, holds twice the
+// pixels each way, and draws text at that resolution (finer than a logical image scaled up).
+TEST_F(QtGraphics, ADeviceAtTwiceTheResolutionStaysLogical) {
+  qt::TQtPainterDevice sharp(100, 30, 2.0);
+  qt::TQtPainterDevice plain(100, 30, 1.0);
+  EXPECT_EQ(sharp.GetCaps().Width, 100);
+  ASSERT_NE(sharp.Image(), nullptr);
+  EXPECT_EQ(sharp.Image()->width(), 200);
+  TCanvas a, b;
+  a.setHandle(&sharp);
+  b.setHandle(&plain);
+  for (TCanvas* c : {&a, &b}) {
+    c->getFont()->setName(u"Arial");
+    c->getFont()->setHeight(-15);
+    c->getBrush()->setColor(clRed);
+    c->FillRect(Rect(10, 5, 20, 15));
+    c->SetBkMode(TRANSPARENT);
+    c->TextOut(30, 5, u"Wavy");
+  }
+  // Logical reads agree on areas and positions.
+  EXPECT_EQ(a.getPixels(10, 5), clRed);
+  EXPECT_EQ(a.getPixels(19, 14), clRed);
+  EXPECT_NE(a.getPixels(20, 15), clRed);
+  EXPECT_EQ(sharp.ReadPixels(Rect(0, 0, 100, 30)).Width(), 100);
+  EXPECT_EQ(a.TextWidth(u"Wavy"), b.TextWidth(u"Wavy"));
+  // The text's device pixels are not a pixel-doubled logical image.
+  const QImage& img = *sharp.Image();
+  bool finer = false;
+  for (int y = 0; y < img.height() && !finer; y += 2)
+    for (int x = 60; x < 200 && !finer; x += 2)
+      finer = img.pixel(x, y) != img.pixel(x + 1, y) || img.pixel(x, y) != img.pixel(x, y + 1);
+  EXPECT_TRUE(finer);
+  a.setHandle(nullptr);
+  b.setHandle(nullptr);
+}
+
+}  // namespace
+}  // namespace tk

@@ -165,6 +165,8 @@ TEST_F(WindowsPaint, ScrollBarsShowWhileTheRangeExceedsThePageAndNarrowTheClient
   si.fMask = SIF_PAGE | SIF_DISABLENOSCROLL;
   SetScrollInfo(h, SB_VERT, si);
   EXPECT_TRUE(IsScrollBarVisible(h, SB_VERT));  // shown, disabled
+  SetScrollPos(h, SB_VERT, 0);  // a position alone keeps it so
+  EXPECT_TRUE(IsScrollBarVisible(h, SB_VERT));
   // A drag of the thumb sends the 16-bit position and keeps the track position.
   si.fMask = SIF_ALL;
   si.nMax = 70000;

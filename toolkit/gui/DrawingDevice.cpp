@@ -50,6 +50,31 @@ bool AxisStrokeRects(const TStroke& S, std::vector<TRect>& Rects) {
   return true;
 }
 
+void ThinStrokePixels(const TStroke& S, std::vector<TPoint>& Pixels) {
+  Pixels.clear();
+  const Int64 dx = Int64(S.To.X) - S.From.X, dy = Int64(S.To.Y) - S.From.Y;
+  const Int64 n = std::max(std::llabs(dx), std::llabs(dy));
+  if (n == 0) return;
+  auto floorDiv = [](Int64 A, Int64 B) { return A >= 0 ? A / B : -((-A + B - 1) / B); };
+  const TDashPattern dash = DashPatternOf(S.Style);
+  const Integer period = std::max<Integer>(dash.Period(), 1);
+  auto lit = [&](Int64 i) {
+    if (dash.Count == 0) return true;
+    Integer at = Integer(((S.PatternOffset + i) % period + period) % period);
+    for (Integer k = 0; k < dash.Count; ++k) {
+      if (at < dash.Lengths[k]) return k % 2 == 0;
+      at -= dash.Lengths[k];
+    }
+    return false;
+  };
+  Pixels.reserve(std::size_t(std::min<Int64>(n, 1 << 16)));
+  for (Int64 i = 0; i < n; ++i) {
+    if (!lit(i)) continue;
+    Pixels.push_back({ClampToInteger(S.From.X + floorDiv(2 * i * dx + n, 2 * n)),
+                      ClampToInteger(S.From.Y + floorDiv(2 * i * dy + n, 2 * n))});
+  }
+}
+
 void TDrawingDevice::CopyFrom(TPoint Dest, TDrawingDevice& Src, const TRect& SrcRect, TRop2 Rop,
                               TColor TransparentRgb) {
   TRasterImage part = Src.ReadPixels(SrcRect);

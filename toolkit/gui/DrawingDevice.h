@@ -58,6 +58,9 @@ struct TFill {
 // The rectangles an axis-aligned stroke covers (one per lit dash), the same for every backend;
 // false for a slanted stroke, which each backend rasterizes itself.
 bool AxisStrokeRects(const TStroke& Stroke, std::vector<TRect>& Rects);
+// The pixels a slanted one-pixel stroke lights, the same for every backend: each from the exact
+// line, From drawn and To not, dashes applied. For strokes of width 1 only.
+void ThinStrokePixels(const TStroke& Stroke, std::vector<TPoint>& Pixels);
 
 class TDrawingDevice {
  public:

@@ -34,31 +34,11 @@ inline bool visible(const TFramebuffer& Fb, const TRegion* Clip, Integer X, Inte
          (Clip == nullptr || Clip->Contains({X, Y}));
 }
 
-// floor(A / B) for B > 0.
-inline Int64 floorDiv(Int64 A, Int64 B) { return A >= 0 ? A / B : -((-A + B - 1) / B); }
-
-bool dashOn(const TDashPattern& P, Integer Index) {
-  if (P.Count == 0) return true;
-  Integer i = Index % P.Period();
-  for (Integer k = 0; k < P.Count; ++k) {
-    if (i < P.Lengths[k]) return k % 2 == 0;
-    i -= P.Lengths[k];
-  }
-  return true;
-}
-
 void thinStroke(TFramebuffer& Fb, const TRegion* Clip, const TStroke& S, Cardinal Src, TRop2 Rop) {
-  const Int64 dx = Int64(S.To.X) - S.From.X, dy = Int64(S.To.Y) - S.From.Y;
-  const Int64 n = std::max(std::llabs(dx), std::llabs(dy));
-  const TDashPattern dash = DashPatternOf(S.Style);
-  for (Int64 i = 0; i < n; ++i) {
-    // Each pixel from the exact line, so a cut stroke keeps the pixels of the whole one.
-    const Int64 x = S.From.X + floorDiv(2 * i * dx + n, 2 * n);
-    const Int64 y = S.From.Y + floorDiv(2 * i * dy + n, 2 * n);
-    if (!dashOn(dash, Integer((S.PatternOffset + i) % dash.Period()))) continue;
-    if (!visible(Fb, Clip, Integer(x), Integer(y))) continue;
-    combine(Fb.Row(Integer(y))[x], Src, Rop);
-  }
+  std::vector<TPoint> pixels;
+  ThinStrokePixels(S, pixels);
+  for (const TPoint& p : pixels)
+    if (visible(Fb, Clip, p.X, p.Y)) combine(Fb.Row(p.Y)[p.X], Src, Rop);
 }
 
 void wideStroke(TFramebuffer& Fb, const TRegion* Clip, const TStroke& S, Cardinal Src, TRop2 Rop) {

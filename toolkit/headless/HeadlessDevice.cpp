@@ -90,11 +90,14 @@ void THeadlessDevice::DrawGlyphs(const TRealizedFont& Font, TPoint Baseline, con
     fCalls.push_back(std::move(c));
   }
   if (fTarget == nullptr) return;
-  // Glyphs are boxes: capitals and digits reach the cap height, lower case letters the
-  // x-height, the letters with descenders go below the base line; blanks draw nothing.
+  // Glyphs are boxes as wide as the glyph's own advance (whatever advance it is placed with):
+  // capitals and digits reach the cap height, lower case letters the x-height, the letters with
+  // descenders go below the base line; blanks draw nothing. Italic boxes lean right, one pixel
+  // per four rows above the base line.
   const Int64 capTop = Int64(Baseline.Y) - (m.tmAscent - m.tmInternalLeading);
   const Int64 xTop = Int64(Baseline.Y) - (m.tmAscent - m.tmInternalLeading) * 2 / 3;
   const Int64 below = Int64(Baseline.Y) + m.tmDescent / 2;
+  const bool italic = Font.Data().Style.contains(fsItalic);
   TFill fill;
   fill.Rgb = Rgb;
   Int64 x = Baseline.X;
@@ -102,14 +105,28 @@ void THeadlessDevice::DrawGlyphs(const TRealizedFont& Font, TPoint Baseline, con
     const Char c = Text[i];
     const Integer adv = Advances[i];
     if (adv > 0 && c > u' ' && c != 0x7F && c != 0xA0) {
+      char32_t cp = c;
+      if (c >= 0xD800 && c <= 0xDBFF && i + 1 < Count && Text[i + 1] >= 0xDC00 && Text[i + 1] <= 0xDFFF)
+        cp = 0x10000 + ((char32_t(c) - 0xD800) << 10) + (char32_t(Text[i + 1]) - 0xDC00);
+      const Integer own = Font.CharWidth(cp);
+      const Integer width = own > 0 ? std::min(own, adv) : adv;
       const bool lower = c >= u'a' && c <= u'z';
       const bool descender = c == u'g' || c == u'j' || c == u'p' || c == u'q' || c == u'y';
       const Int64 top = lower ? xTop : capTop;
       const Int64 bottom = descender ? below : Int64(Baseline.Y);
-      const Int64 right = x + std::max<Integer>(1, adv - 1);
-      const TRect box{ClampToInteger(x), ClampToInteger(top), ClampToInteger(right),
-                      ClampToInteger(bottom)};
-      RasterFillRect(*fTarget, CurrentClip(), box, fill, Rop2Copy);
+      const Int64 right = x + std::max<Integer>(1, width - 1);
+      if (!italic) {
+        const TRect box{ClampToInteger(x), ClampToInteger(top), ClampToInteger(right),
+                        ClampToInteger(bottom)};
+        RasterFillRect(*fTarget, CurrentClip(), box, fill, Rop2Copy);
+      } else {
+        for (Int64 y = top; y < bottom; y += 4) {
+          const Int64 shift = std::max<Int64>(0, (Int64(Baseline.Y) - y - 1) / 4);
+          const TRect band{ClampToInteger(x + shift), ClampToInteger(y),
+                           ClampToInteger(right + shift), ClampToInteger(std::min(y + 4, bottom))};
+          RasterFillRect(*fTarget, CurrentClip(), band, fill, Rop2Copy);
+        }
+      }
     }
     x += adv;
   }

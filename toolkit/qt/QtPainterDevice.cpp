@@ -1,10 +1,12 @@
 #include "toolkit/qt/QtPainterDevice.h"
 
 #include <QGlyphRun>
+#include <QGuiApplication>
 #include <QPaintDevice>
 #include <QRegion>
 
 #include <algorithm>
+#include <cmath>
 
 #include "toolkit/headless/Framebuffer.h"
 #include "toolkit/rtl/Exceptions.h"
@@ -103,20 +105,31 @@ QImage ToQImage(const TRasterImage& Image) {
   return out;
 }
 
-TQtPainterDevice::TQtPainterDevice(Integer Width, Integer Height) {
+TQtPainterDevice::TQtPainterDevice(Integer Width, Integer Height, qreal Ratio) {
   Width = std::max<Integer>(0, Width);
   Height = std::max<Integer>(0, Height);
-  if (Int64(Width) * Height > TRasterImage::MaxPixels) throw EOutOfResources("Out of system resources");
-  fImage = std::make_unique<QImage>(Width, Height, QImage::Format_RGB32);
+  if (Ratio <= 0) Ratio = qGuiApp != nullptr ? qGuiApp->devicePixelRatio() : 1.0;
+  fRatio = std::clamp<qreal>(Ratio, 1.0, 8.0);
+  const Int64 w = Int64(std::ceil(Width * fRatio)), h = Int64(std::ceil(Height * fRatio));
+  if (w * h > TRasterImage::MaxPixels) throw EOutOfResources("Out of system resources");
+  fImage = std::make_unique<QImage>(int(w), int(h), QImage::Format_RGB32);
   if (Width > 0 && Height > 0) {
     if (fImage->isNull()) throw EOutOfResources("Out of system resources");
     fImage->fill(Qt::white);
   }
+  fImage->setDevicePixelRatio(fRatio);
   fCaps.Width = Width;
   fCaps.Height = Height;
   fCaps.LogPixelsX = fCaps.LogPixelsY = ScreenPixelsPerInch();
   fCapsGiven = true;
   fTarget = fImage.get();
+}
+
+QRect TQtPainterDevice::DeviceRect(const TRect& R) const {
+  if (fRatio == 1) return toQRect(R);
+  const int l = int(std::floor(R.Left * fRatio)), t = int(std::floor(R.Top * fRatio));
+  const int r = int(std::ceil(R.Right * fRatio)), b = int(std::ceil(R.Bottom * fRatio));
+  return QRect(l, t, r - l, b - t);
 }
 
 TQtPainterDevice::TQtPainterDevice(QPaintDevice* Target, const TDeviceCaps* Caps) : fTarget(Target) {
@@ -217,21 +230,18 @@ void TQtPainterDevice::DrawStroke(const TStroke& Stroke, TColor Rgb, TRop2 Rop) 
     for (const TRect& r : rects) p.fillRect(toQRect(r), color);
     return;
   }
+  if (Stroke.Width <= 1) {
+    // Qt's own thin lines drop the first pixel or draw the last depending on the direction:
+    // the pixels are the ones every backend lights.
+    std::vector<TPoint> pixels;
+    ThinStrokePixels(Stroke, pixels);
+    for (const TPoint& px : pixels) p.fillRect(QRect(px.X, px.Y, 1, 1), color);
+    return;
+  }
   QPen pen(color);
   pen.setCapStyle(Qt::FlatCap);
   pen.setJoinStyle(Qt::MiterJoin);
-  if (Stroke.Width <= 1) {
-    pen.setWidth(0);  // cosmetic, one pixel
-    const TDashPattern dash = DashPatternOf(Stroke.Style);
-    if (dash.Count > 0) {
-      QList<qreal> pattern;
-      for (Integer i = 0; i < dash.Count; ++i) pattern << qreal(dash.Lengths[i]);
-      pen.setDashPattern(pattern);
-      pen.setDashOffset(Stroke.PatternOffset);
-    }
-  } else {
-    pen.setWidth(Stroke.Width);
-  }
+  pen.setWidth(Stroke.Width);
   p.setPen(pen);
   p.setBrush(Qt::NoBrush);
   p.drawLine(QPointF(Stroke.From.X + 0.5, Stroke.From.Y + 0.5),
@@ -287,8 +297,13 @@ TRasterImage TQtPainterDevice::ReadPixels(const TRect& R) const {
   if (!fImage || fImage->isNull()) return {};
   const_cast<TQtPainterDevice*>(this)->Flush();
   TRect r;
-  if (!IntersectRect(r, R, {0, 0, fImage->width(), fImage->height()})) return {};
-  return FromQImage(fImage->copy(toQRect(r)));
+  if (!IntersectRect(r, R, {0, 0, fCaps.Width, fCaps.Height})) return {};
+  if (fRatio == 1) return FromQImage(fImage->copy(toQRect(r)));
+  // One logical pixel reads as the device pixel at its top-left.
+  QImage part = fImage->copy(DeviceRect(r));
+  part.setDevicePixelRatio(1);
+  return FromQImage(part.scaled(int(r.Width()), int(r.Height()), Qt::IgnoreAspectRatio,
+                                Qt::FastTransformation));
 }
 
 void TQtPainterDevice::DrawPixels(TPoint Dest, const TRasterImage& Src, const TRect& SrcRect,
@@ -324,7 +339,7 @@ void TQtPainterDevice::DrawPixels(TPoint Dest, const TRasterImage& Src, const TR
   // then go back as a copy (the painter's clip still applies).
   TRect shown;
   if (!IntersectRect(shown, Bounds(at.X, at.Y, Integer(from.Width()), Integer(from.Height())),
-                     {0, 0, fImage->width(), fImage->height()}))
+                     {0, 0, fCaps.Width, fCaps.Height}))
     return;
   TRasterImage here = ReadPixels(shown);
   headless::RasterBlit(here, nullptr,
@@ -341,8 +356,11 @@ void TQtPainterDevice::CopyFrom(TPoint Dest, TDrawingDevice& Src, const TRect& S
   if (qt != nullptr && qt->fImage && Rop.IsCopy() && TransparentRgb == -1) {
     QImage* img = qt->Image();
     TRect from;
-    if (img == nullptr || !IntersectRect(from, SrcRect, {0, 0, img->width(), img->height()})) return;
-    const QImage part = img->copy(toQRect(from));  // a copy: the source may be this device
+    if (img == nullptr || !IntersectRect(from, SrcRect, {0, 0, qt->fCaps.Width, qt->fCaps.Height}))
+      return;
+    // A copy (the source may be this device) at the source's resolution, drawn at its logical
+    // size.
+    const QImage part = img->copy(qt->DeviceRect(from));
     QPainter& p = Painter();
     if (!p.isActive()) return;
     p.setCompositionMode(QPainter::CompositionMode_SourceOver);
@@ -355,19 +373,22 @@ void TQtPainterDevice::CopyFrom(TPoint Dest, TDrawingDevice& Src, const TRect& S
 }
 
 TColor TQtPainterDevice::GetPixel(Integer X, Integer Y) const {
-  if (!fImage || !fImage->valid(X, Y)) return -1;
+  if (!fImage || X < 0 || Y < 0 || X >= fCaps.Width || Y >= fCaps.Height) return -1;
+  const int dx = int(std::floor(X * fRatio)), dy = int(std::floor(Y * fRatio));
+  if (!fImage->valid(dx, dy)) return -1;
   const_cast<TQtPainterDevice*>(this)->Flush();
-  const QRgb c = fImage->pixel(X, Y);
+  const QRgb c = fImage->pixel(dx, dy);
   return RGB(Byte(qRed(c)), Byte(qGreen(c)), Byte(qBlue(c)));
 }
 
 void TQtPainterDevice::SetPixel(Integer X, Integer Y, TColor Rgb) {
-  if (fImage) {
+  if (fImage && fRatio == 1) {
     if (!fImage->valid(X, Y) || (fClipped && !fClip.Contains({X, Y}))) return;
     Flush();
     fImage->setPixel(X, Y, qRgb(GetRValue(Rgb), GetGValue(Rgb), GetBValue(Rgb)));
     return;
   }
+  if (fImage && (X < 0 || Y < 0 || X >= fCaps.Width || Y >= fCaps.Height)) return;
   QPainter& p = Painter();
   if (!p.isActive()) return;
   p.setCompositionMode(QPainter::CompositionMode_SourceOver);

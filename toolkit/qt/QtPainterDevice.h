@@ -14,8 +14,10 @@ namespace tk::qt {
 
 class TQtPainterDevice : public TDrawingDevice {
  public:
-  // An image of its own (RGB32), filled white.
-  TQtPainterDevice(Integer Width, Integer Height);
+  // An image of its own (RGB32), filled white, Width x Height logical pixels rendered at Ratio
+  // device pixels each (0: the screen's device pixel ratio), so that text and lines stay sharp
+  // on high-density screens. Every coordinate the device takes or gives is logical.
+  TQtPainterDevice(Integer Width, Integer Height, qreal Ratio = 0);
   // Paints on Target, which the caller keeps alive (a widget in its paint event, a printer).
   // Caps, when given, replaces what the paint device reports (a printer's physical page).
   explicit TQtPainterDevice(QPaintDevice* Target, const TDeviceCaps* Caps = nullptr);
@@ -23,8 +25,12 @@ class TQtPainterDevice : public TDrawingDevice {
   TQtPainterDevice(QPainter* Painter, const TDeviceCaps& Caps);
   ~TQtPainterDevice() override;
 
-  // The image of a device made with a size (nullptr otherwise). Flushes pending drawing.
+  // The image of a device made with a size (nullptr otherwise), at the device pixel ratio.
+  // Flushes pending drawing.
   QImage* Image();
+  qreal PixelRatio() const { return fRatio; }
+  // The image's pixels under the logical rectangle R.
+  QRect DeviceRect(const TRect& R) const;
   QPainter& Painter();
 
   TDeviceCaps GetCaps() const override;
@@ -48,6 +54,7 @@ class TQtPainterDevice : public TDrawingDevice {
   void setRop(TRop2 Rop);
 
   std::unique_ptr<QImage> fImage;
+  qreal fRatio = 1;
   QPaintDevice* fTarget = nullptr;
   mutable std::unique_ptr<QPainter> fOwnPainter;
   QPainter* fExternal = nullptr;

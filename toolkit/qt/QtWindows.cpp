@@ -349,7 +349,8 @@ void TQtWindowWidget::paintEvent(QPaintEvent*) {
   auto* device = dynamic_cast<TQtPainterDevice*>(w->getBackBuffer());
   TRect c = w->ClientRect();
   if (device != nullptr && device->Image() != nullptr) {
-    p.drawImage(o, *device->Image(), QRect(0, 0, int(c.Width()), int(c.Height())));
+    // The buffer holds device pixels: its client part is drawn at its logical size.
+    p.drawImage(o, *device->Image(), device->DeviceRect(Rect(0, 0, Integer(c.Width()), Integer(c.Height()))));
   } else {
     TRasterImage img = w->Snapshot();
     p.drawImage(o, ToQImage(img));
