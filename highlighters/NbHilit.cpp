@@ -94,7 +94,7 @@ void TNumberHighlighter::ApplyKeywordsList(TVexaNavigator* Start, TVexaNavigator
     const Integer startOff = std::clamp(Start->getParOffset(), 0, len);
     const Integer stopOff =
         Stop->getParNumber() == parNb ? std::clamp(Stop->getParOffset(), startOff, len) : len;
-    auto del = [&](Integer i) { return i >= len || fDelimiters.contains(vpChar(t[i])); };
+    auto del = [&](Integer i) { return i >= len || delimiterAt(t, i); };
 
     Integer i = startOff > 0 ? startOff - 1 : 0;
     while (i > 0 && !del(i - 1)) --i;

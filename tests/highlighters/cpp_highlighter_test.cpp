@@ -3,6 +3,8 @@
 // and, for every highlighter, re-colouring after random edits against colouring a fresh copy.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <random>
 
@@ -230,7 +232,10 @@ class Differential : public LanguageFixture<H> {
   // Applied to the highlighter under test and to every fresh copy's.
   std::function<void(H&)> Configure;
 
+  // VEXAPAD_RANDOM_SEEDS=n runs n seeds instead, for a longer search.
   void Run(unsigned Seeds, int Steps) {
+    if (const char* env = std::getenv("VEXAPAD_RANDOM_SEEDS"))
+      Seeds = unsigned(std::max(1, std::atoi(env)));
     if (Configure) Configure(this->Hilit);
     for (unsigned seed = 1; seed <= Seeds; ++seed) {
       std::mt19937 rng(seed);
