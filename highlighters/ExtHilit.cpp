@@ -304,9 +304,14 @@ struct TCustomExtHighlighter::TKeywordIndex {
   // (63 for all longer); a word no bit admits is not looked up.
   std::array<std::uint64_t, 256> WordLengths[2]{};
   bool WideWords[2] = {false, false};
+  // The same for bucket keywords that are whole words with delimiters inside, by the length
+  // of their first word.
+  std::array<std::uint64_t, 256> PhraseLengths[2]{};
+  bool WidePhrases[2] = {false, false};
   bool AnyBucket = false;
   // Entries by first character: ASCII directly, the rest in one sorted bucket list.
   std::array<std::vector<TEntry>, 256> Narrow;
+  std::array<bool, 256> HasNarrow{};
   std::vector<std::pair<Char, std::vector<TEntry>>> Wide;
   bool AllWordStarts = true;
   bool AnyCaseInsensitive = false;
@@ -335,12 +340,16 @@ struct TCustomExtHighlighter::TKeywordIndex {
     Delimiters = Dels;
     Shapes.clear();
     for (auto& b : Narrow) b.clear();
+    HasNarrow.fill(false);
     Wide.clear();
     Words[0].clear();
     Words[1].clear();
     WordLengths[0].fill(0);
     WordLengths[1].fill(0);
     WideWords[0] = WideWords[1] = false;
+    PhraseLengths[0].fill(0);
+    PhraseLengths[1].fill(0);
+    WidePhrases[0] = WidePhrases[1] = false;
     AnyBucket = false;
     AllWordStarts = true;
     AnyCaseInsensitive = false;
@@ -367,6 +376,16 @@ struct TCustomExtHighlighter::TKeywordIndex {
         } else {
           bucket(t[0]).push_back(e);
           AnyBucket = true;
+          const int m = e.MatchCase ? 1 : 0;
+          if (alone && !Dels.contains(vpChar(t[0]))) {
+            // Found only where a word as long as its first part begins.
+            std::size_t part = 1;
+            while (part < t.size() && !Dels.contains(vpChar(t[part]))) ++part;
+            if (t[0] < 256)
+              PhraseLengths[m][t[0]] |= std::uint64_t(1) << std::min<std::size_t>(part, 63);
+            else
+              WidePhrases[m] = true;
+          }
         }
       }
       ++k;
@@ -375,11 +394,20 @@ struct TCustomExtHighlighter::TKeywordIndex {
     Words[1].finish();
   }
   std::vector<TEntry>& bucket(Char C) {
-    if (C < 256) return Narrow[C];
+    if (C < 256) {
+      HasNarrow[C] = true;
+      return Narrow[C];
+    }
     auto it = std::lower_bound(Wide.begin(), Wide.end(), C,
                                [](const auto& P, Char V) { return P.first < V; });
     if (it == Wide.end() || it->first != C) it = Wide.insert(it, {C, {}});
     return it->second;
+  }
+  // Whether a bucket keyword that is a phrase may begin with a word of Len characters
+  // starting with C.
+  bool phraseMay(int M, Char C, Integer Len) const {
+    if (C >= 256) return WidePhrases[M];
+    return (PhraseLengths[M][C] >> std::min<Integer>(Len, 63) & 1) != 0;
   }
   const std::vector<TEntry>* find(Char C) const {
     if (C < 256) return Narrow[C].empty() ? nullptr : &Narrow[C];
@@ -496,6 +524,7 @@ struct TCustomExtHighlighter::TScratch {
   TvpUpperCase StartsUpperCase = vpuAscii;
   std::array<bool, 256> FirstNarrow[2]{};
   bool AnyWideFirst[2] = {false, false};
+  bool AnyUpFirst = false;
   std::vector<char> RawStart;  // by definition: its start key is compared with the text itself
 };
 
@@ -696,30 +725,45 @@ void TCustomExtHighlighter::ApplyKeywordsList(TVexaNavigator* Start, TVexaNaviga
         }
       };
       const bool anyWords = !index.Words[0].empty() || !index.Words[1].empty();
-      for (Integer p = ws; p < we; ++p) {
+      const bool anyBucket = index.AnyBucket, allWordStarts = index.AllWordStarts;
+      auto tryBuckets = [&](Integer p) {
+        const Char c = raw[p];
+        if (c >= 256 || index.HasNarrow[c]) tryBucket(index.find(c), true, p);
+        if (up != nullptr) {
+          const Char u = up[p - ws];
+          if (u >= 256 || index.HasNarrow[u]) tryBucket(index.find(u), false, p);
+        }
+      };
+      for (Integer p = ws; p < we;) {
+        if (delimiterAt(raw, p)) {
+          // Keywords may begin with a delimiter too.
+          if (anyBucket && (!allWordStarts || p == 0 || delimiterAt(raw, p - 1)) &&
+              (raw[p] >= 256 || index.HasNarrow[raw[p]] || up != nullptr))
+            tryBuckets(p);
+          ++p;
+          continue;
+        }
         const bool wordStart = p == 0 || delimiterAt(raw, p - 1);
-        if (wordStart && anyWords && !delimiterAt(raw, p)) {
+        if (wordStart && anyWords) {
           Integer q = p + 1;
           while (q < len && !delimiterAt(raw, q)) ++q;
           if (q <= we) {
             tryWord(true, p, q);
             if (up != nullptr) tryWord(false, p, q);
           }
-          if (!index.AnyBucket) {
-            p = q - 1;
-            continue;
-          }
-          if (index.AllWordStarts) {
+          if (!anyBucket || allWordStarts) {
             // No keyword begins inside a word.
-            tryBucket(index.find(raw[p]), true, p);
-            if (up != nullptr) tryBucket(index.find(up[p - ws]), false, p);
-            p = q - 1;
+            if (anyBucket) {
+              if (index.phraseMay(1, raw[p], q - p)) tryBucket(index.find(raw[p]), true, p);
+              if (up != nullptr && index.phraseMay(0, up[p - ws], q - p))
+                tryBucket(index.find(up[p - ws]), false, p);
+            }
+            p = q;
             continue;
           }
         }
-        if (!index.AnyBucket || (index.AllWordStarts && !wordStart)) continue;
-        tryBucket(index.find(raw[p]), true, p);
-        if (up != nullptr) tryBucket(index.find(up[p - ws]), false, p);
+        if (anyBucket && (!allWordStarts || wordStart)) tryBuckets(p);
+        ++p;
       }
       if (found.empty()) return;
       stableSort(found, [](const TPendingMatch& a, const TPendingMatch& b) {
@@ -930,7 +974,7 @@ bool TCustomExtHighlighter::FindStart(TVexaNavigator* From, TVexaNavigator* Limi
         st.StartsUpperCase = upperCase;
         st.FirstNarrow[0].fill(false);
         st.FirstNarrow[1].fill(false);
-        st.AnyWideFirst[0] = st.AnyWideFirst[1] = false;
+        st.AnyWideFirst[0] = st.AnyWideFirst[1] = st.AnyUpFirst = false;
         st.RawStart.assign(std::size_t(count), 0);
         for (Integer j = 0; j < count; ++j) {
           const StartStopInfo& d = *list.GetPointer(j);
@@ -944,13 +988,13 @@ bool TCustomExtHighlighter::FindStart(TVexaNavigator* From, TVexaNavigator* Limi
             st.FirstNarrow[m][c] = true;
           else
             st.AnyWideFirst[m] = true;
+          st.AnyUpFirst = st.AnyUpFirst || m == 1;
         }
       }
       const std::array<bool, 256>& rawFirst = st.FirstNarrow[0];
       const std::array<bool, 256>& upFirst = st.FirstNarrow[1];
       const bool anyWideFirst = st.AnyWideFirst[0] || st.AnyWideFirst[1];
-      const bool anyUpFirst =
-          st.AnyWideFirst[1] || std::find(upFirst.begin(), upFirst.end(), true) != upFirst.end();
+      const bool anyUpFirst = st.AnyUpFirst;
       const DynInfoRec* fromCode = fromDyn > 0 ? &CodeAt(*par, fromDyn - 1) : nullptr;
       const bool fromCodeLowers =
           fromCode != nullptr && LevelOf(*fromCode) < LevelOf(AttrBefore(*par, fromDyn - 1));
