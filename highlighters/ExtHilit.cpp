@@ -359,14 +359,18 @@ struct TCustomExtHighlighter::TKeywordIndex {
       const UnicodeString& t = r->KeywordTrans;
       if (r->BasicPart.ContextNumber != 0 && !t.empty()) {
         const bool whole = r->BasicPart.Options.contains(woWholeWordsOnly);
-        // Checking self-overlap costs the key's length squared: long keys count as overlapping.
-        const bool alone = whole && (t.size() > 64 || !selfOverlapping(t));
+        // An occurrence that begins inside another of the same key is a whole word only when
+        // the key has a delimiter before its repeated part; without delimiters, hiding such
+        // occurrences changes nothing. Checking self-overlap costs the key's length squared:
+        // long keys count as overlapping.
+        const bool plainWord =
+            std::none_of(t.begin(), t.end(), [&](Char c) { return Dels.contains(vpChar(c)); });
+        const bool alone = whole && (plainWord || (t.size() <= 64 && !selfOverlapping(t)));
         const TEntry e{k, Integer(t.size()), t.data(), r->BasicPart.Options.contains(woMatchCase),
                        alone};
         AllWordStarts = AllWordStarts && alone;
         AnyCaseInsensitive = AnyCaseInsensitive || !e.MatchCase;
-        if (alone && std::none_of(t.begin(), t.end(),
-                                  [&](Char c) { return Dels.contains(vpChar(c)); })) {
+        if (alone && plainWord) {
           const int m = e.MatchCase ? 1 : 0;
           Words[m].add(std::u16string_view(t.data(), t.size()), e);
           if (t[0] < 256)

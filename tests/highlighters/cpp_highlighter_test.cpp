@@ -72,7 +72,7 @@ Integer ListValues(TMemoryStream& Stream, const UnicodeString& Name) {
 }
 
 // Sections: S0 string, S1 line comment, S2 directive, S3 block comment. Keywords by list
-// index (int 50, return 67, unsigned __int64 35, __trhead 78, __rtti 97, __thread 98); numbers
+// index (int 50, return 67, unsigned __int64 35, __int64 34, register 65, unsigned 87, __trhead 78, __rtti 97, __thread 98); numbers
 // are keyword regions of the highlighter's first index, K0.
 TEST_F(CppFixture, ColouredRanges) {
   struct Case {
@@ -94,6 +94,8 @@ TEST_F(CppFixture, ColouredRanges) {
       {u"Int INT int_ _int", ""},
       {u"__thread __rtti __trhead", "0:K98 8:. 9:K97 15:. 16:K78 24:."},
       {u"\"1 int\" 2", "0:S0 7:. 8:K0 9:."},
+      {u"register registeregister register", "0:K65 8:. 25:K65 33:."},  // a key that overlaps itself
+      {u"unsigned __int64 unsigned  __int64", "0:K35 16:. 17:K87 25:. 27:K34 34:."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(StringToUtf8(c.Text));
