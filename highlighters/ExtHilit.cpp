@@ -651,7 +651,7 @@ bool TCustomExtHighlighter::positionalOk(TWordOptions Options, const Char* Text,
   if (Options.contains(woFirstNonBlank))
     return std::all_of(Text, Text + Offset, isBlank);
   if (Options.contains(woFirstParWord))
-    return std::all_of(Text, Text + Offset, [this](Char c) { return fDelimiters.contains(vpChar(c)); });
+    return std::all_of(Text, Text + Offset, [this](Char c) { return fDelTable[vpChar(c)]; });
   return true;
 }
 

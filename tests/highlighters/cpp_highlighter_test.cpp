@@ -72,8 +72,9 @@ Integer ListValues(TMemoryStream& Stream, const UnicodeString& Name) {
 }
 
 // Sections: S0 string, S1 line comment, S2 directive, S3 block comment. Keywords by list
-// index (int 50, return 67, unsigned __int64 35, __int64 34, register 65, unsigned 87, __trhead 78, __rtti 97, __thread 98); numbers
-// are keyword regions of the highlighter's first index, K0.
+// index (int 50, return 67, unsigned __int64 35, __int64 34, register 65, unsigned 87,
+// __trhead 78, __rtti 97, __thread 98); numbers are keyword regions of the highlighter's first
+// index, K0.
 TEST_F(CppFixture, ColouredRanges) {
   struct Case {
     const char16_t* Text;
@@ -94,7 +95,8 @@ TEST_F(CppFixture, ColouredRanges) {
       {u"Int INT int_ _int", ""},
       {u"__thread __rtti __trhead", "0:K98 8:. 9:K97 15:. 16:K78 24:."},
       {u"\"1 int\" 2", "0:S0 7:. 8:K0 9:."},
-      {u"register registeregister register", "0:K65 8:. 25:K65 33:."},  // a key that overlaps itself
+      // A key that overlaps itself; a key of two words.
+      {u"register registeregister register", "0:K65 8:. 25:K65 33:."},
       {u"unsigned __int64 unsigned  __int64", "0:K35 16:. 17:K87 25:. 27:K34 34:."},
   };
   for (const Case& c : cases) {
@@ -194,9 +196,9 @@ TEST(LanguageFormData, PascalFormatsOfOlderFilesAndModFormats) {
   EXPECT_EQ(ListValues(*stream, u"KeywordsOvr.Formats"), -1);
 
   testdata::TRawProperty older(u"KeywordsOvr.Formats", [](TWriter* W) {
+    const Integer whole = TWordOptions{woWholeWordsOnly}.toInt();
     W->WriteListBegin();
-    for (Integer v : {Integer(TWordOptions{woWholeWordsOnly}.toInt()), 0x02, 1, 0, 0x00FF00, 0x112233,
-                      Integer(TWordOptions{woWholeWordsOnly}.toInt()), 0x21, 1, 0, -1, -1})
+    for (Integer v : {whole, 0x02, 1, 0, 0x00FF00, 0x112233, whole, 0x21, 1, 0, -1, -1})
       W->WriteInteger(v);
     W->WriteListEnd();
   });
