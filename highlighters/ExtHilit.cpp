@@ -939,7 +939,7 @@ bool TCustomExtHighlighter::FindStart(TVexaNavigator* From, TVexaNavigator* Limi
   TEngineHost* host = From->getHost();
   if (host == nullptr) throw EVexapadError(SInternalError);
   From->RightOfDyn();
-  if (LevelOf(From->getDynAttr()) >= MaxDynLevel) return false;
+  if (LevelOf(*From->getpDynAttr()) >= MaxDynLevel) return false;
   bool found = false;
   const Integer count = fStartStopKeys->getCount();
   if (fActive && count > 0) {
