@@ -221,23 +221,13 @@ void TLanguageHighlighter::Loaded() {
 void TLanguageHighlighter::DefineProperties(TFiler* Filer) {
   TCustomExtHighlighter::DefineProperties(Filer);
   Filer->DefineProperty(
-      u"ModFormats", [this](TReader* Reader) { readFormats(Reader); },
+      u"ModFormats", [this](TReader* Reader) { readFormats(Reader, true); },
       [this](TWriter* Writer) { writeFormats(Writer); }, true);
   Filer->DefinePersistent(u"KeywordsOvr", fKeywordsOvr.get());
 }
 
 void TLanguageHighlighter::ReadOldFormats() {
-  fKeywordsOvr->ReadFormats = [this](TReader* Reader) {
-    Reader->ReadListBegin();
-    for (Integer k = 0; !Reader->EndOfList(); ++k) {
-      Integer v[6];
-      for (Integer& x : v) x = Reader->ReadInteger();
-      storeFormat(k, v);
-    }
-    Reader->ReadListEnd();
-    fKeywords->BeginUpdate();
-    fKeywords->EndUpdate();
-  };
+  fKeywordsOvr->ReadFormats = [this](TReader* Reader) { readFormats(Reader, false); };
 }
 
 void TLanguageHighlighter::storeFormat(Integer K, const Integer (&Values)[6]) {
@@ -267,10 +257,10 @@ void TLanguageHighlighter::writeFormats(TWriter* Writer) {
   Writer->WriteListEnd();
 }
 
-void TLanguageHighlighter::readFormats(TReader* Reader) {
+void TLanguageHighlighter::readFormats(TReader* Reader, bool Indexed) {
   Reader->ReadListBegin();
-  while (!Reader->EndOfList()) {
-    const Integer k = Reader->ReadInteger();
+  for (Integer next = 0; !Reader->EndOfList(); ++next) {
+    const Integer k = Indexed ? Reader->ReadInteger() : next;
     Integer v[6];
     for (Integer& x : v) x = Reader->ReadInteger();
     storeFormat(k, v);

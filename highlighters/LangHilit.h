@@ -110,7 +110,8 @@ class TLanguageHighlighter : public TCustomExtHighlighter {
  private:
   void applyKeywordGroup(TKeywordGroup& G);
   void writeFormats(TWriter* Writer);
-  void readFormats(TReader* Reader);
+  // "ModFormats" gives each look its keyword's index; "Formats" has them in list order.
+  void readFormats(TReader* Reader, bool Indexed);
   // The look of keyword K as a form file stores it: options, style byte, context, cursor,
   // background, foreground; marked so that Loaded keeps it.
   void storeFormat(Integer K, const Integer (&Values)[6]);
