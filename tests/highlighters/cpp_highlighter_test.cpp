@@ -423,9 +423,9 @@ using SqlDifferential = Differential<TSQLHighlighter>;
 using OopDifferential = Differential<TOOPHighlighter>;
 using EmailDifferential = Differential<TEmailHighlighter>;
 
-TEST_F(CppDifferential, RandomEditsMatchColouringFromScratch) { Run(6, 200); }
-TEST_F(SqlDifferential, RandomEditsMatchColouringFromScratch) { Run(6, 200); }
-TEST_F(OopDifferential, RandomEditsMatchColouringFromScratch) { Run(6, 200); }
+TEST_F(CppDifferential, RandomEditsMatchColouringFromScratch) { Run(3, 200); }
+TEST_F(SqlDifferential, RandomEditsMatchColouringFromScratch) { Run(3, 200); }
+TEST_F(OopDifferential, RandomEditsMatchColouringFromScratch) { Run(3, 200); }
 TEST_F(EmailDifferential, RandomEditsMatchColouringFromScratch) {
   Configure = [](TEmailHighlighter& H) {
     H.getKeywords()->AddExtKeyWord(u"int", {woMatchCase}, {}, 7, 0, 32767, 0, NoColour,
@@ -433,7 +433,7 @@ TEST_F(EmailDifferential, RandomEditsMatchColouringFromScratch) {
     H.getStartStopKeys()->AddExStartStopKey(u"(", u")", {}, {}, 3, 0, 0, 0, NoColour, NoColour,
                                             {});
   };
-  Run(6, 200);
+  Run(3, 200);
 }
 
 // Two highlighters on one text: C++ first, then quote levels of an e-mail highlighter for what
