@@ -1008,8 +1008,12 @@ bool TCustomExtHighlighter::FindStart(TVexaNavigator* From, TVexaNavigator* Limi
         // Straight over the text to the next character a start key may begin with.
         if (!anyWideFirst) {
           if (!anyUpFirst) {
-            while (pos <= lastStart && (raw[pos] > 255 || !rawFirst[raw[pos]])) ++pos;
-            if (pos > lastStart) break;
+            const bool* first = rawFirst.data();
+            const Char* c = raw + pos;
+            const Char* const end = raw + lastStart + 1;
+            while (c < end && (*c > 255 || !first[*c])) ++c;
+            if (c == end) break;
+            pos = Integer(c - raw);
           } else {
             const Char u = upText()[pos - ws];
             if ((raw[pos] > 255 || !rawFirst[raw[pos]]) && (u > 255 || !upFirst[u])) continue;
