@@ -201,7 +201,8 @@ void CommentOpenerNearTop(benchmark::State& state) {
   state.counters["parsed_ahead"] = parsedAhead;
 }
 
-double Best(const std::vector<double>& V) { return *std::min_element(V.begin(), V.end()); }
+// The smallest value of every column: the best time and ratios (but the lowest rate).
+double Min(const std::vector<double>& V) { return *std::min_element(V.begin(), V.end()); }
 
 }  // namespace
 
@@ -209,7 +210,7 @@ double Best(const std::vector<double>& V) { return *std::min_element(V.begin(), 
   BENCHMARK_CAPTURE(WholeText, label, megabytes, cpp)      \
       ->Unit(benchmark::kMillisecond)                      \
       ->Repetitions(3)                                     \
-      ->ComputeStatistics("best", Best)
+      ->ComputeStatistics("min", Min)
 
 BENCHMARK_CAPTURE(Memcpy, text14MB, 14)->Unit(benchmark::kMillisecond);
 WHOLE(engine_14MB, 14, false);

@@ -106,7 +106,7 @@ bool TCPPHighlighter::FixRange(TVexaNavigator* Start, TVexaNavigator* Stop,
 bool TCPPHighlighter::FindStart(TVexaNavigator* From, TVexaNavigator* Limit, Integer SSBase) {
   ParInfo* par = From->getPar();
   const Integer parNb = From->getParNumber();
-  if (DynToContext(From->getDynAttr()) == 0 && Limit->getParNumber() == parNb &&
+  if (DynToContext(*From->getpDynAttr()) == 0 && Limit->getParNumber() == parNb &&
       par->ParText != nullptr) {
     // A directive after leading blanks is found even when the stretch ends in the blanks.
     const Integer len = GetParLength(*par);

@@ -183,6 +183,14 @@ const Char* textOf(const ParInfo& Par) { return Par.ParText != nullptr ? Par.Par
 
 bool isBlank(Char C) { return C == u' ' || C == u'\t'; }
 
+// A key without letters reads the same upper-cased, unless the application upper-cases.
+bool CaseNeutralKey(const UnicodeString& Key, TvpUpperCase Kind) {
+  if (Kind == vpuUserDefined) return false;
+  for (Char c : Key)
+    if (c >= 128 || (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z')) return false;
+  return true;
+}
+
 // The attribute a section of level Level interrupts: walking back from the attribute in effect
 // left of code DynNb of paragraph ParNb until its level is below Level.
 DynInfoRec enclosingAttr(TParagraphsList& List, Integer ParNb, Integer DynNb, Integer Level) {
@@ -237,15 +245,73 @@ struct TCustomExtHighlighter::TKeywordIndex {
   Cardinal CheckedIn = 0;
   TvpCharSet Delimiters;
   std::vector<TShape> Shapes;
+  // Words looked up whole: open addressing over a power-of-two table, the entries of one word
+  // kept together in list order.
+  struct TWordTable {
+    struct TSlot {
+      const Char* Text = nullptr;
+      Integer Len = 0;
+      Integer First = 0;
+      Integer Count = 0;
+    };
+    std::vector<TSlot> Slots;
+    std::vector<TEntry> Entries;
+    std::unordered_map<std::u16string_view, std::vector<TEntry>> Building;
+
+    static std::size_t hash(const Char* T, Integer Len) {
+      std::uint64_t h = 0xcbf29ce484222325ull ^ std::uint64_t(Len);
+      for (Integer i = 0; i < Len; ++i) h = (h ^ T[i]) * 0x100000001b3ull;
+      return std::size_t(h ^ (h >> 29));
+    }
+    bool empty() const { return Entries.empty(); }
+    void clear() {
+      Slots.clear();
+      Entries.clear();
+      Building.clear();
+    }
+    void add(std::u16string_view Word, const TEntry& E) { Building[Word].push_back(E); }
+    void finish() {
+      std::size_t size = 16;
+      while (size < 2 * Building.size()) size *= 2;
+      Slots.assign(size, TSlot{});
+      for (const auto& [word, entries] : Building) {
+        std::size_t i = hash(word.data(), Integer(word.size())) & (size - 1);
+        while (Slots[i].Text != nullptr) i = (i + 1) & (size - 1);
+        Slots[i] = {word.data(), Integer(word.size()), Integer(Entries.size()),
+                    Integer(entries.size())};
+        Entries.insert(Entries.end(), entries.begin(), entries.end());
+      }
+      Building.clear();
+    }
+    // The entries of the word, or null (Count 0).
+    const TEntry* find(const Char* T, Integer Len, Integer& Count) const {
+      Count = 0;
+      if (Slots.empty()) return nullptr;
+      const std::size_t mask = Slots.size() - 1;
+      for (std::size_t i = hash(T, Len) & mask;; i = (i + 1) & mask) {
+        const TSlot& s = Slots[i];
+        if (s.Text == nullptr) return nullptr;
+        if (s.Len == Len && std::equal(T, T + Len, s.Text)) {
+          Count = s.Count;
+          return Entries.data() + s.First;
+        }
+      }
+    }
+  };
   // Whole-word keywords without a delimiter inside are found by looking the word up.
-  std::unordered_map<std::u16string_view, std::vector<TEntry>> Words[2];  // [MatchCase]
+  TWordTable Words[2];  // [MatchCase]
   // Bit L of WordLengths[c]: some looked-up word begins with c (c < 256) and has length L
   // (63 for all longer); a word no bit admits is not looked up.
   std::array<std::uint64_t, 256> WordLengths[2]{};
   bool WideWords[2] = {false, false};
+  // The same for bucket keywords that are whole words with delimiters inside, by the length
+  // of their first word.
+  std::array<std::uint64_t, 256> PhraseLengths[2]{};
+  bool WidePhrases[2] = {false, false};
   bool AnyBucket = false;
   // Entries by first character: ASCII directly, the rest in one sorted bucket list.
   std::array<std::vector<TEntry>, 256> Narrow;
+  std::array<bool, 256> HasNarrow{};
   std::vector<std::pair<Char, std::vector<TEntry>>> Wide;
   bool AllWordStarts = true;
   bool AnyCaseInsensitive = false;
@@ -274,12 +340,16 @@ struct TCustomExtHighlighter::TKeywordIndex {
     Delimiters = Dels;
     Shapes.clear();
     for (auto& b : Narrow) b.clear();
+    HasNarrow.fill(false);
     Wide.clear();
     Words[0].clear();
     Words[1].clear();
     WordLengths[0].fill(0);
     WordLengths[1].fill(0);
     WideWords[0] = WideWords[1] = false;
+    PhraseLengths[0].fill(0);
+    PhraseLengths[1].fill(0);
+    WidePhrases[0] = WidePhrases[1] = false;
     AnyBucket = false;
     AllWordStarts = true;
     AnyCaseInsensitive = false;
@@ -289,16 +359,20 @@ struct TCustomExtHighlighter::TKeywordIndex {
       const UnicodeString& t = r->KeywordTrans;
       if (r->BasicPart.ContextNumber != 0 && !t.empty()) {
         const bool whole = r->BasicPart.Options.contains(woWholeWordsOnly);
-        // Checking self-overlap costs the key's length squared: long keys count as overlapping.
-        const bool alone = whole && (t.size() > 64 || !selfOverlapping(t));
+        // An occurrence that begins inside another of the same key is a whole word only when
+        // the key has a delimiter before its repeated part; without delimiters, hiding such
+        // occurrences changes nothing. Checking self-overlap costs the key's length squared:
+        // long keys count as overlapping.
+        const bool plainWord =
+            std::none_of(t.begin(), t.end(), [&](Char c) { return Dels.contains(vpChar(c)); });
+        const bool alone = whole && (plainWord || (t.size() <= 64 && !selfOverlapping(t)));
         const TEntry e{k, Integer(t.size()), t.data(), r->BasicPart.Options.contains(woMatchCase),
                        alone};
         AllWordStarts = AllWordStarts && alone;
         AnyCaseInsensitive = AnyCaseInsensitive || !e.MatchCase;
-        if (alone && std::none_of(t.begin(), t.end(),
-                                  [&](Char c) { return Dels.contains(vpChar(c)); })) {
+        if (alone && plainWord) {
           const int m = e.MatchCase ? 1 : 0;
-          Words[m][std::u16string_view(t.data(), t.size())].push_back(e);
+          Words[m].add(std::u16string_view(t.data(), t.size()), e);
           if (t[0] < 256)
             WordLengths[m][t[0]] |= std::uint64_t(1) << std::min<std::size_t>(t.size(), 63);
           else
@@ -306,17 +380,38 @@ struct TCustomExtHighlighter::TKeywordIndex {
         } else {
           bucket(t[0]).push_back(e);
           AnyBucket = true;
+          const int m = e.MatchCase ? 1 : 0;
+          if (alone && !Dels.contains(vpChar(t[0]))) {
+            // Found only where a word as long as its first part begins.
+            std::size_t part = 1;
+            while (part < t.size() && !Dels.contains(vpChar(t[part]))) ++part;
+            if (t[0] < 256)
+              PhraseLengths[m][t[0]] |= std::uint64_t(1) << std::min<std::size_t>(part, 63);
+            else
+              WidePhrases[m] = true;
+          }
         }
       }
       ++k;
     }
+    Words[0].finish();
+    Words[1].finish();
   }
   std::vector<TEntry>& bucket(Char C) {
-    if (C < 256) return Narrow[C];
+    if (C < 256) {
+      HasNarrow[C] = true;
+      return Narrow[C];
+    }
     auto it = std::lower_bound(Wide.begin(), Wide.end(), C,
                                [](const auto& P, Char V) { return P.first < V; });
     if (it == Wide.end() || it->first != C) it = Wide.insert(it, {C, {}});
     return it->second;
+  }
+  // Whether a bucket keyword that is a phrase may begin with a word of Len characters
+  // starting with C.
+  bool phraseMay(int M, Char C, Integer Len) const {
+    if (C >= 256) return WidePhrases[M];
+    return (PhraseLengths[M][C] >> std::min<Integer>(Len, 63) & 1) != 0;
   }
   const std::vector<TEntry>* find(Char C) const {
     if (C < 256) return Narrow[C].empty() ? nullptr : &Narrow[C];
@@ -327,6 +422,22 @@ struct TCustomExtHighlighter::TKeywordIndex {
 };
 
 namespace {
+
+// Stable; a paragraph's few matches are sorted in place without the merge buffer
+// std::stable_sort takes from the heap each time.
+template <class T, class Less>
+void stableSort(std::vector<T>& V, Less L) {
+  if (V.size() > 32) {
+    std::stable_sort(V.begin(), V.end(), L);
+    return;
+  }
+  for (std::size_t i = 1; i < V.size(); ++i) {
+    T x = V[i];
+    std::size_t j = i;
+    for (; j > 0 && L(x, V[j - 1]); --j) V[j] = V[j - 1];
+    V[j] = x;
+  }
+}
 
 struct TPendingMatch {
   Integer Keyword;
@@ -410,11 +521,15 @@ struct TCustomExtHighlighter::TScratch {
   std::vector<TPendingMatch> Matches;
   std::vector<std::size_t> Order;
   std::vector<std::size_t> Group;
+  // The usable start keys by first character, worked out once per engine call: compared
+  // with the text itself ([0]) or, when case matters to them, upper-cased ([1]).
   Cardinal StartsCall = 0;
   Integer StartsCount = -1;
-  std::array<bool, 256> FirstNarrow{};
-  bool AnyWideFirst = false;
-  bool AnyCaseInsensitive = false;
+  TvpUpperCase StartsUpperCase = vpuAscii;
+  std::array<bool, 256> FirstNarrow[2]{};
+  bool AnyWideFirst[2] = {false, false};
+  bool AnyUpFirst = false;
+  std::vector<char> RawStart;  // by definition: its start key is compared with the text itself
 };
 
 TCustomExtHighlighter::TCustomExtHighlighter(TComponent* AOwner)
@@ -536,7 +651,7 @@ bool TCustomExtHighlighter::positionalOk(TWordOptions Options, const Char* Text,
   if (Options.contains(woFirstNonBlank))
     return std::all_of(Text, Text + Offset, isBlank);
   if (Options.contains(woFirstParWord))
-    return std::all_of(Text, Text + Offset, [this](Char c) { return fDelimiters.contains(vpChar(c)); });
+    return std::all_of(Text, Text + Offset, [this](Char c) { return fDelTable[vpChar(c)]; });
   return true;
 }
 
@@ -604,45 +719,60 @@ void TCustomExtHighlighter::ApplyKeywordsList(TVexaNavigator* Start, TVexaNaviga
             !(index.WordLengths[m][text[0]] >> std::min<Integer>(q - p, 63) & 1))
           return;
         if (text[0] >= 256 && !index.WideWords[m]) return;
-        auto it = words.find(std::u16string_view(text, std::size_t(q - p)));
-        if (it == words.end()) return;
-        for (const TKeywordIndex::TEntry& e : it->second) {
+        Integer n;
+        const TKeywordIndex::TEntry* entries = words.find(text, q - p, n);
+        for (Integer x = 0; x < n; ++x) {
+          const TKeywordIndex::TEntry& e = entries[x];
           const Integer from = startOff - e.Len > ws ? startOff - e.Len : ws;
           if (p < from || Int64(q) > std::min<Int64>(we, Int64(stopOff) + e.Len)) continue;
           found.push_back({e.Keyword, p, e.Len});
         }
       };
       const bool anyWords = !index.Words[0].empty() || !index.Words[1].empty();
-      for (Integer p = ws; p < we; ++p) {
+      const bool anyBucket = index.AnyBucket, allWordStarts = index.AllWordStarts;
+      auto tryBuckets = [&](Integer p) {
+        const Char c = raw[p];
+        if (c >= 256 || index.HasNarrow[c]) tryBucket(index.find(c), true, p);
+        if (up != nullptr) {
+          const Char u = up[p - ws];
+          if (u >= 256 || index.HasNarrow[u]) tryBucket(index.find(u), false, p);
+        }
+      };
+      for (Integer p = ws; p < we;) {
+        if (delimiterAt(raw, p)) {
+          // Keywords may begin with a delimiter too.
+          if (anyBucket && (!allWordStarts || p == 0 || delimiterAt(raw, p - 1)) &&
+              (raw[p] >= 256 || index.HasNarrow[raw[p]] || up != nullptr))
+            tryBuckets(p);
+          ++p;
+          continue;
+        }
         const bool wordStart = p == 0 || delimiterAt(raw, p - 1);
-        if (wordStart && anyWords && !delimiterAt(raw, p)) {
+        if (wordStart && anyWords) {
           Integer q = p + 1;
           while (q < len && !delimiterAt(raw, q)) ++q;
           if (q <= we) {
             tryWord(true, p, q);
             if (up != nullptr) tryWord(false, p, q);
           }
-          if (!index.AnyBucket) {
-            p = q - 1;
-            continue;
-          }
-          if (index.AllWordStarts) {
+          if (!anyBucket || allWordStarts) {
             // No keyword begins inside a word.
-            tryBucket(index.find(raw[p]), true, p);
-            if (up != nullptr) tryBucket(index.find(up[p - ws]), false, p);
-            p = q - 1;
+            if (anyBucket) {
+              if (index.phraseMay(1, raw[p], q - p)) tryBucket(index.find(raw[p]), true, p);
+              if (up != nullptr && index.phraseMay(0, up[p - ws], q - p))
+                tryBucket(index.find(up[p - ws]), false, p);
+            }
+            p = q;
             continue;
           }
         }
-        if (!index.AnyBucket || (index.AllWordStarts && !wordStart)) continue;
-        tryBucket(index.find(raw[p]), true, p);
-        if (up != nullptr) tryBucket(index.find(up[p - ws]), false, p);
+        if (anyBucket && (!allWordStarts || wordStart)) tryBuckets(p);
+        ++p;
       }
       if (found.empty()) return;
-      std::stable_sort(found.begin(), found.end(),
-                       [](const TPendingMatch& a, const TPendingMatch& b) {
-                         return a.Keyword < b.Keyword;
-                       });
+      stableSort(found, [](const TPendingMatch& a, const TPendingMatch& b) {
+        return a.Keyword < b.Keyword;
+      });
       std::vector<TPendingMatch>& matches = fScratch->Matches;
       matches.clear();
       Integer current = -1, resume = 0;
@@ -667,7 +797,7 @@ void TCustomExtHighlighter::ApplyKeywordsList(TVexaNavigator* Start, TVexaNaviga
       std::vector<std::size_t>& order = fScratch->Order;
       order.resize(matches.size());
       for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
-      std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+      stableSort(order, [&](std::size_t a, std::size_t b) {
         return matches[a].Offset < matches[b].Offset;
       });
       const Integer ssBase = ChainSSBase(host) + OwnSectionOffset();
@@ -809,7 +939,7 @@ bool TCustomExtHighlighter::FindStart(TVexaNavigator* From, TVexaNavigator* Limi
   TEngineHost* host = From->getHost();
   if (host == nullptr) throw EVexapadError(SInternalError);
   From->RightOfDyn();
-  if (LevelOf(From->getDynAttr()) >= MaxDynLevel) return false;
+  if (LevelOf(*From->getpDynAttr()) >= MaxDynLevel) return false;
   bool found = false;
   const Integer count = fStartStopKeys->getCount();
   if (fActive && count > 0) {
@@ -839,40 +969,56 @@ bool TCustomExtHighlighter::FindStart(TVexaNavigator* From, TVexaNavigator* Limi
         if (up == nullptr) up = host->GetUpText(par, parNb, ws, span);
         return up;
       };
-      // First characters of the usable start keys, for skipping the rest of the text fast;
-      // worked out once per engine call.
       TScratch& st = *fScratch;
-      if (st.StartsCall != TEngineCall::Current() || st.StartsCount != count) {
+      const TvpUpperCase upperCase = host->getUpperCaseType();
+      if (st.StartsCall != TEngineCall::Current() || st.StartsCount != count ||
+          st.StartsUpperCase != upperCase) {
         st.StartsCall = TEngineCall::Current();
         st.StartsCount = count;
-        st.FirstNarrow.fill(false);
-        st.AnyWideFirst = st.AnyCaseInsensitive = false;
+        st.StartsUpperCase = upperCase;
+        st.FirstNarrow[0].fill(false);
+        st.FirstNarrow[1].fill(false);
+        st.AnyWideFirst[0] = st.AnyWideFirst[1] = st.AnyUpFirst = false;
+        st.RawStart.assign(std::size_t(count), 0);
         for (Integer j = 0; j < count; ++j) {
           const StartStopInfo& d = *list.GetPointer(j);
           if (d.StartLen <= 0 || Integer(d.StartKey.size()) < d.StartLen) continue;
-          if (!d.Attributes.Options.contains(woMatchCase)) st.AnyCaseInsensitive = true;
+          const bool rawKey = d.Attributes.Options.contains(woMatchCase) ||
+                              CaseNeutralKey(d.StartKey, upperCase);
+          st.RawStart[std::size_t(j)] = rawKey;
+          const int m = rawKey ? 0 : 1;
           const Char c = d.StartKey[0];
           if (c < 256)
-            st.FirstNarrow[c] = true;
+            st.FirstNarrow[m][c] = true;
           else
-            st.AnyWideFirst = true;
+            st.AnyWideFirst[m] = true;
+          st.AnyUpFirst = st.AnyUpFirst || m == 1;
         }
       }
-      const std::array<bool, 256>& firstNarrow = st.FirstNarrow;
-      const bool anyWideFirst = st.AnyWideFirst, anyCaseInsensitive = st.AnyCaseInsensitive;
+      const std::array<bool, 256>& rawFirst = st.FirstNarrow[0];
+      const std::array<bool, 256>& upFirst = st.FirstNarrow[1];
+      const bool anyWideFirst = st.AnyWideFirst[0] || st.AnyWideFirst[1];
+      const bool anyUpFirst = st.AnyUpFirst;
       const DynInfoRec* fromCode = fromDyn > 0 ? &CodeAt(*par, fromDyn - 1) : nullptr;
       const bool fromCodeLowers =
           fromCode != nullptr && LevelOf(*fromCode) < LevelOf(AttrBefore(*par, fromDyn - 1));
       TCodeWalk walk(*par, ws);
-      auto mayStart = [&](Integer pos) {
-        if (anyWideFirst) return true;
-        if (raw[pos] < 256 && firstNarrow[raw[pos]]) return true;
-        if (!anyCaseInsensitive) return false;
-        const Char u = upText()[pos - ws];
-        return u < 256 && firstNarrow[u];
-      };
-      for (Integer pos = ws; pos <= std::min(limitOff, we - 1); ++pos) {
-        if (!mayStart(pos)) continue;
+      const Integer lastStart = std::min(limitOff, we - 1);
+      for (Integer pos = ws; pos <= lastStart; ++pos) {
+        // Straight over the text to the next character a start key may begin with.
+        if (!anyWideFirst) {
+          if (!anyUpFirst) {
+            const bool* first = rawFirst.data();
+            const Char* c = raw + pos;
+            const Char* const end = raw + lastStart + 1;
+            while (c < end && (*c > 255 || !first[*c])) ++c;
+            if (c == end) break;
+            pos = Integer(c - raw);
+          } else {
+            const Char u = upText()[pos - ws];
+            if ((raw[pos] > 255 || !rawFirst[raw[pos]]) && (u > 255 || !upFirst[u])) continue;
+          }
+        }
         const DynInfoRec& attr = walk.At(pos);
         if (IsUserRegion(attr)) continue;
         const SmallInt p = GetPriority(attr, SSBase);
@@ -884,8 +1030,7 @@ bool TCustomExtHighlighter::FindStart(TVexaNavigator* From, TVexaNavigator* Limi
           if (sl <= 0 || Integer(d.StartKey.size()) < sl) continue;
           if (!applies(d.Scope, d.Priority, p, c, IsExtendedDyn(attr), true)) continue;
           if (i + sl + (d.StartRightCheck ? 1 : 0) <= back || i + sl > span) continue;
-          const bool matchCase = d.Attributes.Options.contains(woMatchCase);
-          const Char* text = matchCase ? raw + pos : upText() + i;
+          const Char* text = st.RawStart[std::size_t(j)] ? raw + pos : upText() + i;
           if (!std::equal(d.StartKey.begin(), d.StartKey.begin() + sl, text)) continue;
           if (d.StartLeftCheck && i > 0 && !delimiterAt(raw, pos - 1)) continue;
           if (d.StartRightCheck && i + sl < span && !delimiterAt(raw, pos + sl)) continue;
@@ -1008,7 +1153,8 @@ bool TCustomExtHighlighter::FindStop(TVexaNavigator* From, TVexaNavigator* Limit
             break;
           }
       } else if (sl > 0 && searchEnd - from >= sl) {
-        const bool matchCase = def.Attributes.Options.contains(woMatchCase);
+        const bool matchCase = def.Attributes.Options.contains(woMatchCase) ||
+                               CaseNeutralKey(def.StopKey, host->getUpperCaseType());
         const Char* text = matchCase ? raw + from
                                      : host->GetUpText(par, parNb, from, searchEnd - from);
         const std::u16string_view hay(text, std::size_t(searchEnd - from));

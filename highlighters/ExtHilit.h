@@ -203,11 +203,12 @@ class TCustomExtHighlighter : public TVexaHighlighter {
   std::unique_ptr<TVexaNavigator> fNav2;
   std::unique_ptr<TVexaNavigator> fNav3;
 
+  bool delimiterAt(const Char* Text, Integer Off) const { return fDelTable[vpChar(Text[Off])]; }
+
  private:
   struct TKeywordIndex;
   struct TScratch;
   TKeywordIndex& keywordIndex();
-  bool delimiterAt(const Char* Text, Integer Off) const { return fDelTable[vpChar(Text[Off])]; }
   void delimitersChanged();
   bool positionalOk(TWordOptions Options, const Char* Text, Integer Offset) const;
 

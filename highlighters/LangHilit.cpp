@@ -1,5 +1,7 @@
 #include "highlighters/LangHilit.h"
 
+#include <algorithm>
+
 #include "core/Navigator.h"
 #include "toolkit/rtl/Filer.h"
 
@@ -13,17 +15,46 @@ constexpr Byte ModFormatMark = 0x80;
 }  // namespace
 
 void TKeywordsOvr::Assign(TPersistent* Source) {
-  if (auto* list = dynamic_cast<TKeywordList*>(Source)) {
-    fKeywords->Assign(list);
+  const TKeywordList* from = dynamic_cast<TKeywordList*>(Source);
+  if (auto* other = dynamic_cast<TKeywordsOvr*>(Source)) from = other->fKeywords;
+  if (from == nullptr) {
+    TPersistent::Assign(Source);
     return;
   }
-  TPersistent::Assign(Source);
+  if (from == fKeywords) return;
+  fKeywords->BeginUpdate();
+  for (Integer k = 0; k < std::min(fKeywords->getCount(), from->getCount()); ++k) {
+    const TKeywordInfo look = from->getKeyInfos(k);
+    TKeywordInfo& own = fKeywords->getKeyList().getItems(k)->BasicPart;
+    own.Options = look.Options;
+    own.Style = look.Style;
+    own.ContextNumber = look.ContextNumber;
+    own.Cursor = look.Cursor;
+    own.Backgnd = look.Backgnd;
+    own.Foregnd = look.Foregnd;
+  }
+  fKeywords->EndUpdate();
+  if (OnChanged) OnChanged();
+}
+
+void TKeywordsOvr::AssignTo(TPersistent* Dest) {
+  if (auto* list = dynamic_cast<TKeywordList*>(Dest)) {
+    list->Assign(fKeywords);
+    return;
+  }
+  TPersistent::AssignTo(Dest);
+}
+
+void TKeywordsOvr::DefineProperties(TFiler* Filer) {
+  // Never written: what it held now goes to "ModFormats".
+  if (ReadFormats) Filer->DefineProperty(u"Formats", ReadFormats, nullptr, false);
 }
 
 TLanguageHighlighter::TLanguageHighlighter(TComponent* AOwner, const TvpCharSet& Delimiters)
     : TCustomExtHighlighter(AOwner),
       fNumHilit(std::make_unique<TNumberHighlighter>()),
-      fKeywordsOvr(std::make_unique<TKeywordsOvr>(fKeywords.get())) {
+      fKeywordsOvr(std::make_unique<TKeywordsOvr>(this, fKeywords.get())) {
+  fKeywordsOvr->OnChanged = [this] { DesignChanged(); };
   setDelimiters(Delimiters);
   fNumHilit->setDelimiters(Delimiters);
   fNumHilit->setForeground(0x0000FF);
@@ -190,8 +221,24 @@ void TLanguageHighlighter::Loaded() {
 void TLanguageHighlighter::DefineProperties(TFiler* Filer) {
   TCustomExtHighlighter::DefineProperties(Filer);
   Filer->DefineProperty(
-      u"ModFormats", [this](TReader* Reader) { readFormats(Reader); },
+      u"ModFormats", [this](TReader* Reader) { readFormats(Reader, true); },
       [this](TWriter* Writer) { writeFormats(Writer); }, true);
+  Filer->DefinePersistent(u"KeywordsOvr", fKeywordsOvr.get());
+}
+
+void TLanguageHighlighter::ReadOldFormats() {
+  fKeywordsOvr->ReadFormats = [this](TReader* Reader) { readFormats(Reader, false); };
+}
+
+void TLanguageHighlighter::storeFormat(Integer K, const Integer (&Values)[6]) {
+  if (K < 0 || K >= fKeywords->getCount()) return;
+  TKeywordInfo& rec = fKeywords->getKeyList().getItems(K)->BasicPart;
+  rec.Options = TWordOptions::fromInt(Byte(Values[0]));
+  rec.Style = TVexaFontStyles::fromInt(Byte(Values[1] | ModFormatMark));
+  rec.ContextNumber = Values[2];
+  rec.Cursor = TCursor(Values[3]);
+  rec.Backgnd = Values[4];
+  rec.Foregnd = Values[5];
 }
 
 void TLanguageHighlighter::writeFormats(TWriter* Writer) {
@@ -210,19 +257,13 @@ void TLanguageHighlighter::writeFormats(TWriter* Writer) {
   Writer->WriteListEnd();
 }
 
-void TLanguageHighlighter::readFormats(TReader* Reader) {
+void TLanguageHighlighter::readFormats(TReader* Reader, bool Indexed) {
   Reader->ReadListBegin();
-  while (!Reader->EndOfList()) {
-    Integer v[7];
+  for (Integer next = 0; !Reader->EndOfList(); ++next) {
+    const Integer k = Indexed ? Reader->ReadInteger() : next;
+    Integer v[6];
     for (Integer& x : v) x = Reader->ReadInteger();
-    if (v[0] < 0 || v[0] >= fKeywords->getCount()) continue;
-    TKeyInfoLen& rec = *fKeywords->getKeyList().getItems(v[0]);
-    rec.BasicPart.Options = TWordOptions::fromInt(Byte(v[1]));
-    rec.BasicPart.Style = TVexaFontStyles::fromInt(Byte(v[2] | ModFormatMark));
-    rec.BasicPart.ContextNumber = v[3];
-    rec.BasicPart.Cursor = TCursor(v[4]);
-    rec.BasicPart.Backgnd = v[5];
-    rec.BasicPart.Foregnd = v[6];
+    storeFormat(k, v);
   }
   Reader->ReadListEnd();
   fKeywords->BeginUpdate();

@@ -9,21 +9,37 @@
 
 #include "highlighters/ExtHilit.h"
 #include "highlighters/NbHilit.h"
+#include "toolkit/rtl/Filer.h"
 
 namespace vp {
 
 // Asked at design time before a keyword group's look changes every keyword; false refuses.
 using TConfirmFunc = std::function<bool(const UnicodeString& Msg)>;
 
-// The designer's view of a highlighter's keyword list.
+// The designer's view of a language highlighter's keyword list: the vocabulary is fixed, only
+// the looks of its keywords change.
 class TKeywordsOvr : public TPersistent {
  public:
-  explicit TKeywordsOvr(TExtKeywordList* Keywords) : fKeywords(Keywords) {}
-  // From a keyword list: its keywords replace the highlighter's.
+  TKeywordsOvr(TComponent* Owner, TExtKeywordList* Keywords) : fOwner(Owner), fKeywords(Keywords) {}
+  // From a keyword list, or another highlighter's KeywordsOvr: every keyword present in both
+  // takes the source's options, style, context, cursor and colours; its text, scope and
+  // priority stay.
   void Assign(TPersistent* Source) override;
+  // The read-only "Formats" of older form files, when the highlighter reads them.
+  void DefineProperties(TFiler* Filer) override;
+  TPersistent* GetOwner() override { return fOwner; }
   TExtKeywordList* getKeywords() const { return fKeywords; }
 
+  // Set by the highlighter: told after an assignment; reads "Formats".
+  std::function<void()> OnChanged;
+  TReaderProc ReadFormats;
+
+ protected:
+  // A keyword list receives a copy of the whole list.
+  void AssignTo(TPersistent* Dest) override;
+
  private:
+  TComponent* fOwner;
   TExtKeywordList* fKeywords;
 };
 
@@ -88,11 +104,17 @@ class TLanguageHighlighter : public TCustomExtHighlighter {
   bool fApplyHChange = false;
   // The unit's confirmation; null at run time.
   const TConfirmFunc* fConfirm = nullptr;
+  // Reads "KeywordsOvr.Formats" of older form files (one look per keyword in list order).
+  void ReadOldFormats();
 
  private:
   void applyKeywordGroup(TKeywordGroup& G);
   void writeFormats(TWriter* Writer);
-  void readFormats(TReader* Reader);
+  // "ModFormats" gives each look its keyword's index; "Formats" has them in list order.
+  void readFormats(TReader* Reader, bool Indexed);
+  // The look of keyword K as a form file stores it: options, style byte, context, cursor,
+  // background, foreground; marked so that Loaded keeps it.
+  void storeFormat(Integer K, const Integer (&Values)[6]);
 
   std::vector<std::unique_ptr<THighlightInfo>> fLooks;
   std::vector<TKeywordGroup> fKeywordGroups;

@@ -94,7 +94,9 @@ void TNumberHighlighter::ApplyKeywordsList(TVexaNavigator* Start, TVexaNavigator
     const Integer startOff = std::clamp(Start->getParOffset(), 0, len);
     const Integer stopOff =
         Stop->getParNumber() == parNb ? std::clamp(Stop->getParOffset(), startOff, len) : len;
-    auto del = [&](Integer i) { return i >= len || fDelimiters.contains(vpChar(t[i])); };
+    auto del = [&](Integer i) { return i >= len || delimiterAt(t, i); };
+    // Only words that begin so can be numbers.
+    auto mayBeNumber = [](Char C) { return (C >= u'0' && C <= u'9') || C == u'$'; };
 
     Integer i = startOff > 0 ? startOff - 1 : 0;
     while (i > 0 && !del(i - 1)) --i;
@@ -116,7 +118,7 @@ void TNumberHighlighter::ApplyKeywordsList(TVexaNavigator* Start, TVexaNavigator
     static std::vector<std::pair<Integer, Integer>> numbers;
     numbers.clear();
     while (i < end) {
-      while (i < end && del(i)) ++i;
+      while (i < end && delimiterAt(t, i)) ++i;
       while (next <= i && i <= end && k < n) pass();
       if (!ok) {
         while (i < end && !ok) {
@@ -133,9 +135,10 @@ void TNumberHighlighter::ApplyKeywordsList(TVexaNavigator* Start, TVexaNavigator
       }
       if (i >= end) break;
       const Integer s = i;
-      Integer e = s;
-      while (!del(e)) ++e;
+      Integer e = s + 1;
+      while (e < len && !delimiterAt(t, e)) ++e;
       i = e;
+      if (!mayBeNumber(t[s])) continue;
       if (e > next) continue;  // the word crosses a code
       // A word that begins where a closed region ends is no number: the scan jumping over
       // that region skips it, and a scan that starts nearer must agree.

@@ -57,6 +57,7 @@ constexpr Integer LastPropertyWord = 84;
 
 TOOPHighlighter::TOOPHighlighter(TComponent* AOwner) : TLanguageHighlighter(AOwner, OOPDelimiters) {
   fConfirm = &OOPConfirmFunc;
+  ReadOldFormats();
   const TWordOptions none;
   const TWordOptions words{woWholeWordsOnly};
   fKeywordsOOP = MakeLook({fsBold}, -1, -1);

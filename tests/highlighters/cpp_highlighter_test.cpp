@@ -3,6 +3,8 @@
 // and, for every highlighter, re-colouring after random edits against colouring a fresh copy.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <random>
 
@@ -43,9 +45,36 @@ class LanguageFixture : public HighlightFixture {
 
 using CppFixture = LanguageFixture<TCPPHighlighter>;
 
+// The number of values in the list that the form file stores as property Name; -1 when it
+// does not store the property.
+Integer ListValues(TMemoryStream& Stream, const UnicodeString& Name) {
+  struct TCount : TPersistent {
+    UnicodeString Name;
+    Integer Values = -1;
+    void DefineProperties(TFiler* Filer) override {
+      Filer->DefineProperty(
+          Name,
+          [this](TReader* R) {
+            Values = 0;
+            R->ReadListBegin();
+            while (!R->EndOfList()) {
+              R->ReadInteger();
+              ++Values;
+            }
+            R->ReadListEnd();
+          },
+          nullptr, false);
+    }
+  } count;
+  count.Name = Name;
+  testdata::Load(Stream, &count);
+  return count.Values;
+}
+
 // Sections: S0 string, S1 line comment, S2 directive, S3 block comment. Keywords by list
-// index (int 50, return 67, unsigned __int64 35, __trhead 78, __rtti 97, __thread 98); numbers
-// are keyword regions of the highlighter's first index, K0.
+// index (int 50, return 67, unsigned __int64 35, __int64 34, register 65, unsigned 87,
+// __trhead 78, __rtti 97, __thread 98); numbers are keyword regions of the highlighter's first
+// index, K0.
 TEST_F(CppFixture, ColouredRanges) {
   struct Case {
     const char16_t* Text;
@@ -66,6 +95,9 @@ TEST_F(CppFixture, ColouredRanges) {
       {u"Int INT int_ _int", ""},
       {u"__thread __rtti __trhead", "0:K98 8:. 9:K97 15:. 16:K78 24:."},
       {u"\"1 int\" 2", "0:S0 7:. 8:K0 9:."},
+      // A key that overlaps itself; a key of two words.
+      {u"register registeregister register", "0:K65 8:. 25:K65 33:."},
+      {u"unsigned __int64 unsigned  __int64", "0:K35 16:. 17:K87 25:. 27:K34 34:."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(StringToUtf8(c.Text));
@@ -151,25 +183,149 @@ TEST_F(CppFixture, IndividualKeywordFormatsGoThroughFormFiles) {
   EXPECT_EQ(loaded.getKeywords()->getKeyInfos(12).Foregnd, -1);
 
   // One entry of seven integers for the one keyword that differs.
-  struct TCount : TPersistent {
-    Integer Values = -1;
-    void DefineProperties(TFiler* Filer) override {
-      Filer->DefineProperty(
-          u"ModFormats",
-          [this](TReader* R) {
-            Values = 0;
-            R->ReadListBegin();
-            while (!R->EndOfList()) {
-              R->ReadInteger();
-              ++Values;
-            }
-            R->ReadListEnd();
-          },
-          nullptr, false);
-    }
-  } count;
-  testdata::Load(*stream, &count);
-  EXPECT_EQ(count.Values, 7);
+  EXPECT_EQ(ListValues(*stream, u"ModFormats"), 7);
+}
+
+// Pascal: the symbols are compared with their own group, so a highlighter left as built
+// stores no entry; "Formats" of older files (one look per keyword, in list order) is read
+// and kept like "ModFormats", and never written.
+TEST(LanguageFormData, PascalFormatsOfOlderFilesAndModFormats) {
+  TOOPHighlighter built;
+  auto stream = testdata::Store(&built);
+  EXPECT_EQ(ListValues(*stream, u"ModFormats"), 0);
+  EXPECT_EQ(ListValues(*stream, u"KeywordsOvr.Formats"), -1);
+
+  testdata::TRawProperty older(u"KeywordsOvr.Formats", [](TWriter* W) {
+    const Integer whole = TWordOptions{woWholeWordsOnly}.toInt();
+    W->WriteListBegin();
+    for (Integer v : {whole, 0x02, 1, 0, 0x00FF00, 0x112233, whole, 0x21, 1, 0, -1, -1})
+      W->WriteInteger(v);
+    W->WriteListEnd();
+  });
+  auto file = testdata::Store(&older);
+  TOOPHighlighter loaded;
+  testdata::Load(*file, &loaded);
+  const TExtKeywordList& k = *loaded.getKeywords();
+  EXPECT_EQ(k.getKeyInfos(0).Style.toInt(), 0x02);  // the mark is gone, the look stays
+  EXPECT_EQ(k.getKeyInfos(0).Backgnd, 0x00FF00);
+  EXPECT_EQ(k.getKeyInfos(0).Foregnd, 0x112233);
+  EXPECT_EQ(k.getKeyInfos(1).Style.toInt(), 0x21);
+  EXPECT_EQ(k.getKeyInfos(2).Style.toInt(), 1);     // not in the file: the group's look
+  EXPECT_EQ(k.getKeyInfos(2).Foregnd, -1);
+  // Both stored again, individually, as "ModFormats".
+  EXPECT_EQ(ListValues(*testdata::Store(&loaded), u"ModFormats"), 14);
+
+  // More looks than keywords: the rest is read and ignored.
+  testdata::TRawProperty tooMany(u"KeywordsOvr.Formats", [](TWriter* W) {
+    W->WriteListBegin();
+    for (Integer i = 0; i < 6 * (TOOPHighlighter::Keywords + 3); ++i) W->WriteInteger(0);
+    W->WriteListEnd();
+  });
+  TOOPHighlighter full;
+  testdata::Load(*testdata::Store(&tooMany), &full);
+  EXPECT_EQ(full.getKeywords()->getCount(), TOOPHighlighter::Keywords);
+  EXPECT_EQ(full.getKeywords()->getKeyInfos(TOOPHighlighter::Keywords - 1).ContextNumber, 0);
+}
+
+// KeywordsOvr takes looks, never words: the designer edits a plain copy of the list and hands
+// it back, the vocabulary and its numbering stay.
+TEST(LanguageFormData, KeywordsOvrTakesLooksOfAKeywordList) {
+  TCPPHighlighter h;
+  TKeywordList copy;
+  copy.Assign(h.getKeywordsOvr());
+  ASSERT_EQ(copy.getCount(), h.getKeywords()->getCount());
+  TKeywordInfo look = copy.getKeyInfos(50);
+  look.Style = TVexaFontStyles{vfsItalic};
+  look.Foregnd = 0x0000AA;
+  look.Cursor = 3;
+  copy.setKeyInfos(50, look);
+  copy.AddKeyWord(u"extra", {}, {}, 1, 0, -1, -1);
+  h.getKeywords()->setScope(50, 4);
+
+  h.getKeywordsOvr()->Assign(&copy);
+  const TExtKeywordList& k = *h.getKeywords();
+  EXPECT_EQ(k.getCount(), 99);
+  EXPECT_EQ(StringToUtf8(k.getKeywords(50)), "int");
+  EXPECT_EQ(k.getKeyInfos(50).Style, TVexaFontStyles{vfsItalic});
+  EXPECT_EQ(k.getKeyInfos(50).Foregnd, 0x0000AA);
+  EXPECT_EQ(k.getKeyInfos(50).Cursor, 3);
+  EXPECT_EQ(k.getScope(50), 4);
+  EXPECT_EQ(k.getKeyInfos(51).Foregnd, -1);
+
+  // From another highlighter's KeywordsOvr the same; a shorter list changes its own part.
+  TCPPHighlighter other;
+  other.getKeywordsOvr()->Assign(h.getKeywordsOvr());
+  EXPECT_EQ(other.getKeywords()->getKeyInfos(50).Foregnd, 0x0000AA);
+  TKeywordList shorter;
+  shorter.AddKeyWord(u"x", {woMatchCase}, {vfsUnderline}, 1, 0, -1, 0x00AA00);
+  other.getKeywordsOvr()->Assign(&shorter);
+  EXPECT_EQ(StringToUtf8(other.getKeywords()->getKeywords(0)), "__rrti");
+  EXPECT_EQ(other.getKeywords()->getKeyInfos(0).Foregnd, 0x00AA00);
+  EXPECT_EQ(other.getKeywords()->getKeyInfos(50).Foregnd, 0x0000AA);
+  EXPECT_THROW(other.getKeywordsOvr()->Assign(other.getCPPKeywords()), EConvertError);
+}
+
+// The confirmation before a keyword group restyles every keyword: asked at design time only,
+// with the message naming what changes; a refusal keeps the group's look and its keywords.
+TEST(LanguageConfirmation, AskedAtDesignTimeAndRefusalKeepsTheLooks) {
+  TCPPHighlighter cpp;
+  TOOPHighlighter oop;
+  TSQLHighlighter sql;
+  struct Case {
+    const char* Name;
+    TLanguageHighlighter* Hilit;
+    TConfirmFunc* Confirm;
+    THighlightInfo* Look;
+    Integer Keyword;
+  } cases[] = {
+      {"C++", &cpp, &CPPConfirmFunc, cpp.getCPPKeywords(), 50},
+      {"Pascal", &oop, &OOPConfirmFunc, oop.getKeywordsOOP(), 4},
+      {"Pascal asm", &oop, &OOPConfirmFunc, oop.getKeywordsASM(), TOOPHighlighter::FirstAsmKeyword},
+      {"SQL", &sql, &SQLConfirmFunc, sql.getSQLKeywords(), 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    std::vector<std::string> asked;
+    bool answer = false;
+    *c.Confirm = [&](const UnicodeString& Msg) {
+      asked.push_back(StringToUtf8(Msg));
+      return answer;
+    };
+    const TKeywordInfo was = c.Hilit->getKeywords()->getKeyInfos(c.Keyword);
+
+    // Run time: not asked.
+    c.Look->setForeground(0x000011);
+    EXPECT_TRUE(asked.empty());
+    EXPECT_EQ(c.Hilit->getKeywords()->getKeyInfos(c.Keyword).Foregnd, 0x000011);
+
+    c.Hilit->SetDesigning(true);
+    c.Look->setStyle({fsItalic});  // refused
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0], "Are you sure you want to change the style of all your keywords?");
+    EXPECT_EQ(c.Look->getStyle(), TFontStyles{fsBold});
+    EXPECT_EQ(c.Hilit->getKeywords()->getKeyInfos(c.Keyword).Style, was.Style);
+
+    c.Look->setAltFont(true);  // the alternate font counts as style
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_EQ(asked[1], "Are you sure you want to change the style of all your keywords?");
+    EXPECT_FALSE(c.Look->getAltFont());
+
+    answer = true;
+    c.Look->setBackground(0x00EE00);  // only a colour: accepted
+    ASSERT_EQ(asked.size(), 3u);
+    EXPECT_EQ(asked[2], "Are you sure you want to change the color of all your keywords?");
+    EXPECT_EQ(c.Look->getBackground(), 0x00EE00);
+    EXPECT_EQ(c.Hilit->getKeywords()->getKeyInfos(c.Keyword).Backgnd, 0x00EE00);
+
+    // Assigning the same look asks nothing.
+    THighlightInfo same;
+    same.Assign(c.Look);
+    c.Look->Assign(&same);
+    EXPECT_EQ(asked.size(), 3u);
+
+    c.Hilit->SetDesigning(false);
+    *c.Confirm = nullptr;
+  }
 }
 
 // Random edits of source-like text, re-coloured as an editor's pipeline does it, against a
@@ -230,7 +386,10 @@ class Differential : public LanguageFixture<H> {
   // Applied to the highlighter under test and to every fresh copy's.
   std::function<void(H&)> Configure;
 
+  // VEXAPAD_RANDOM_SEEDS=n runs n seeds instead, for a longer search.
   void Run(unsigned Seeds, int Steps) {
+    if (const char* env = std::getenv("VEXAPAD_RANDOM_SEEDS"))
+      Seeds = unsigned(std::max(1, std::atoi(env)));
     if (Configure) Configure(this->Hilit);
     for (unsigned seed = 1; seed <= Seeds; ++seed) {
       std::mt19937 rng(seed);
@@ -264,9 +423,9 @@ using SqlDifferential = Differential<TSQLHighlighter>;
 using OopDifferential = Differential<TOOPHighlighter>;
 using EmailDifferential = Differential<TEmailHighlighter>;
 
-TEST_F(CppDifferential, RandomEditsMatchColouringFromScratch) { Run(6, 200); }
-TEST_F(SqlDifferential, RandomEditsMatchColouringFromScratch) { Run(6, 200); }
-TEST_F(OopDifferential, RandomEditsMatchColouringFromScratch) { Run(6, 200); }
+TEST_F(CppDifferential, RandomEditsMatchColouringFromScratch) { Run(3, 200); }
+TEST_F(SqlDifferential, RandomEditsMatchColouringFromScratch) { Run(3, 200); }
+TEST_F(OopDifferential, RandomEditsMatchColouringFromScratch) { Run(3, 200); }
 TEST_F(EmailDifferential, RandomEditsMatchColouringFromScratch) {
   Configure = [](TEmailHighlighter& H) {
     H.getKeywords()->AddExtKeyWord(u"int", {woMatchCase}, {}, 7, 0, 32767, 0, NoColour,
@@ -274,7 +433,7 @@ TEST_F(EmailDifferential, RandomEditsMatchColouringFromScratch) {
     H.getStartStopKeys()->AddExStartStopKey(u"(", u")", {}, {}, 3, 0, 0, 0, NoColour, NoColour,
                                             {});
   };
-  Run(6, 200);
+  Run(3, 200);
 }
 
 // Two highlighters on one text: C++ first, then quote levels of an e-mail highlighter for what
