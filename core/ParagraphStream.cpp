@@ -8,6 +8,7 @@
 #include "core/ParagraphsList.h"
 #include "core/StyleCodes.h"
 #include "core/TextUtils.h"
+#include "core/Utf8Load.h"
 #include "core/VPErrors.h"
 #include "toolkit/rtl/Clock.h"
 
@@ -64,6 +65,8 @@ class TParagraphLoader {
         fInterval(Interval) {}
 
   void Run();
+  // Characters come from Decoder instead of one of the two raw forms.
+  void setDecoder(TStreamDecoder* Decoder) { fDecoder = Decoder; }
   // The bookkeeping that follows every load, also one that failed.
   void Finish(bool Interrupted);
 
@@ -83,6 +86,7 @@ class TParagraphLoader {
   TvpsLineBreak& fLineBreak;
   const TNotifyEvent& fOnProgress;
   const Integer fInterval;
+  TStreamDecoder* fDecoder = nullptr;
 
   Int64 fStartPos = 0;
   Int64 fUnread = 0;        // characters the stream still has to deliver
@@ -113,7 +117,9 @@ void TParagraphLoader::newBuffer(Integer Capacity) {
 // Reads up to Want characters; a stream that delivers less than it announced has ended.
 Integer TParagraphLoader::fill(PWideChar Dest, Integer Want) {
   Int64 got = 0;
-  if (!fAscii) {
+  if (fDecoder != nullptr) {
+    got = fDecoder->Fill(fStream, Dest, Want);
+  } else if (!fAscii) {
     const Int64 bytes = fStream->Read(Dest, Int64(Want) * 2);
     got = bytes / 2;
     if constexpr (std::endian::native == std::endian::big)
@@ -135,7 +141,7 @@ Integer TParagraphLoader::fill(PWideChar Dest, Integer Want) {
 void TParagraphLoader::Run() {
   fStartPos = fStream->getPosition();
   const Int64 bytes = std::max<Int64>(0, fStream->getSize() - fStartPos);
-  fUnread = fAscii ? bytes : bytes / 2;
+  fUnread = fDecoder != nullptr ? fDecoder->MaxChars(bytes) : fAscii ? bytes : bytes / 2;
   if (fOnProgress) fDeadline = nowMs() + fInterval;
 
   newBuffer(Integer(std::min<Int64>(LoadBufferSize, fUnread)));
@@ -190,7 +196,9 @@ void TParagraphLoader::Run() {
   const Integer used = endParagraph(stop, false);
   fComplete = true;
   shrinkBuffer(fRecord, fFirstPar, used);
-  if (endedByNul) fStream->setPosition(fStartPos + (fConsumed + stop) * (fAscii ? 1 : 2));
+  if (endedByNul)
+    fStream->setPosition(fDecoder != nullptr ? fDecoder->FirstNulPosition()
+                                             : fStartPos + (fConsumed + stop) * (fAscii ? 1 : 2));
 }
 
 // At the end of the buffer: moves the unfinished paragraph to the start of a larger buffer
@@ -308,12 +316,15 @@ void TParagraphLoader::Finish(bool Interrupted) {
   fList.fVisibleLineCount = count;
 }
 
-void TParagraphsList::LoadFromStream(TStream* Stream, bool Ascii, Char NullReplacement,
-                                     bool DiscardTrailingSpaces, TvpsLineBreak& LineBreak,
-                                     const TNotifyEvent& OnProgress, Integer Interval) {
-  TextChanged();
-  TParagraphLoader loader(*this, Stream, Ascii, NullReplacement, DiscardTrailingSpaces, LineBreak,
+namespace {
+
+void loadParagraphs(TParagraphsList& List, TStream* Stream, TStreamDecoder* Decoder, bool Ascii,
+                    Char NullReplacement, bool DiscardTrailingSpaces, TvpsLineBreak& LineBreak,
+                    const TNotifyEvent& OnProgress, Integer Interval) {
+  List.TextChanged();
+  TParagraphLoader loader(List, Stream, Ascii, NullReplacement, DiscardTrailingSpaces, LineBreak,
                           OnProgress, Interval);
+  loader.setDecoder(Decoder);
   try {
     loader.Run();
   } catch (...) {
@@ -321,6 +332,23 @@ void TParagraphsList::LoadFromStream(TStream* Stream, bool Ascii, Char NullRepla
     throw;
   }
   loader.Finish(false);
+}
+
+}  // namespace
+
+void TParagraphsList::LoadFromStream(TStream* Stream, bool Ascii, Char NullReplacement,
+                                     bool DiscardTrailingSpaces, TvpsLineBreak& LineBreak,
+                                     const TNotifyEvent& OnProgress, Integer Interval) {
+  loadParagraphs(*this, Stream, nullptr, Ascii, NullReplacement, DiscardTrailingSpaces, LineBreak,
+                 OnProgress, Interval);
+}
+
+void LoadDecodedFromStream(TParagraphsList& List, TStream* Stream, TStreamDecoder& Decoder,
+                           Char NullReplacement, bool DiscardTrailingSpaces,
+                           TvpsLineBreak& LineBreak, const TNotifyEvent& OnProgress,
+                           Integer Interval) {
+  loadParagraphs(List, Stream, &Decoder, false, NullReplacement, DiscardTrailingSpaces, LineBreak,
+                 OnProgress, Interval);
 }
 
 namespace {

@@ -18,7 +18,9 @@
 #include "core/StartStopKeyList.h"
 #include "core/StyleCodes.h"
 #include "core/UpperCaseMode.h"
+#include "core/VPErrors.h"
 #include "core/VPSupport.h"
+#include "editor/VexapadStrings.h"
 #include "editor/VexapadTypes.h"
 #include "toolkit/gui/Bitmap.h"
 #include "toolkit/gui/Controls.h"
@@ -26,12 +28,21 @@
 #include "toolkit/gui/Pen.h"
 #include "toolkit/gui/Picture.h"
 #include "toolkit/gui/ScrollBars.h"
+#include "toolkit/rtl/Encoding.h"
 #include "toolkit/rtl/List.h"
+#include "toolkit/rtl/Stream.h"
 
 namespace vp {
 using namespace tk;
 
 class TVexaHighlighter;
+
+// A dynamic text (SetDynText) whose records or offsets do not fit its length.
+inline constexpr const char* SInvalidDynText = "Invalid dynamic text";
+class EDynTextError : public EVexapadError {
+ public:
+  EDynTextError() : EVexapadError(SInvalidDynText) {}
+};
 
 // The highest line height, fixed or automatic.
 inline constexpr Integer MaxLineHeight = 65535;
@@ -422,6 +433,82 @@ class TVexapad : public TCustomControl, public TEngineHost, public IvpEditAction
   bool HasHighlighting() const;
   // === End of highlighting ===================================================================
 
+  // === Text changes: the modification pipeline (defined with the text changes) =============
+  // Every change of the text goes through SetSelTextBuf: OnBeforeChange (which may substitute
+  // the text) and vpeBeforeChange, the replacement, the attached navigators moved with the
+  // text, the edited stretch parsed again, cancelling style-code pairs stripped, the selection
+  // collapsed to the end of the inserted text and, unless locked, the end of modifications.
+  // Null or empty Text deletes the selection (or the column block).
+  virtual void SetSelTextBuf(const Char* Text);
+  // Selects everything, replaces it by Text, caret to 0 and, unless locked, the view at the top.
+  void SetTextBuf(const Char* Text);
+  UnicodeString getText();
+  void setText(const UnicodeString& Value) { SetTextBuf(Value.c_str()); }
+  // The selected characters, or the column block's rows joined by CR LF.
+  UnicodeString getSelText();
+  // Puts the virtual columns before Value when the options ask for them, then replaces the
+  // selection.
+  void setSelText(const UnicodeString& Value);
+  Integer GetTextLen() const { return getCharCount(); }
+  // Characters max(Start, 0) .. min(Stop, CharCount); empty for an empty or inverted range.
+  UnicodeString GetTextPart(Integer Start, Integer Stop);
+  // The same as a zero-terminated copy; null for an empty or inverted range.
+  std::unique_ptr<Char[]> GetTextPartBuf(Integer Start, Integer Stop);
+  // Loads an empty text (the undo list goes too).
+  void Clear();
+  // Replaces the whole text by the stream's rest, in byte form (Ascii) or UTF-16LE. A read
+  // that fails leaves a consistent, possibly partial text and passes the error on, with
+  // neither OnChange nor vpeNewContent reported.
+  virtual void LoadFromStream(TStream* Stream, bool Ascii);
+  // The same for UTF-8 bytes, decoded straight into the store (bad bytes become U+FFFD).
+  void LoadFromUtf8Stream(TStream* Stream);
+  virtual void SaveToStream(TStream* Stream, bool Ascii);
+
+  // Static style toggles on the selection (StaticFormat only): the selection is wrapped in a
+  // pair of codes; without a selection the caret lands between the two.
+  void SetBold();
+  void SetItalic();
+  void SetUnderline();
+  void SetHighlight();
+  void SetAltFont();
+
+  // Lays a user attribute over Start..Stop; the attribute in force at Stop resumes after it.
+  void SetDynStyle(Integer Start, Integer Stop, TVexaFontStyles Style, bool ContentDependant,
+                   Integer Context, TCursor Cursor, TColor Backgnd, TColor Foregnd,
+                   bool Collapsible);
+  void SetDynStyle(TVexaNavigator* Start, TVexaNavigator* Stop, TVexaFontStyles Style,
+                   bool ContentDependant, Integer Context, TCursor Cursor, TColor Backgnd,
+                   TColor Foregnd, bool Collapsible);
+  // Removes the attribute region around Pos / every region of FromRange..ToRange.
+  void ClearStyle(Integer Pos);
+  void ClearStyleRange(Integer FromRange, Integer ToRange);
+
+  // The range Start..Stop (either order) with its attributes, as a string in the dynamic-text
+  // layout (little-endian records, then the characters); empty when Start = Stop.
+  UnicodeString DynText(Integer Start, Integer Stop);
+  // Replaces Start..Stop by the characters of a dynamic text and lays its attributes as user
+  // attributes; the selection keeps its place. A malformed string raises EDynTextError and
+  // changes nothing.
+  void SetDynText(Integer Start, Integer Stop, const UnicodeString& DText);
+
+  // Inserts the lines of Block as a column block at the caret's column, one per paragraph.
+  void InsertBlock(const UnicodeString& Block);
+  // Shows the caret at Position without changing the selection (the drop point of a drag).
+  void MoveCp(Integer Position);
+  // The caret at Pos with Len characters selected after it (before it when negative), both
+  // clamped to the text: a selection made by the program.
+  void SelectRange(Integer Pos, Integer Len) { PlaceSelection(Pos, Len); }
+
+  // The string views of the text and the encoding their stream operations remember.
+  TVexaLinesStrings* getLines();
+  void setLines(TStrings* Value);
+  TVexaParaStrings* getParagraphs();
+  TEncoding* getEncoding() const { return fEncoding; }
+  void setEncoding(TEncoding* Value) { fEncoding = Value; }
+  // === End of text changes ===================================================================
+  friend class TVexaParaStrings;
+  friend class TVexaLinesStrings;
+
   // --- Events --------------------------------------------------------------------------------
   TNotifyEvent OnChange;
   TNotifyEvent OnStyleChange;
@@ -458,8 +545,35 @@ class TVexapad : public TCustomControl, public TEngineHost, public IvpEditAction
   // Picture changes: the derived fixed-background flag, then a repaint.
   void BackgroundChange();
   void RecomputeFixedBackground();
-  // Runs when the update lock is released; the modification pipeline's entry.
+  // The post-edit pipeline: formats the changed paragraphs that are visible, scrolls what lies
+  // below them, repaints the changed lines, hands the rest to the formatting driver, then
+  // Change and the caret update. Runs when the update lock is released.
   void EndModifications();
+
+  // --- Text changes (defined with the text changes) ------------------------------------------
+  // Repaints visible lines FirstLine..LastLine (either order) across the line width.
+  void InvalidateLines(Integer FirstLine, Integer LastLine, bool Erase);
+  // Where the undo list records the replacement of Start..Stop (before the store changes);
+  // the undo and redo code fills it in.
+  void RecordUndo(Integer Start, Integer Stop);
+  // The steps of SetSelTextBuf, each documented where it is defined.
+  void ReplaceColumnBlock();
+  void MoveNavigatorsWithText(Integer OldStart, Integer OldEnd, Integer OldEndPar,
+                              Integer EndOffsetBefore, Integer LengthChange, Integer ParChange);
+  bool FixReparseRange(bool RemovedDyn, DynInfoRec D);
+  void ReparseEdited();
+  void StripCancellingPairs(Integer FirstPar, Integer LastPar);
+  // Steps 1-8 of the end of modifications.
+  void FormatModified(bool Live);
+  // The store and every navigator emptied for a new text (the undo list goes with them).
+  void CleanUp();
+  // Loading a new text: Read fills the emptied store and returns the line break met.
+  void LoadContent(Int64 StreamSize, const std::function<void(TvpsLineBreak&)>& Read);
+  // After a load: the scroll bars recomputed under the lock, both positions 0, the caret.
+  void HoldingScrollUpdate();
+  void ToggleStyle(Char Code);
+  // The style code toggles and SetDynText lay attributes without a selection.
+  void LayUserCode(TVexaNavigator* Start, TVexaNavigator* Stop, DynInfoRec Code, bool ExtendMods);
   // The canvas font metrics are taken from: the foreign one, the window's while it exists,
   // else a memory bitmap's, so that the metrics never depend on whether a window exists.
   TCanvas* MetricsCanvas();
@@ -620,6 +734,11 @@ class TVexapad : public TCustomControl, public TEngineHost, public IvpEditAction
   bool fInComposition = false;
   TList<IvpsNotify> fMsgList;
   TList<IvpsNotify> fNotifyList;
+  // Text changes.
+  DynInfoRec fOldFinalDyn;
+  std::unique_ptr<TVexaParaStrings> fPars;
+  std::unique_ptr<TVexaLinesStrings> fLines;
+  TEncoding* fEncoding = nullptr;
 };
 
 }  // namespace vp

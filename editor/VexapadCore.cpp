@@ -229,18 +229,6 @@ void TVexapad::EndUpdate() {
   if (--fLockedCount == 0) EndModifications();
 }
 
-void TVexapad::EndModifications() {
-  // The modification pipeline (formatting the changed paragraphs, repainting, OnChange) hooks
-  // in here. A background slice that arrived under the lock did nothing and did not signal
-  // again, so the thread is woken whenever paragraphs still wait. In immediate mode what
-  // waits is formatted now.
-  if (DisplayLive() && fUpdateMode == umImmediate && !WaitingRangeEmpty()) {
-    FormatNow(fParagraphs->fUpdateStartPar, fParagraphs->fUpdateStopPar, false, false);
-    RefreshView();
-  }
-  ResumeBackgroundFormatting();
-}
-
 void TVexapad::NotifyListeners(TList<IvpsNotify>& List, TvpEvents Events) {
   // Lists of other objects are walked once, not nested.
   Integer outside = 0;

@@ -1,5 +1,4 @@
-// The editor's indexed properties and buffer accessors, the reload that re-reads the text
-// under a new interpretation, and the edit actions' entry points.
+// The editor's indexed properties and buffer accessors, and the edit actions' entry points.
 #include <algorithm>
 #include <cstring>
 
@@ -262,100 +261,6 @@ Integer TVexapad::GetSelTextBuf(Char* Buffer, Integer BufSize) {
   return n;
 }
 
-// --- Reading the text again ------------------------------------------------------------------
-
-void TVexapad::ReloadText(const std::function<void()>& Switch, bool DiscardTrailingSpaces) {
-  TParagraphsList& pars = *fParagraphs;
-  const bool modified = fModified;
-
-  // Positions by paragraph and offset: a reload keeps the paragraphs, trailing blanks aside.
-  struct TKept {
-    TVexaNavigator* Nav;
-    Integer Par;
-    Integer Offset;
-    Integer OldLength;
-  };
-  std::vector<TKept> navs;
-  for (TVexaNavigator* nav : fNavigators)
-    if (nav != nullptr)
-      navs.push_back({nav, nav->getParNumber(), nav->getParOffset(),
-                      GetParLength(*pars.getParPointers(nav->getParNumber()))});
-  const bool caretAtStart = fcp == fSelStart;
-  struct TParLook {
-    TColor Back;
-    TColor Fore;
-    bool NoWrap;
-    bool Hidden;
-    TBlockStates Blocks;
-  };
-  std::vector<TParLook> looks;
-  looks.reserve(std::size_t(pars.getCount()));
-  for (Integer i = 0; i < pars.getCount(); ++i) {
-    const ParInfo& par = *pars.getParPointers(i);
-    looks.push_back({vpsGetParBackgnd(par), vpsGetParForegnd(par), par.ParState.contains(vppNoWrap),
-                     par.ParState.contains(vppHidden), par.BlockState});
-  }
-
-  // Written as it is read now (no code pairs stripped), read back as the switch says.
-  TMemoryStream stream;
-  pars.SaveToStream(&stream, false, false, DiscardTrailingSpaces, psbCRLF, nullptr, 0);
-  Switch();
-  stream.setPosition(0);
-  pars.CleanUp();
-  for (TVexaNavigator* nav : fNavigators)
-    if (nav != nullptr) nav->Invalidate();
-  TvpsLineBreak lineBreak = psbCRLF;
-  pars.LoadFromStream(&stream, false, fNull, DiscardTrailingSpaces, lineBreak, nullptr, 0);
-
-  if (pars.getCount() == Integer(looks.size())) {
-    // The same paragraphs: their colours, wrap states and blocks (collapsed ones stay so).
-    Integer visible = 0;
-    for (Integer i = 0; i < pars.getCount(); ++i) {
-      ParInfo& par = *pars.getParPointers(i);
-      const TParLook& look = looks[std::size_t(i)];
-      if (look.Back != vpsGetParBackgnd(par)) vpsSetParBackgnd(par, look.Back);
-      if (look.Fore != vpsGetParForegnd(par)) vpsSetParForegnd(par, look.Fore);
-      if (look.NoWrap) par.ParState.include(vppNoWrap);
-      if (look.Hidden) par.ParState.include(vppHidden);
-      par.BlockState = look.Blocks;
-      par.StartLine = visible;
-      if (!look.Hidden) visible += GetLineCount(par);
-    }
-    pars.fVisibleLineCount = visible;
-  }
-  for (const TKept& k : navs) {
-    const Integer p = std::clamp(k.Par, Integer(0), pars.getCount() - 1);
-    const ParInfo& par = *pars.getParPointers(p);
-    // An offset between CR and LF stays there; one in discarded blanks moves to the end.
-    const Integer len = GetParLength(par);
-    Integer off = std::max(k.Offset, Integer(0));
-    if (off > k.OldLength && p < pars.getCount() - 1)
-      off = len + 1;
-    else
-      off = std::min(off, len);
-    k.Nav->setPos(par.StartOffset + off);
-  }
-  fcp = caretAtStart ? fSelStart : fSelStop;
-  fSelLen = caretAtStart ? fSelStop->getPos() - fSelStart->getPos()
-                         : fSelStart->getPos() - fSelStop->getPos();
-  fMaxLineWidth = 0;
-  fMaxLineNumber = -1;
-  if (HasHighlighting())
-    ReApplyKeywords();
-  Reformat();
-  fModified = modified;
-  if (DisplayLive()) {
-    fLayout.TopOrigin = fDisplayTop->getVisibleLineNumber() * std::max(fLayout.LineHeight, Integer(1));
-    UpdateScrollBars();
-    UpdateCaret();
-    RefreshView();
-  }
-  // As after a load: the lines and attributes are new.
-  TLifeToken life = LifeToken();
-  NotifyListeners(fNotifyList, vpeNewContent);
-  if (life.Alive()) Change();
-}
-
 // --- Edit actions ----------------------------------------------------------------------------
 // The clipboard, selection, scrolling and undo code replaces these entry points; until then
 // they do what can be done without it.
@@ -363,7 +268,7 @@ void TVexapad::ReloadText(const std::function<void()>& Switch, bool DiscardTrail
 void TVexapad::CutToClipboard() {}
 void TVexapad::CopyToClipboard() {}
 void TVexapad::PasteFromClipboard() {}
-void TVexapad::ClearSelection() {}
+void TVexapad::ClearSelection() { setSelText(UnicodeString()); }
 void TVexapad::ScrollInView() {}
 void TVexapad::Undo() {}
 void TVexapad::Redo() {}

@@ -10,6 +10,8 @@
 #include <mutex>
 #include <string>
 
+#include "toolkit/rtl/Utf8Decoder.h"
+
 namespace tk {
 
 namespace {
@@ -78,65 +80,14 @@ class TUTF8Encoding final : public TEncoding {
     out.resize(std::size_t(d - out.data()));
   }
 
-  // Each maximal part of an ill-formed sequence becomes one U+FFFD, as Unicode recommends, so
-  // that a stray byte never swallows the valid text after it.
+  // Never more code units than bytes; bad bytes become U+FFFD (TUtf8Decoder).
   void Decode(const Byte* p, std::size_t n, UnicodeString& out) const override {
-    std::size_t at = out.size();
+    const std::size_t at = out.size();
     out.resize(at + n);
-    Char* const base = out.data();
-    Char* d = base + at;
-    std::size_t i = 0;
-    while (i < n) {
-      Byte b = p[i];
-      if (b < 0x80) {
-        *d++ = Char(b);
-        ++i;
-        continue;
-      }
-      int need;
-      Byte lower = 0x80, upper = 0xBF;
-      char32_t cp;
-      if (b >= 0xC2 && b <= 0xDF) {
-        need = 1;
-        cp = b & 0x1F;
-      } else if (b >= 0xE0 && b <= 0xEF) {
-        need = 2;
-        cp = b & 0x0F;
-        if (b == 0xE0) lower = 0xA0;
-        if (b == 0xED) upper = 0x9F;  // no surrogates
-      } else if (b >= 0xF0 && b <= 0xF4) {
-        need = 3;
-        cp = b & 0x07;
-        if (b == 0xF0) lower = 0x90;
-        if (b == 0xF4) upper = 0x8F;  // nothing above U+10FFFF
-      } else {
-        *d++ = kReplacement;
-        ++i;
-        continue;
-      }
-      std::size_t j = i + 1;
-      bool complete = true;
-      for (int k = 0; k < need; ++k, ++j) {
-        if (j >= n || p[j] < lower || p[j] > upper) {
-          complete = false;
-          break;
-        }
-        cp = (cp << 6) | (p[j] & 0x3F);
-        lower = 0x80;
-        upper = 0xBF;
-      }
-      i = j;
-      if (!complete) {
-        *d++ = kReplacement;
-      } else if (cp >= 0x10000) {
-        cp -= 0x10000;
-        *d++ = Char(0xD800 + (cp >> 10));
-        *d++ = Char(0xDC00 + (cp & 0x3FF));
-      } else {
-        *d++ = Char(cp);
-      }
-    }
-    out.resize(std::size_t(d - base));
+    TUtf8Decoder decoder;
+    std::size_t used = 0;
+    const std::size_t written = decoder.Decode(p, n, out.data() + at, n, true, used);
+    out.resize(at + written);
   }
 
  private:
