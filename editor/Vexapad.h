@@ -509,6 +509,82 @@ class TVexapad : public TCustomControl, public TEngineHost, public IvpEditAction
   friend class TVexaParaStrings;
   friend class TVexaLinesStrings;
 
+  // === Painting, caret and scrolling (defined with the painter, the caret and the scrolling) ==
+  // Draws visible lines StartLine..StopLine onto a foreign Canvas (a printer page, a preview):
+  // line i's text rectangle starts at x = LeftMargin + Pos.X and at y = Pos.Y +
+  // round((i - StartLine) * VertSpacing). No background, collapse marks, end mark or right line.
+  void DrawLines(Integer StartLine, Integer StopLine, TCanvas* Canvas, TPoint Pos, float VertSpacing);
+  // Fills R on DC with Color or, with UsePicture, the background picture (fixed: anchored to
+  // the window's top-left; else tiled and moving with the origins). Y is R's window row.
+  void BackgroundFill(TCanvas* DC, const TRect& R, TColor Color, Integer PictureWidth,
+                      Integer PictureHeight, Integer Y, bool Fixed, bool UsePicture);
+  // Moves the view. ScTime > 0: smooth over ScTime ms with easing; < 0: at constant speed over
+  // |ScTime| ms; 0: at once. OnHScroll/OnVScroll and vpeHScroll/vpeVScroll report a move.
+  void SetTopLeft(Integer NewTopOrigin, Integer NewLeftOrigin, Integer ScTime);
+  // Keeps the first shown line within the text, repaints at once and updates the caret.
+  void RefreshDisplay();
+  // Recomputes the caret position (recreating the caret when asked), places it and reports
+  // caret moves and style changes (OnSelMove, OnStyleChange, vpeSelMove, vpeStyleChange).
+  void UpdateCaret(bool Recreate);
+  // Moves the system caret to CaretX, CaretY.
+  void PlaceCaret();
+  // The caret's width: the character's under the caret in wide overwrite mode, else CaretWidth.
+  Integer GetCaretWidth();
+  // Caret column (virtual columns counted) and display line; writing moves the caret there and
+  // drops the selection.
+  void setSelCol(Integer Value);
+  void setSelLine(Integer Value);
+  // Scroll-bar units per pixel position.
+  Integer getVScrollFactor() const { return fVScrollfact; }
+  Integer getHScrollFactor() const { return fHScrollFact; }
+  // Whole lines that can at least partly be seen.
+  Integer getDisplayLines() const { return fDisplayLines; }
+
+ protected:
+  void Paint() override;
+
+ private:
+  struct TLinePaint;
+  void WMPaint(TMessage& Message);
+  void WMVSCROLL(TMessage& Message);
+  void WMHSCROLL(TMessage& Message);
+  // Composes display line LineIdx of paragraph ParNb on DC, its top at Top, its text area
+  // from TextLeft, Width the width lines are laid out in; Screen: into the line bitmap with
+  // background, selection and the window's origins.
+  void PaintLine(TCanvas* DC, Integer ParNb, Integer LineIdx, Integer Top, Integer TextLeft,
+                 Integer Width, bool Screen);
+  // The selection band of a line and the character offsets drawn selected.
+  void SelectionBand(TLinePaint& P);
+  // Run colours for the state of P.
+  void RunColors(TLinePaint& P);
+  // The x of Offset on line LineIdx of paragraph ParNb, as the caret would stand there.
+  Integer OffsetX(Integer ParNb, Integer LineIdx, Integer Offset);
+  // Both scroll bars' range, page and factor; setVScrollParams answers whether the client
+  // width changed.
+  bool setVScrollParams();
+  void setHScrollParams();
+  // One step of SetTopLeft by (DX, DY): the window contents move and what they uncover is
+  // invalidated (all of it with a fixed picture or beyond 16 bits).
+  void ScrollClient(Integer DX, Integer DY);
+  // The largest TopOrigin that still shows the last line.
+  Int64 LastTopOrigin();
+  Integer LinesPerWindow();
+  // OnSelMove when a report is due and not suppressed.
+  void DoSelMove();
+
+  TVexaNavigator* fPaintNav = nullptr;   // positions measured while painting
+  TVexaNavigator* fScrollNav = nullptr;  // the text a smooth scroll goes to
+  Byte fsStyle = 0;
+  Integer fsPos = -1;
+  UnicodeString fsExtraCols;
+  Integer fsSelLen = 0;
+  bool fsSelLenDirty = false;
+  bool fsPosDirty = false;
+  Integer fSelMoveUpdateCount = 0;
+
+ public:
+  // === End of painting, caret and scrolling ==================================================
+
   // --- Events --------------------------------------------------------------------------------
   TNotifyEvent OnChange;
   TNotifyEvent OnStyleChange;
@@ -600,7 +676,7 @@ class TVexapad : public TCustomControl, public TEngineHost, public IvpEditAction
   void RepaintParagraph(Integer ParNb);
   // Sets the range, page and position of both scroll bars from the text and the origins.
   void UpdateScrollBars();
-  // Places the caret at the caret navigator while the control is focused.
+  // UpdateCaret(false): the caret at the caret navigator, caret moves reported.
   void UpdateCaret();
   // Makes the caret (the caret width wide, Height high: line height - 1 when negative) and
   // shows it, while focused and not DisplayOnly; DestroyCaretNow takes it away.

@@ -319,6 +319,15 @@ void TVexapad::Dispatch(TMessage& Message) {
     case WM_ERASEBKGND:
       WMEraseBkgnd(Message);
       return;
+    case WM_PAINT:
+      WMPaint(Message);
+      return;
+    case WM_VSCROLL:
+      WMVSCROLL(Message);
+      return;
+    case WM_HSCROLL:
+      WMHSCROLL(Message);
+      return;
     case WM_SIZE: {
       // Also when the window system resizes the window (no SetBounds then).
       TLifeToken life = LifeToken();
@@ -330,9 +339,8 @@ void TVexapad::Dispatch(TMessage& Message) {
       // Sent to itself after every change for the message listeners; the window has no
       // caption to update and repaints what changed itself.
       return;
-    // WM_CUT, WM_COPY, WM_PASTE, WM_UNDO, WM_SETCURSOR, WM_PAINT, WM_VSCROLL, WM_HSCROLL,
-    // WM_CHAR and the input-method messages take the inherited handling until the clipboard,
-    // mouse, painting, scrolling and keyboard handlers replace it.
+    // WM_CUT, WM_COPY, WM_PASTE, WM_UNDO, WM_SETCURSOR, WM_CHAR and the input-method messages
+    // take the inherited handling until the clipboard, mouse and keyboard handlers replace it.
     default:
       TCustomControl::Dispatch(Message);
       return;

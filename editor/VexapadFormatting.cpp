@@ -155,7 +155,11 @@ void TVexapad::FormatNow(Integer StartPar, Integer StopPar, bool Progress, bool 
         if (tracksWidest && fMaxLineNumber > StopPar) fMaxLineNumber += trueChange;
         restarted = ShowFormattedLines(true, topMoved, false, false);
       }
-      if (restarted) return;
+      if (restarted) {
+        // Formatting started over (the width changed): the range it left waiting stands.
+        if (report && WaitingRangeEmpty()) OnProgress(this);
+        return;
+      }
       const Integer caretPar = fcp->getParNumber();
       const bool caret = run.CaretLost || (visibleChange != 0 && caretPar > StartPar);
       const bool horizontal = fHScrollBar && tracksWidest && fMaxLineWidth != widest;
@@ -383,9 +387,19 @@ void TVexapad::KeepTopLine() {
 
 bool TVexapad::ShowFormattedLines(bool VerticalRange, bool VerticalPos, bool Horizontal,
                                   bool Caret) {
-  // The scroll-bar and caret code takes this over; until then the moved lines are repainted.
-  if ((VerticalRange || VerticalPos || Horizontal || Caret) && HandleAllocated()) Invalidate();
-  return false;
+  if (!DisplayLive()) return false;
+  TLifeToken life = LifeToken();
+  bool restarted = false;
+  if ((VerticalRange || Horizontal) && !fInSetScroll) {
+    const Integer width = fLineWidth;
+    UpdateScrollBars();
+    if (!life.Alive()) return true;
+    restarted = fLineWidth != width && !ParagraphsAreLines(fLayout) && fCanvas == nullptr;
+  }
+  // Lines moved under the view.
+  if (VerticalRange || VerticalPos) Invalidate();
+  if (Caret && !restarted) UpdateCaret();
+  return restarted;
 }
 
 }  // namespace vp

@@ -201,6 +201,7 @@ void TVexapad::setSelPar(Integer Value) {
 }
 
 void TVexapad::PlaceSelection(Integer Pos, Integer Len) {
+  RepaintSelection();  // the old band goes
   const Integer count = getCharCount();
   const Integer caret = std::clamp(Pos, Integer(0), count);
   const Integer other = Integer(std::clamp<Int64>(Int64(caret) + Len, 0, count));
@@ -208,6 +209,7 @@ void TVexapad::PlaceSelection(Integer Pos, Integer Len) {
   fSelStop->setPos(std::max(caret, other));
   fcp = other >= caret ? fSelStart : fSelStop;
   fSelLen = other - caret;
+  RepaintSelection();
   UpdateCaret();
 }
 
@@ -269,7 +271,6 @@ void TVexapad::CutToClipboard() {}
 void TVexapad::CopyToClipboard() {}
 void TVexapad::PasteFromClipboard() {}
 void TVexapad::ClearSelection() { setSelText(UnicodeString()); }
-void TVexapad::ScrollInView() {}
 void TVexapad::Undo() {}
 void TVexapad::Redo() {}
 

@@ -98,34 +98,6 @@ void TVexapad::setAltFont(TFont* Value) {
   if (Value != nullptr) fAltFont->Assign(Value);  // the font's change handler reformats
 }
 
-void TVexapad::setLeftOrigin(Integer Value) {
-  // Scrolling proper (smooth, by the scroll bars) replaces this.
-  Value = std::max(Value, Integer(0));
-  if (Value == fLayout.LeftOrigin) return;
-  fLayout.LeftOrigin = Value;
-  if (DisplayLive()) {
-    UpdateScrollBars();
-    UpdateCaret();
-    RefreshView();
-    if (OnHScroll) OnHScroll(this);
-  }
-}
-
-void TVexapad::setTopOrigin(Integer Value) {
-  const Int64 lastTop =
-      std::max<Int64>(Int64(fParagraphs->fVisibleLineCount) * fLayout.LineHeight - 1, 0);
-  Value = Integer(std::clamp<Int64>(Value, 0, std::min<Int64>(lastTop, MaxInt)));
-  if (Value == fLayout.TopOrigin) return;
-  fLayout.TopOrigin = Value;
-  fDisplayTop->setVisibleLineNumber(Value / std::max(fLayout.LineHeight, Integer(1)));
-  if (DisplayLive()) {
-    UpdateScrollBars();
-    UpdateCaret();
-    RefreshView();
-    if (OnVScroll) OnVScroll(this);
-  }
-}
-
 Integer TVexapad::getLineHeight() {
   if (fAutoLineHeight && isDesigning()) return 0;  // so that it is not stored
   return fLayout.LineHeight;

@@ -142,7 +142,7 @@ TEST_F(PropertiesTest, LineHeightKeepsTheTopLineAndTellsOnVScroll) {
   si.fMask = SIF_ALL;
   GetScrollInfo(Memo->getHandle(), SB_VERT, si);
   EXPECT_EQ(si.nPos, Memo->getTopOrigin());
-  EXPECT_EQ(si.nMax, Memo->getLineCount() * 30 - 1);
+  EXPECT_EQ(si.nMax, Memo->getLineCount() * 30);
   Memo->setLineHeight(30);  // unchanged: nothing
   EXPECT_EQ(vscroll, 1);
 }

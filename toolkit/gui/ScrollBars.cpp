@@ -46,7 +46,12 @@ Integer SetScrollInfo(HWND Window, Integer Bar, const TScrollInfo& Info, bool) {
   if (Info.fMask & SIF_POS) s.Pos = Info.nPos;
   clampPos(s);
   s.TrackPos = s.Pos;
-  bool visible = s.Scrollable() || (Info.fMask & SIF_DISABLENOSCROLL) != 0;
+  const bool keep = (Info.fMask & SIF_DISABLENOSCROLL) != 0;
+  if (Info.fMask & (SIF_RANGE | SIF_PAGE))
+    s.KeepShown = keep;
+  else
+    s.KeepShown = s.KeepShown || keep;
+  bool visible = s.Scrollable() || s.KeepShown;
   s.Enabled = s.Scrollable();
   Integer pos = s.Pos;
   visibilityChanged(*w, s, visible);

@@ -41,6 +41,9 @@ struct TScrollBarState {
   Integer TrackPos = 0;
   bool Visible = false;
   bool Enabled = true;
+  // Shown disabled while there is nothing to scroll: set by the last range or page given with
+  // SIF_DISABLENOSCROLL, kept by calls that set the position only.
+  bool KeepShown = false;
   // The range is larger than the page: there is something to scroll.
   bool Scrollable() const { return Max > Min && Int64(Page) <= Int64(Max) - Min; }
   // The highest position the thumb can take.
