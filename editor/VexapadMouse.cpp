@@ -334,7 +334,6 @@ void TVexapad::SelectLines(Integer FromLine, Integer ToLine) {
 
 void TVexapad::PressLeft(TShiftState Shift, Integer X, Integer Y) {
   fExtraCols.clear();
-  fMouseInSel = OverSelection();
   if (fMouseInSel && !fReadOnly) {
     StartDrag();
     return;
@@ -388,6 +387,9 @@ void TVexapad::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Inte
   PlaceMouseNav(X, Y);
   fMouseDownPos = fMouseNav->getPos();
   if (Button == mbLeft) {
+    // What the hover found, also for a press that came without a move before it; never
+    // with vpoNoDragnDrop or over a column block.
+    fMouseInSel = OverSelection();
     if (fBlockSelection) {
       RepaintSelection();
       fBlockSelection = false;
