@@ -548,7 +548,8 @@ void TVexapad::AutoScroll() {
     last = now;
     interval = AutoScrollInterval(fScrollRate);
     const TRect r = getClientRect();
-    const Integer step = Clamp32(3 * Int64(fScrollRate));
+    // Where the rate came from, one pixel in so that the edge itself (rate 0) stays beyond.
+    const Integer step = Clamp32(3 * Int64(fScrollRate) + 1);
     TPoint p = fLastMouse;
     switch (dir) {
       case msUp:
