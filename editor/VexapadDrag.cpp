@@ -63,9 +63,7 @@ void TVexapad::Drop(TShiftState Shift, Integer X, Integer Y) {
       const bool copy = Shift.contains(ssCtrl);
       UnderUpdateLock(*this, [&] {
         Integer at = drop;
-        if (copy) {
-          PlaceSelection(fcp->getPos(), 0);
-        } else {
+        if (!copy) {
           SetSelTextBuf(nullptr);
           if (drop >= stop) at -= stop - start;
         }

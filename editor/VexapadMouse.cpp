@@ -526,6 +526,14 @@ void TVexapad::MouseMove(TShiftState Shift, Integer X, Integer Y) {
 
 void TVexapad::AutoScroll() {
   TLifeToken life = LifeToken();
+  // Cleared however the loop ends, unless the control went with it.
+  struct TRunning {
+    bool& Flag;
+    TLifeToken Life;
+    ~TRunning() {
+      if (Life.Alive()) Flag = false;
+    }
+  } running{fInAutoScroll, life};
   fInAutoScroll = true;
   TMouseScrollType dir = msNoScroll;
   Cardinal last = 0;
@@ -576,7 +584,6 @@ void TVexapad::AutoScroll() {
     if (fDragCopy) shift = shift + ssCtrl;
     MouseMove(shift, p.X, p.Y);
   }
-  if (life.Alive()) fInAutoScroll = false;
 }
 
 // --- Releasing -------------------------------------------------------------------------------
@@ -606,12 +613,12 @@ bool TVexapad::ReportContext(TMouseButton Button) {
 void TVexapad::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) {
   TLifeToken life = LifeToken();
   fLastMouse = {X, Y};
+  PlaceMouseNav(X, Y);
   if (fDblClick) {
     fExtraCols.clear();
     UpdateCaret();
     if (!life.Alive()) return;
   }
-  const bool wasDown = fMouseDown;
   fMouseDown = false;
   fDblClick = false;
   fLineSelecting = false;
@@ -622,8 +629,7 @@ void TVexapad::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Intege
     Drop(Shift, X, Y);
     if (!life.Alive()) return;
     popup = false;
-  } else if (Button == mbRight || (wasDown && fMouseNav->getPos() == fMouseDownPos) ||
-             Button == mbMiddle) {
+  } else if (Button == mbRight || fMouseNav->getPos() == fMouseDownPos) {
     popup = ReportContext(Button);
     if (!life.Alive()) return;
   }
