@@ -334,3 +334,23 @@ TEST_F(MouseSelectionTest, AClickOnAContextAttributeReportsItsNumberAndExtent) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MouseSelectionTest, APressOrAMoveReportsTheSelectionMoveOnce) {
+  Show(u"alpha beta gamma");
+  Integer moves = 0;
+  Memo->OnSelMove = [&](TObject*) { ++moves; };
+  Hover(At(2));
+  Press(At(2));
+  EXPECT_EQ(moves, 1);
+  Drag(At(9));
+  EXPECT_EQ(moves, 2);
+  Release(At(9));
+  Press(At(12), MK_SHIFT);
+  EXPECT_EQ(moves, 3);
+  Release(At(12), MK_SHIFT);
+  EXPECT_EQ(Memo->getSelLength(), -10);
+}
+
+}  // namespace
