@@ -590,6 +590,102 @@ class TVexapad : public TCustomControl, public TEngineHost, public IvpEditAction
  public:
   // === End of painting, caret and scrolling ==================================================
 
+  // === Mouse, selection and drag (defined with the mouse and the drag handling) =============
+  // Caret at Value, nothing selected, virtual columns and the kept pixel column dropped.
+  void setSelStart(Integer Value);
+  // Length measured from the caret end, clamped to the text; a column block ends.
+  void setSelLength(Integer Value);
+  // A column block (no word wrap only): the caret at column StopCol of paragraph StopLine
+  // (virtual spaces beyond its end), the selection back to column StartCol of StartLine.
+  // Columns count characters, a tab up to its stop, like the column-block text.
+  void SelectBlock(Integer StartCol, Integer StartLine, Integer StopCol, Integer StopLine);
+  // Widens the selection to whole words (the end too with ExtendEnd); the caret keeps its end.
+  void SelectWords(bool ExtendEnd);
+  // Around an edit under vpoNoOverwriteBlocks: without persistent blocks the selection just
+  // collapses at the caret; with them its ends (and block columns) are kept in two navigators
+  // that follow the edit, under the update lock, and EndKeepBlock selects them again.
+  void PrepareKeepBlock(TVexaNavigator*& Nav1, TVexaNavigator*& Nav2, TPoint& Cols);
+  void EndKeepBlock(TVexaNavigator* Nav1, TVexaNavigator* Nav2, TPoint Cols);
+  // The direction the view scrolls in while the button is held beyond an edge.
+  enum TMouseScrollType : Byte { msNoScroll, msUp, msDown, msLeft, msRight };
+  TMouseScrollType getMouseScroll() const { return fMouseScroll; }
+  Integer getScrollRate() const { return fScrollRate; }
+  // Milliseconds between two lines of automatic scrolling at Rate (pixels beyond the edge
+  // div 3); 0, right at the edge, is the slowest.
+  static Cardinal AutoScrollInterval(Integer Rate);
+
+ protected:
+  void MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
+  void MouseMove(TShiftState Shift, Integer X, Integer Y) override;
+  void MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Integer Y) override;
+  void DblClick() override;
+  bool DoMouseWheel(TShiftState Shift, Integer WheelDelta, TPoint MousePos) override;
+
+ private:
+  enum THover : Byte { hvNone, hvMargin, hvSelection, hvAttribute };
+  // The margin cursor while hovering in the line-selection margin, the drag cursors while
+  // dragging; false leaves the message to the control's own cursor.
+  bool WMSetCursor(TMessage& Message);
+  // fMouseNav to the character at client (X, Y); below the text: its end.
+  void PlaceMouseNav(Integer X, Integer Y);
+  bool InLineMargin(Integer X) const;
+  // The visible line at client Y within the window.
+  Integer MouseLine(Integer Y);
+  // Hover state and cursors for a move without the button.
+  void UpdateHover(Integer X, Integer Y);
+  void EnterHover(THover Kind, TCursor Cursor);
+  void EndHover();
+  // Whether the mouse position may start a drag of the selection.
+  bool OverSelection();
+  // The virtual spaces from fMouseNav to client X, at a line end or inside a tab.
+  UnicodeString MouseExtraCols(Integer X);
+  // The caret's column counted as the column-block text counts it, virtual columns included.
+  Integer CaretColumn();
+  // The selection end that stays put while the other one follows the mouse.
+  Integer AnchorOffset() const;
+  // Offset where display line Line starts; past the last one, the end of the text.
+  Integer VisibleLineStart(Integer Line);
+  void SelectLines(Integer FromLine, Integer ToLine);
+  void PressLeft(TShiftState Shift, Integer X, Integer Y);
+  void SelectWithButton(TShiftState Shift, Integer X, Integer Y);
+  // Sets fMouseScroll and fScrollRate for a move to (X, Y) with the button held.
+  void SetScrollDirection(Integer X, Integer Y);
+  // Scrolls a line at a time while the direction stays set; message processing inside it may
+  // change the direction, release the button or destroy the control.
+  void AutoScroll();
+  // OnContext and the context notifications for a click; false when a handler cleared
+  // LastContext (no popup then).
+  bool ReportContext(TMouseButton Button);
+  // Drag and drop inside the control (defined with the drag handling).
+  void StartDrag();
+  void DragMove(TShiftState Shift, Integer X, Integer Y);
+  void Drop(TShiftState Shift, Integer X, Integer Y);
+  void ShowDragCursor();
+
+  Integer fMouseDownPos = 0;
+  bool fDblClick = false;
+  bool fMouseInSel = false;
+  bool fMouseInContext = false;
+  bool fLineSelecting = false;
+  bool fDraggingOutside = false;
+  bool fDragCopy = false;
+  bool fInAutoScroll = false;
+  THover fHover = hvNone;
+  TCursor fSavedCursor = crDefault;
+  TMouseScrollType fMouseScroll = msNoScroll;
+  Integer fScrollRate = 0;
+  Int64 fMouseWheelAcc = 0;
+  TPoint fLastMouse{};
+  // The word a double click selected, which a drag after it keeps.
+  Integer fDblWordStart = 0;
+  Integer fDblWordStop = 0;
+  // Whether the last release may open the built-in popup menu (a context handler that cleared
+  // LastContext, or a drop, forbids it).
+  bool fPopupAllowed = true;
+
+ public:
+  // === End of mouse, selection and drag ======================================================
+
   // --- Events --------------------------------------------------------------------------------
   TNotifyEvent OnChange;
   TNotifyEvent OnStyleChange;

@@ -340,8 +340,17 @@ void TVexapad::Dispatch(TMessage& Message) {
       // Sent to itself after every change for the message listeners; the window has no
       // caption to update and repaints what changed itself.
       return;
-    // WM_CUT, WM_COPY, WM_PASTE, WM_UNDO, WM_SETCURSOR, WM_CHAR and the input-method messages
-    // take the inherited handling until the clipboard, mouse and keyboard handlers replace it.
+    case WM_SETCURSOR:
+      if (!WMSetCursor(Message)) TCustomControl::Dispatch(Message);
+      return;
+    case WM_CAPTURECHANGED:
+    case WM_CANCELMODE:
+      // Losing the capture ends automatic scrolling (a release comes next or never).
+      fMouseScroll = msNoScroll;
+      TCustomControl::Dispatch(Message);
+      return;
+    // WM_CUT, WM_COPY, WM_PASTE, WM_UNDO, WM_CHAR and the input-method messages take the
+    // inherited handling until the clipboard and keyboard handlers replace it.
     default:
       TCustomControl::Dispatch(Message);
       return;

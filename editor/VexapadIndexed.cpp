@@ -261,10 +261,4 @@ void TVexapad::ClearSelection() { setSelText(UnicodeString()); }
 void TVexapad::Undo() {}
 void TVexapad::Redo() {}
 
-void TVexapad::SelectAll() {
-  if (!CanSelectAll()) return;
-  PlaceSelection(0, getCharCount());
-  RefreshView();
-}
-
 }  // namespace vp

@@ -74,8 +74,8 @@ UnicodeString TVexapad::getSelText() {
     const ParInfo& par = *fParagraphs->getParPointers(p);
     const Integer from = ColToOffset(par, leftCol, fLayout.TabStops, codes);
     const Integer to = ColToOffset(par, rightCol, fLayout.TabStops, codes);
-    if (!text.empty() || p > fSelStart->getParNumber()) text += u"\r\n";
     if (to > from) text.append(par.ParText + from, par.ParText + to);
+    text += u"\r\n";  // after every row, the last one too
   }
   return text;
 }
