@@ -47,7 +47,7 @@ struct Text {
     bool removed;
     InsertBuf(Pars(), T, *Nav1, *Nav2, false, false, lengthChange, linesChange, removed);
   }
-  Integer ParStart(Integer ParNb) { return Pars().getParPointers(ParNb)->StartOffset; }
+  Integer ParStart(Integer ParNb) { return Pars().getStartOffset(ParNb); }
 };
 
 Text& TheText() {

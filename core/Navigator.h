@@ -221,7 +221,10 @@ class TVexaNavigator : public TObject {
   // Moves to code Code of paragraph ParNb, standing left of it.
   void standLeftOfCode(Integer ParNb, Integer Code);
   Integer parLength() const;
-  bool inCachedPar(Integer Value) const;
+  // Whether Value lies in the cached paragraph, which starts at Start.
+  bool inCachedPar(Integer Value, Integer Start) const;
+  // Whole-text position of the cached paragraph's start.
+  Integer parStart() const;
   bool wrapsLines() const;
 };
 

@@ -31,7 +31,7 @@ TCodeSet CodesOf(const TParagraphsList& List) {
     const ParInfo& p = *List.getParPointers(i);
     for (Integer k = 0; k < GetDynCount(p); ++k) {
       const DynInfoRec& code = p.ParExtra->DynCodes[k];
-      out.emplace(p.StartOffset + code.DynOffset, code.Context);
+      out.emplace(List.getStartOffset(i) + code.DynOffset, code.Context);
     }
   }
   return out;

@@ -61,7 +61,7 @@ TEST_F(CollapsibleBlocksTest, CollapseHidesAllButTheStartAndExpandRestoresExactl
 
   EXPECT_TRUE(CollapseExpandBlock(list, 2, 1, true));
   EXPECT_EQ(HiddenMap(list), "...hhh..");
-  for (Integer i = 3; i <= 6; ++i) EXPECT_EQ(par(i).StartLine, lines[2] + 2) << i;
+  for (Integer i = 3; i <= 6; ++i) EXPECT_EQ(list.getStartLine(i), lines[2] + 2) << i;
   EXPECT_EQ(list.fVisibleLineCount, visible - 4);
   EXPECT_EQ(list.fModLinesOffset, -4);
   EXPECT_TRUE(vpsGetParCollapsed(par(4), 1));

@@ -407,7 +407,7 @@ TEST_F(InsertBufTest, EditsAcrossBlockBoundariesKeepTheLevelChain) {
 }
 
 TEST_F(InsertBufTest, LargeEditsMoveRecordsAcrossChunks) {
-  const Integer n = 3 * TParagraphsList::ParsPerChunk + 17;
+  const Integer n = 3 * TParagraphsList::DefaultParsPerChunk + 17;
   UnicodeString text;
   for (Integer i = 0; i < n; ++i) text += (i ? u"\r\n" : u"") + Utf8ToString(std::to_string(i));
   LoadText(text);
@@ -453,7 +453,7 @@ std::multimap<Integer, Integer> CodesOf(const TParagraphsList& List) {
     const ParInfo& p = *List.getParPointers(i);
     for (Integer k = 0; k < GetDynCount(p); ++k) {
       const DynInfoRec& code = p.ParExtra->DynCodes[k];
-      out.emplace(p.StartOffset + code.DynOffset, code.Context);
+      out.emplace(List.getStartOffset(i) + code.DynOffset, code.Context);
     }
   }
   return out;
@@ -536,7 +536,7 @@ TEST_F(InsertBufTest, RandomEditsMatchAStringModel) {
         for (Integer j = 1; j <= n; ++j) {
           const ParInfo& p = Par(p1 + j);
           if (staticFormat)
-            for (Integer k = Par(p1 + j - 1).StartOffset; k < p.StartOffset; ++k)
+            for (Integer k = Pars().getStartOffset(p1 + j - 1); k < Pars().getStartOffset(p1 + j); ++k)
               XORStyleCode(style, model.Text[std::size_t(k)]);
           EXPECT_TRUE(SameAttribute(*GetStartDynAttrib(p), attrAtStart)) << j;
           EXPECT_EQ(GetStartAttrib(p), style) << j;

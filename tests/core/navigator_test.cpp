@@ -81,7 +81,7 @@ TEST_F(NavigatorTest, LookupsAgreeWithABinarySearchOnALongSkewedText) {
   Integer pos = 0;
   for (Integer i = 0; i < Integer(lengths.size()); ++i) {
     starts.push_back(pos);
-    lines.push_back(Par(i).StartLine);
+    lines.push_back(Pars().getStartLine(i));
     pos += lengths[std::size_t(i)] + 2;
   }
   const Integer textLen = Pars().fTextLen;
@@ -122,8 +122,8 @@ TEST_F(NavigatorTest, LookupsStayExactWhileEditsMoveTheParagraphsUnderThem) {
   auto lookUpEverywhere = [&] {
     std::vector<Integer> starts, lines;
     for (Integer i = 0; i < Pars().getCount(); ++i) {
-      starts.push_back(Par(i).StartOffset);
-      lines.push_back(Par(i).StartLine);
+      starts.push_back(Pars().getStartOffset(i));
+      lines.push_back(Pars().getStartLine(i));
     }
     for (int k = 0; k < 400; ++k) {
       const Integer p = Integer(next() % std::uint32_t(Pars().fTextLen + 1));

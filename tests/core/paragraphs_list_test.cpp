@@ -8,7 +8,7 @@ using namespace vp;
 
 namespace {
 
-constexpr Integer PerChunk = TParagraphsList::ParsPerChunk;
+constexpr Integer PerChunk = TParagraphsList::DefaultParsPerChunk;
 
 // A list of n empty paragraphs with consistent offsets and lines.
 void MakeEmptyParagraphs(TParagraphsList& list, Integer n) {
@@ -80,32 +80,32 @@ TEST(ParagraphsListTest, AddressesStayWhileTheListGrows) {
   for (Integer i = 0; i < PerChunk; ++i) list.Add(ParInfo{});
   EXPECT_EQ(list.getParPointers(5), first);
   EXPECT_EQ(list.getParPointers(PerChunk), boundary);
-  EXPECT_EQ(boundary->StartLine, PerChunk);
+  EXPECT_EQ(list.getStartLine(PerChunk), PerChunk);
   EXPECT_EQ(list.getItems(PerChunk - 1).StartLine, PerChunk - 1);
   ParInfo changed = list.getItems(7);
   changed.StartOffset = 1234;
   list.setItems(7, changed);
-  EXPECT_EQ(list.getParPointers(7)->StartOffset, 1234);
+  EXPECT_EQ(list.getStartOffset(7), 1234);
 }
 
 TEST(ParagraphsListTest, ShiftsCrossChunkBoundaries) {
   TParagraphsList list;
   MakeEmptyParagraphs(list, 2 * PerChunk + 10);
   list.UpdateOffsets(PerChunk - 1, 3);
-  EXPECT_EQ(list.getParPointers(PerChunk - 2)->StartOffset, 2 * (PerChunk - 2));
-  EXPECT_EQ(list.getParPointers(PerChunk - 1)->StartOffset, 2 * (PerChunk - 1) + 3);
-  EXPECT_EQ(list.getParPointers(PerChunk)->StartOffset, 2 * PerChunk + 3);
-  EXPECT_EQ(list.getParPointers(2 * PerChunk + 9)->StartOffset, 2 * (2 * PerChunk + 9) + 3);
+  EXPECT_EQ(list.getStartOffset(PerChunk - 2), 2 * (PerChunk - 2));
+  EXPECT_EQ(list.getStartOffset(PerChunk - 1), 2 * (PerChunk - 1) + 3);
+  EXPECT_EQ(list.getStartOffset(PerChunk), 2 * PerChunk + 3);
+  EXPECT_EQ(list.getStartOffset(2 * PerChunk + 9), 2 * (2 * PerChunk + 9) + 3);
 
   list.UpdateLines(PerChunk, -1);
-  EXPECT_EQ(list.getParPointers(PerChunk - 1)->StartLine, PerChunk - 1);
-  EXPECT_EQ(list.getParPointers(PerChunk)->StartLine, PerChunk - 1);
+  EXPECT_EQ(list.getStartLine(PerChunk - 1), PerChunk - 1);
+  EXPECT_EQ(list.getStartLine(PerChunk), PerChunk - 1);
 
   list.UpdateOffsetsLines(2 * PerChunk, 10, 20);
-  EXPECT_EQ(list.getParPointers(2 * PerChunk)->StartOffset, 4 * PerChunk + 13);
-  EXPECT_EQ(list.getParPointers(2 * PerChunk)->StartLine, 2 * PerChunk + 19);
+  EXPECT_EQ(list.getStartOffset(2 * PerChunk), 4 * PerChunk + 13);
+  EXPECT_EQ(list.getStartLine(2 * PerChunk), 2 * PerChunk + 19);
   list.UpdateOffsetsLines(list.getCount(), 1, 1);  // past the end: nothing
-  EXPECT_EQ(list.getParPointers(list.getCount() - 1)->StartLine, 2 * PerChunk + 28);
+  EXPECT_EQ(list.getStartLine(list.getCount() - 1), 2 * PerChunk + 28);
 }
 
 TEST(ParagraphsListTest, ExtendModsWidensTheRange) {
