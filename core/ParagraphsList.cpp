@@ -331,7 +331,7 @@ Integer TParagraphsList::findLastAtMost(Integer Target, Integer Hint) const {
   const Integer c = lastKeyAtMost(bases.data(), n, Target);
   const TParChunk& k = fChunks[std::size_t(c)];
   const Int64 t = Int64(Target) - bases[std::size_t(c)];
-  if (t <= 0 || k.Count <= 1) return k.First;
+  if (t < 0 || k.Count <= 1) return k.First;
   // The span inside it: cached keys relative to the chunk, checked against the records.
   const Integer span = std::min(LookupSpan, fChunkCap);
   const Integer perChunk = fChunkCap / span;

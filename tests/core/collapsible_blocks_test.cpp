@@ -226,6 +226,7 @@ TEST_F(CollapsibleBlocksTest, RandomOperationsKeepTheStoreConsistent) {
     std::mt19937 rng(seed);
     auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
     MakeText(30);
+    list.setParsPerChunk(8);  // collapses cross chunk boundaries
     for (Integer i = 0; i < 30; i += 3) SetLineBreaks(list, i, {1});
     for (int step = 0; step < 150; ++step) {
       const Integer a = pick(0, 29);

@@ -461,6 +461,8 @@ std::multimap<Integer, Integer> CodesOf(const TParagraphsList& List) {
 
 TEST_F(InsertBufTest, RandomEditsMatchAStringModel) {
   const char16_t alphabet[] = {u'a', u'b', u' ', u'\t', 13, 10, 1, 2, 21};
+  // Small chunks: the edits split, merge and rebase them.
+  Pars().setParsPerChunk(8);
   for (unsigned seed = 1; seed <= 20; ++seed) {
     SCOPED_TRACE(seed);
     std::mt19937 rng(seed);

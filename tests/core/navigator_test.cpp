@@ -115,6 +115,7 @@ TEST_F(NavigatorTest, LookupsStayExactWhileEditsMoveTheParagraphsUnderThem) {
     if (i > 0) text += u"\r\n";
     text.append(std::size_t(i % 7 == 0 ? 300 : i % 3), u'x');
   }
+  Pars().setParsPerChunk(64);
   LoadText(text);
   TVexaNavigator* nav = NewNav();
   std::uint32_t seed = 99;

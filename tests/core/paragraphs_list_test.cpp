@@ -2,6 +2,10 @@
 // bookkeeping operations.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
+#include <vector>
+
 #include "support/StoreTestSupport.h"
 
 using namespace vp;
@@ -106,6 +110,108 @@ TEST(ParagraphsListTest, ShiftsCrossChunkBoundaries) {
   EXPECT_EQ(list.getStartLine(2 * PerChunk), 2 * PerChunk + 19);
   list.UpdateOffsetsLines(list.getCount(), 1, 1);  // past the end: nothing
   EXPECT_EQ(list.getStartLine(list.getCount() - 1), 2 * PerChunk + 28);
+}
+
+// Records replaced, shifted and renumbered at random in small chunks, against a plain array:
+// chunks split, merge and take over their neighbours' records within a few hundred
+// paragraphs, and every record keeps its absolute position and every lookup its answer.
+TEST(ParagraphsListTest, RandomReplacementsKeepPositionsAndChunkKeys) {
+  struct Model {
+    Word Tag;
+    bool Hidden;
+  };
+  for (const Integer perChunk : {8, 16}) {
+    for (unsigned seed = 1; seed <= 6; ++seed) {
+      SCOPED_TRACE(testing::Message() << perChunk << " per chunk, seed " << seed);
+      std::mt19937 rng(seed);
+      auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+      TParagraphsList list;
+      list.setParsPerChunk(perChunk);
+      std::vector<Model> model;
+      Word nextTag = 1;
+      // Every paragraph is Tag % 5 characters long and one line unless hidden.
+      auto offsetsAndLines = [&](std::vector<Integer>& Offsets, std::vector<Integer>& Lines) {
+        Offsets.clear();
+        Lines.clear();
+        Integer off = 0, line = 0;
+        for (const Model& m : model) {
+          Offsets.push_back(off);
+          Lines.push_back(line);
+          off += m.Tag % 5 + 2;
+          line += m.Hidden ? 0 : 1;
+        }
+      };
+      std::vector<Integer> offsets, lines;
+      for (int step = 0; step < 400; ++step) {
+        SCOPED_TRACE(step);
+        const Integer count = Integer(model.size());
+        const int op = pick(0, 9);
+        if (op < 7) {
+          const Integer at = pick(0, count);
+          const bool big = pick(0, 9) == 0;
+          const Integer remove = std::min(count - at, pick(0, big ? 60 : 3));
+          const Integer insert = pick(0, big ? 60 : (count > 500 ? 2 : 4));
+          offsetsAndLines(offsets, lines);
+          const Integer oldEnd = at + remove < count ? offsets[std::size_t(at + remove)] : 0;
+          const Integer oldEndLine = at + remove < count ? lines[std::size_t(at + remove)] : 0;
+          std::vector<Model> added;
+          for (Integer k = 0; k < insert; ++k) added.push_back({nextTag++, pick(0, 3) == 0});
+          model.erase(model.begin() + at, model.begin() + at + remove);
+          model.insert(model.begin() + at, added.begin(), added.end());
+          offsetsAndLines(offsets, lines);
+          std::vector<ParInfo> fresh;
+          for (Integer k = 0; k < insert; ++k) {
+            ParInfo r;
+            r.ParLength = added[std::size_t(k)].Tag;
+            r.StartOffset = offsets[std::size_t(at + k)];
+            r.StartLine = lines[std::size_t(at + k)];
+            if (added[std::size_t(k)].Hidden) r.ParState.include(vppHidden);
+            fresh.push_back(r);
+          }
+          Integer released = 0;
+          list.ReplaceRecords(at, remove, fresh.data(), insert, [&](ParInfo&) { ++released; });
+          EXPECT_EQ(released, remove);
+          const Integer after = at + insert;
+          if (after < Integer(model.size()))
+            list.UpdateOffsetsLines(after, offsets[std::size_t(after)] - oldEnd,
+                                    lines[std::size_t(after)] - oldEndLine);
+        } else if (count > 0) {
+          // A paragraph is hidden or shown: the lines after it are renumbered one by one for a
+          // stretch, then shifted.
+          const Integer i = pick(0, count - 1);
+          model[std::size_t(i)].Hidden = !model[std::size_t(i)].Hidden;
+          ParInfo& r = *list.getParPointers(i);
+          r.ParState = model[std::size_t(i)].Hidden ? TParStates{vppHidden} : TParStates();
+          offsetsAndLines(offsets, lines);
+          const Integer stop = std::min(count, i + 1 + pick(0, 3 * perChunk));
+          for (Integer j = i + 1; j < stop; ++j) list.setStartLine(j, lines[std::size_t(j)]);
+          list.UpdateLines(stop, model[std::size_t(i)].Hidden ? -1 : 1);
+        }
+        ASSERT_EQ(list.CheckChunks(), nullptr);
+        offsetsAndLines(offsets, lines);
+        ASSERT_EQ(list.getCount(), Integer(model.size()));
+        for (Integer i = 0; i < list.getCount(); ++i) {
+          const ParInfo r = list.getItems(i);
+          ASSERT_EQ(r.ParLength, model[std::size_t(i)].Tag) << i;
+          ASSERT_EQ(r.StartOffset, offsets[std::size_t(i)]) << i;
+          ASSERT_EQ(r.StartLine, lines[std::size_t(i)]) << i;
+          ASSERT_EQ(list.getStartOffset(i), r.StartOffset) << i;
+        }
+        if (model.empty()) continue;
+        for (int k = 0; k < 8; ++k) {
+          const Integer hint = pick(-1, Integer(model.size()) - 1);
+          const Integer p = pick(0, offsets.back() + 4);
+          ASSERT_EQ(list.FindOffset(p, hint),
+                    Integer(std::upper_bound(offsets.begin(), offsets.end(), p) - offsets.begin()) - 1)
+              << p << " from " << hint;
+          const Integer n = pick(0, lines.back() + 1);
+          ASSERT_EQ(list.FindLine(n, hint),
+                    Integer(std::upper_bound(lines.begin(), lines.end(), n) - lines.begin()) - 1)
+              << n << " from " << hint;
+        }
+      }
+    }
+  }
 }
 
 TEST(ParagraphsListTest, ExtendModsWidensTheRange) {
