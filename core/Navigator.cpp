@@ -95,9 +95,11 @@ void TVexaNavigator::ensurePar() {
   // A position outside the text stands at its nearer end: no lookup may yield an offset
   // outside its paragraph.
   fPos = std::clamp(fPos, 0, std::max(list.fTextLen, 0));
-  const Integer i = list.FindOffset(fPos, fParNb);
-  selectPar(i);
-  fOffset = fPos - list.getStartOffset(i);
+  const TParagraphsList::TParAt at = list.FindOffset(fPos, fParNb);
+  fPar = at.Par;
+  fParNb = at.Index;
+  if (fNavLines) fNavLines->LLPar = fPar;
+  fOffset = fPos - at.Start;
   fDynNb = -1;
   fParLine = -1;
 }
@@ -126,6 +128,15 @@ void TVexaNavigator::placeAtLine(Integer ParNb, Integer Line) {
   placeInPar(l.Start, Integer(l.StartDynNb), Line);
 }
 
+void TVexaNavigator::placeAtLine(const TParagraphsList::TParAt& At, Integer Line) {
+  fPar = At.Par;
+  fParNb = At.Index;
+  if (fNavLines) fNavLines->LLPar = fPar;
+  Line = std::clamp(Line, 0, GetLineCount(*fPar) - 1);
+  const LineInfo l = LineOf(*fPar, Line);
+  placeInPar(l.Start, Integer(l.StartDynNb), Line);
+}
+
 // --- Position ------------------------------------------------------------------------------
 
 // Whether Value lies in the cached paragraph: up to its end, or between its CR and LF, which
@@ -137,8 +148,8 @@ bool TVexaNavigator::inCachedPar(Integer Value, Integer start) const {
 }
 
 void TVexaNavigator::setPos(Integer Value) {
+  const Integer start = fPar != nullptr ? parStart() : 0;
   if (fPar != nullptr && Value >= fPos) {
-    const Integer start = parStart();
     if (inCachedPar(Value, start)) {
       // Forward inside the paragraph: the known indexes advance, nothing is looked up.
       fOffset = Value - start;
@@ -154,7 +165,6 @@ void TVexaNavigator::setPos(Integer Value) {
   fDynNb = -1;
   fParLine = -1;
   if (fPar != nullptr) {
-    const Integer start = parStart();
     if (inCachedPar(Value, start)) {
       fOffset = Value - start;
     } else {
@@ -230,8 +240,8 @@ void TVexaNavigator::setTrueLineNumber(Integer Value) {
     return;
   }
   const Integer n = std::clamp(Value, 0, std::max(list.fTrueLineCount - 1, 0));
-  const Integer i = list.FindLine(n, fParNb);
-  placeAtLine(i, n - list.getStartLine(i));
+  const TParagraphsList::TParAt at = list.FindLine(n, fParNb);
+  placeAtLine(at, n - at.Start);
 }
 
 Integer TVexaNavigator::getVisibleLineNumber() {
@@ -256,8 +266,8 @@ void TVexaNavigator::setVisibleLineNumber(Integer Value) {
   n = std::min(n, std::max(list.fVisibleLineCount - 1, 0));
   // The hidden paragraphs of a collapsed block share the start line of the next visible one,
   // so the last paragraph starting at or before n is visible.
-  const Integer i = list.FindLine(n, fParNb);
-  placeAtLine(i, n - list.getStartLine(i));
+  const TParagraphsList::TParAt at = list.FindLine(n, fParNb);
+  placeAtLine(at, n - at.Start);
 }
 
 // --- Codes and records ---------------------------------------------------------------------

@@ -310,11 +310,16 @@ void TParagraphsList::commitReplace() {
 // --- Lookups -------------------------------------------------------------------------------
 
 template <bool Lines>
-Integer TParagraphsList::findLastAtMost(Integer Target, Integer Hint) const {
+TParagraphsList::TParAt TParagraphsList::findLastAtMost(Integer Target, Integer Hint) const {
   const std::vector<Integer>& bases = Lines ? fLineBases : fOffsetBases;
   auto rel = [](const ParInfo& p) { return Lines ? p.StartLine : p.StartOffset; };
   constexpr Integer Ahead = 4;  // 128 bytes: the pair of cache lines fetched together
   const Integer n = chunkCount();
+  auto found = [&](Integer c, Integer Slot) {
+    const TParChunk& k = fChunks[std::size_t(c)];
+    ParInfo* par = k.Recs + Slot;
+    return TParAt{k.First + Slot, par, bases[std::size_t(c)] + rel(*par)};
+  };
   if (Hint >= 0 && Hint < fCount) {
     const Integer c = chunkOf(Hint);
     const TParChunk& k = fChunks[std::size_t(c)];
@@ -324,14 +329,14 @@ Integer TParagraphsList::findLastAtMost(Integer Target, Integer Hint) const {
       const Integer stop = std::min(k.Count, s + Ahead);
       while (s + 1 < stop && rel(k.Recs[s + 1]) <= t) ++s;
       if (s + 1 < stop || (s + 1 == k.Count && (c + 1 == n || bases[std::size_t(c) + 1] > Target)))
-        return k.First + s;
+        return found(c, s);
     }
   }
   // The chunk: its base is exact.
   const Integer c = lastKeyAtMost(bases.data(), n, Target);
   const TParChunk& k = fChunks[std::size_t(c)];
   const Int64 t = Int64(Target) - bases[std::size_t(c)];
-  if (t < 0 || k.Count <= 1) return k.First;
+  if (t < 0 || k.Count <= 1) return found(c, 0);
   // The span inside it: cached keys relative to the chunk, checked against the records.
   const Integer span = std::min(LookupSpan, fChunkCap);
   const Integer perChunk = fChunkCap / span;
@@ -353,25 +358,25 @@ Integer TParagraphsList::findLastAtMost(Integer Target, Integer Hint) const {
       Integer m = first;
       if (kHi > kLo && t > kLo)
         m += Integer(std::min<Int64>(end - 1 - first, (t - kLo) * span / (kHi - kLo)));
-      if (rel(k.Recs[m]) <= t && (m + 1 == end || rel(k.Recs[m + 1]) > t)) return k.First + m;
+      if (rel(k.Recs[m]) <= t && (m + 1 == end || rel(k.Recs[m + 1]) > t)) return found(c, m);
       // Counted rather than searched: the records are read side by side, not one after another.
-      Integer i = first;
+      Integer i = 0;
       for (Integer j = 1; j < end - first; ++j) i += rel(b[j]) <= t ? 1 : 0;
-      return k.First + i;
+      return found(c, first + i);
     }
     for (Integer j = 0; j < spans; ++j) keys[j] = rel(k.Recs[j * span]);
   }
   // Out of order: any paragraph of the chunk will do.
   Integer i = 0;
   while (i + 1 < k.Count && rel(k.Recs[i + 1]) <= t) ++i;
-  return k.First + i;
+  return found(c, i);
 }
 
-Integer TParagraphsList::FindOffset(Integer Target, Integer Hint) const {
+TParagraphsList::TParAt TParagraphsList::FindOffset(Integer Target, Integer Hint) const {
   return findLastAtMost<false>(Target, Hint);
 }
 
-Integer TParagraphsList::FindLine(Integer Target, Integer Hint) const {
+TParagraphsList::TParAt TParagraphsList::FindLine(Integer Target, Integer Hint) const {
   return findLastAtMost<true>(Target, Hint);
 }
 

@@ -103,9 +103,15 @@ class TParagraphsList : public TDynArray2 {
   }
 
   // Last paragraph whose StartOffset (StartLine) is at most Target, for a Target at or above
-  // the first paragraph's; Hint, a paragraph near the answer or -1, is tried first.
-  Integer FindOffset(Integer Target, Integer Hint) const;
-  Integer FindLine(Integer Target, Integer Hint) const;
+  // the first paragraph's; Hint, a paragraph near the answer or -1, is tried first. With its
+  // record and that absolute key, which the caller would otherwise look up again.
+  struct TParAt {
+    Integer Index;
+    ParInfo* Par;
+    Integer Start;
+  };
+  TParAt FindOffset(Integer Target, Integer Hint) const;
+  TParAt FindLine(Integer Target, Integer Hint) const;
 
   bool getStaticFormat() const { return fStaticFormat; }
   void setStaticFormat(bool Value) { fStaticFormat = Value; }
@@ -191,7 +197,7 @@ class TParagraphsList : public TDynArray2 {
   void reindexFrom(Integer From);
   void shiftFrom(Integer FromPar, Integer OffChange, Integer LineChange);
   template <bool Lines>
-  Integer findLastAtMost(Integer Target, Integer Hint) const;
+  TParAt findLastAtMost(Integer Target, Integer Hint) const;
   // Calls step for paragraphs FromPar..Count-1, chunk by chunk.
   template <class Step>
   void walkFrom(Integer FromPar, Step step) const {

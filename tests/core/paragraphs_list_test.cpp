@@ -201,11 +201,14 @@ TEST(ParagraphsListTest, RandomReplacementsKeepPositionsAndChunkKeys) {
         for (int k = 0; k < 8; ++k) {
           const Integer hint = pick(-1, Integer(model.size()) - 1);
           const Integer p = pick(0, offsets.back() + 4);
-          ASSERT_EQ(list.FindOffset(p, hint),
+          ASSERT_EQ(list.FindOffset(p, hint).Index,
                     Integer(std::upper_bound(offsets.begin(), offsets.end(), p) - offsets.begin()) - 1)
               << p << " from " << hint;
+          const TParagraphsList::TParAt at = list.FindOffset(p, hint);
+          ASSERT_EQ(at.Par, list.getParPointers(at.Index));
+          ASSERT_EQ(at.Start, offsets[std::size_t(at.Index)]);
           const Integer n = pick(0, lines.back() + 1);
-          ASSERT_EQ(list.FindLine(n, hint),
+          ASSERT_EQ(list.FindLine(n, hint).Index,
                     Integer(std::upper_bound(lines.begin(), lines.end(), n) - lines.begin()) - 1)
               << n << " from " << hint;
         }
