@@ -15,10 +15,9 @@
 #include <vector>
 
 #include "core/CollapsibleBlocks.h"
-#include "core/InsertBuf.h"
 #include "core/VPSupport.h"
 #include "editor/Vexapad.h"
-#include "support/Corpus.h"
+#include "support/EditedText.h"
 
 using namespace vp;
 
@@ -37,43 +36,14 @@ double MicrosecondsSince(Clock::time_point Start) {
   return std::chrono::duration<double, std::micro>(Clock::now() - Start).count();
 }
 
-// One editor holding a text of Count paragraphs; only the last one asked for is kept.
-struct Text {
-  std::unique_ptr<TVexapad> Memo;
-  std::unique_ptr<TVexaNavigator> Nav1, Nav2;
+// One editor holding a text of Count paragraphs, with two static blocks near the top; only
+// the last one asked for is kept.
+struct Text : vpbench::TEditedText {
   Integer Count = 0;
 
-  explicit Text(Integer ParagraphCount) : Count(ParagraphCount) {
-    Memo = std::make_unique<TVexapad>(nullptr);
-    const std::string bytes = vpbench::LinesCorpus(std::size_t(Count) - 1, 40, true);
-    TReadOnlyMemoryStream stream(bytes.data(), Int64(bytes.size()));
-    TParagraphsList& list = Pars();
-    list.CleanUp();
-    TvpsLineBreak lineBreak = psbCRLF;
-    list.LoadFromStream(&stream, false, 0, false, lineBreak, nullptr, 0);
-    Nav1 = std::make_unique<TVexaNavigator>(Memo.get());
-    Nav2 = std::make_unique<TVexaNavigator>(Memo.get());
-    MakeCollapsibleBlock(list, SmallBlockStart, SmallBlockStart + SmallBlock - 1);
-    MakeCollapsibleBlock(list, LargeBlockStart, LargeBlockStart + LargeBlock - 1);
-  }
-  TParagraphsList& Pars() { return *Memo->getIParList(); }
-
-  void Replace(Integer From, Integer To, PCWideChar T) {
-    Nav1->setPos(From);
-    Nav2->setPos(To);
-    Integer lengthChange, linesChange;
-    bool removed;
-    InsertBuf(Pars(), T, *Nav1, *Nav2, false, false, lengthChange, linesChange, removed);
-  }
-  // Microseconds the replacement took.
-  double Timed(Integer From, Integer To, PCWideChar T) {
-    Nav1->setPos(From);
-    Nav2->setPos(To);
-    Integer lengthChange, linesChange;
-    bool removed;
-    const Clock::time_point start = Clock::now();
-    InsertBuf(Pars(), T, *Nav1, *Nav2, false, false, lengthChange, linesChange, removed);
-    return MicrosecondsSince(start);
+  explicit Text(Integer ParagraphCount) : TEditedText(ParagraphCount), Count(ParagraphCount) {
+    MakeCollapsibleBlock(Pars(), SmallBlockStart, SmallBlockStart + SmallBlock - 1);
+    MakeCollapsibleBlock(Pars(), LargeBlockStart, LargeBlockStart + LargeBlock - 1);
   }
   Integer Length() { return Pars().fTextLen; }
 };
@@ -154,8 +124,8 @@ void BM_TypeCharacter(benchmark::State& State) {
     const Integer len = text.Length();
     TWhere w = where == TopAndBottom ? (n++ % 2 == 0 ? AtTop : AtTheEnd) : where;
     const Integer at = w == AtTop ? 3 : w == InTheMiddle ? len / 2 : len - 3;
-    typed.Values.push_back(text.Timed(at, at, u"x"));
-    deleted.Values.push_back(text.Timed(at, at + 1, nullptr));
+    typed.Values.push_back(text.Replace(at, at, u"x"));
+    deleted.Values.push_back(text.Replace(at, at + 1, nullptr));
   }
   typed.Report(State, "type");
   deleted.Report(State, "delete");
@@ -166,8 +136,8 @@ void BM_EnterAndJoinAtTop(benchmark::State& State) {
   Text& text = TheText(Paragraphs(State));
   Samples enter, join;
   for (auto _ : State) {
-    enter.Values.push_back(text.Timed(3, 3, u"\r\n"));
-    join.Values.push_back(text.Timed(3, 5, nullptr));
+    enter.Values.push_back(text.Replace(3, 3, u"\r\n"));
+    join.Values.push_back(text.Replace(3, 5, nullptr));
   }
   enter.Report(State, "enter");
   join.Report(State, "join");
@@ -180,8 +150,8 @@ void BM_PasteAndDeleteNearTop(benchmark::State& State) {
   for (Integer i = 0; i < PasteParagraphs; ++i) stretch += u"a line of text pasted here\r\n";
   Samples paste, remove;
   for (auto _ : State) {
-    paste.Values.push_back(text.Timed(50, 50, stretch.c_str()));
-    remove.Values.push_back(text.Timed(50, 50 + Integer(stretch.size()), nullptr));
+    paste.Values.push_back(text.Replace(50, 50, stretch.c_str()));
+    remove.Values.push_back(text.Replace(50, 50 + Integer(stretch.size()), nullptr));
   }
   paste.Report(State, "paste");
   remove.Report(State, "delete");

@@ -221,6 +221,22 @@ void TParagraphsList::prepareReplace(Integer At, Integer Remove, const ParInfo* 
   const Integer slot = At - fChunks[std::size_t(from)].First;
   const Integer endSlot = At + Remove - fChunks[std::size_t(to)].First;
 
+  const Integer newCount = fCount - Remove + Insert;
+  // Inside one chunk that keeps a fitting size: the records move within it only.
+  const Integer inChunk = fChunks[std::size_t(from)].Count - Remove + Insert;
+  w.Fast = from == to && inChunk <= fChunkCap && (inChunk >= minFill || from == n - 1) &&
+           (inChunk > 0 || n == 1);
+  w.FromChunk = from;
+  w.ToChunk = to;
+  w.NewCount = newCount;
+  fBlockChunk.reserve(newCount == 0 ? 0 : (std::size_t(newCount - 1) >> fBlockShift) + 1);
+  if (w.Fast) {
+    w.Slot = slot;
+    w.EndSlot = endSlot;
+    w.New = New;
+    w.Insert = Insert;
+    return;
+  }
   auto absOf = [this](Integer c, Integer s) {
     ParInfo p = fChunks[std::size_t(c)].Recs[s];
     p.StartOffset += fOffsetBases[std::size_t(c)];
@@ -230,7 +246,7 @@ void TParagraphsList::prepareReplace(Integer At, Integer Remove, const ParInfo* 
   w.Records.clear();
   w.Buffers.clear();
   for (Integer s = 0; s < slot; ++s) w.Records.push_back(absOf(from, s));
-  w.Records.insert(w.Records.end(), New, New + Insert);
+  if (Insert > 0) w.Records.insert(w.Records.end(), New, New + Insert);
   for (Integer s = endSlot; s < fChunks[std::size_t(to)].Count; ++s) w.Records.push_back(absOf(to, s));
   // A chunk other than the last keeps a block of records at least: a thin one takes the next.
   if (Integer(w.Records.size()) < minFill && to < n - 1) {
@@ -258,17 +274,35 @@ void TParagraphsList::prepareReplace(Integer At, Integer Remove, const ParInfo* 
   fOffsetBases.reserve(fOffsetBases.size() + std::size_t(chunks));
   fLineBases.reserve(fLineBases.size() + std::size_t(chunks));
   fSpareChunks.reserve(fSpareChunks.size() + std::size_t(old));
-  const Integer newCount = fCount - Remove + Insert;
-  fBlockChunk.reserve(newCount == 0 ? 0 : (std::size_t(newCount - 1) >> fBlockShift) + 1);
-  w.FromChunk = from;
   w.ToChunk = to;
-  w.NewCount = newCount;
   w.Chunks = chunks;
 }
 
 void TParagraphsList::commitReplace() {
   TPending& w = fPending;
   const Integer from = w.FromChunk;
+  if (w.Fast) {
+    TParChunk& k = fChunks[std::size_t(from)];
+    const Integer offBase = fOffsetBases[std::size_t(from)];
+    const Integer lineBase = fLineBases[std::size_t(from)];
+    std::memmove(static_cast<void*>(k.Recs + w.Slot + w.Insert), k.Recs + w.EndSlot,
+                 std::size_t(k.Count - w.EndSlot) * sizeof(ParInfo));
+    for (Integer j = 0; j < w.Insert; ++j) {
+      ParInfo& r = k.Recs[w.Slot + j];
+      r = w.New[j];
+      r.StartOffset -= offBase;
+      r.StartLine -= lineBase;
+    }
+    const Integer change = w.Insert - (w.EndSlot - w.Slot);
+    k.Count += change;
+    // A new first record moves the chunk's bases to it.
+    if (w.Slot == 0 && k.Count > 0)
+      rebaseChunk(from, offBase + k.Recs[0].StartOffset, lineBase + k.Recs[0].StartLine);
+    fCount = w.NewCount;
+    if (change != 0) reindexFrom(from);
+    TextChanged();
+    return;
+  }
   const Integer old = w.ToChunk - from + 1;
   // The replaced chunks' buffers serve again after the new ones.
   std::vector<ParInfo*>& buffers = w.Buffers;

@@ -224,6 +224,10 @@ class TParagraphsList : public TDynArray2 {
     Integer FromChunk = 0, ToChunk = 0;  // chunks replaced
     Integer Chunks = 0;                  // chunks made in their place
     Integer NewCount = 0;                // paragraphs of the list afterwards
+    // Within one chunk: its slots Slot..EndSlot - 1 give way to Insert records of New.
+    bool Fast = false;
+    Integer Slot = 0, EndSlot = 0, Insert = 0;
+    const ParInfo* New = nullptr;
     std::vector<ParInfo> Records;        // the new chunks' contents, absolute
     std::vector<ParInfo*> Buffers;       // allocated for them beyond the replaced chunks
     std::vector<TParChunk> Made;
