@@ -110,6 +110,25 @@ void BM_Floor_MemmoveRecords(benchmark::State& State) {
   s.Report(State, "memmove");
 }
 
+// What chunks kept as rings of a fixed number of records (so that an index finds its chunk by
+// division) would move at the least: each chunk after the edit passes as many records to the
+// next as were inserted, modulo a chunk; range(1) records, in chunks of 1024.
+void BM_Floor_RingPasses(benchmark::State& State) {
+  constexpr Integer PerRing = 1024;
+  const Integer passed = Integer(State.range(1));
+  std::vector<ParInfo> records(std::size_t(Paragraphs(State)) + PerRing);
+  Samples s;
+  for (auto _ : State) {
+    const Clock::time_point start = Clock::now();
+    for (Integer c = 0; c + PerRing < Paragraphs(State); c += PerRing)
+      std::memcpy(static_cast<void*>(records.data() + c + PerRing), records.data() + c,
+                  std::size_t(passed) * sizeof(ParInfo));
+    benchmark::ClobberMemory();
+    s.Values.push_back(MicrosecondsSince(start));
+  }
+  s.Report(State, "ring");
+}
+
 // --- Single edits ------------------------------------------------------------------------------
 
 enum TWhere { AtTop, InTheMiddle, AtTheEnd, TopAndBottom };
@@ -239,6 +258,9 @@ void Register() {
         ->Arg(count)->Iterations(200)->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("Floor_MemmoveRecords", BM_Floor_MemmoveRecords)
         ->Arg(count)->Iterations(50)->Unit(benchmark::kMicrosecond);
+    for (const Integer passed : {1, PasteParagraphs % 1024})
+      benchmark::RegisterBenchmark("Floor_RingPasses", BM_Floor_RingPasses)
+          ->Args({count, passed})->Iterations(50)->Unit(benchmark::kMicrosecond);
     for (const TWhere w : {AtTop, InTheMiddle, AtTheEnd, TopAndBottom})
       benchmark::RegisterBenchmark("TypeCharacter", BM_TypeCharacter)
           ->Args({count, w})->Iterations(2000)->Unit(benchmark::kMicrosecond);

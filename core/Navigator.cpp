@@ -99,7 +99,7 @@ void TVexaNavigator::ensurePar() {
   fPar = at.Par;
   fParNb = at.Index;
   if (fNavLines) fNavLines->LLPar = fPar;
-  fOffset = fPos - at.Start;
+  fOffset = fPos - at.StartOffset;
   fDynNb = -1;
   fParLine = -1;
 }
@@ -134,7 +134,10 @@ void TVexaNavigator::placeAtLine(const TParagraphsList::TParAt& At, Integer Line
   if (fNavLines) fNavLines->LLPar = fPar;
   Line = std::clamp(Line, 0, GetLineCount(*fPar) - 1);
   const LineInfo l = LineOf(*fPar, Line);
-  placeInPar(l.Start, Integer(l.StartDynNb), Line);
+  fOffset = l.Start;
+  fPos = At.StartOffset + l.Start;
+  fDynNb = Integer(l.StartDynNb);
+  fParLine = Line;
 }
 
 // --- Position ------------------------------------------------------------------------------
@@ -241,7 +244,7 @@ void TVexaNavigator::setTrueLineNumber(Integer Value) {
   }
   const Integer n = std::clamp(Value, 0, std::max(list.fTrueLineCount - 1, 0));
   const TParagraphsList::TParAt at = list.FindLine(n, fParNb);
-  placeAtLine(at, n - at.Start);
+  placeAtLine(at, n - at.StartLine);
 }
 
 Integer TVexaNavigator::getVisibleLineNumber() {
@@ -257,8 +260,8 @@ void TVexaNavigator::setVisibleLineNumber(Integer Value) {
   Integer n = std::max(Value, 0);
   if (!wrapsLines()) {
     const Integer p = std::min(n, count - 1);
-    const ParInfo* par = list.getParPointers(p);
-    if (!par->ParState.contains(vppHidden) && list.getStartLine(p) == p) {
+    const ParInfo par = list.getItems(p);
+    if (!par.ParState.contains(vppHidden) && par.StartLine == p) {
       setParNumber(p);
       return;
     }
@@ -267,7 +270,7 @@ void TVexaNavigator::setVisibleLineNumber(Integer Value) {
   // The hidden paragraphs of a collapsed block share the start line of the next visible one,
   // so the last paragraph starting at or before n is visible.
   const TParagraphsList::TParAt at = list.FindLine(n, fParNb);
-  placeAtLine(at, n - at.Start);
+  placeAtLine(at, n - at.StartLine);
 }
 
 // --- Codes and records ---------------------------------------------------------------------

@@ -352,7 +352,8 @@ TParagraphsList::TParAt TParagraphsList::findLastAtMost(Integer Target, Integer 
   auto found = [&](Integer c, Integer Slot) {
     const TParChunk& k = fChunks[std::size_t(c)];
     ParInfo* par = k.Recs + Slot;
-    return TParAt{k.First + Slot, par, bases[std::size_t(c)] + rel(*par)};
+    return TParAt{k.First + Slot, par, fOffsetBases[std::size_t(c)] + par->StartOffset,
+                  fLineBases[std::size_t(c)] + par->StartLine};
   };
   if (Hint >= 0 && Hint < fCount) {
     const Integer c = chunkOf(Hint);

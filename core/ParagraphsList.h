@@ -104,11 +104,12 @@ class TParagraphsList : public TDynArray2 {
 
   // Last paragraph whose StartOffset (StartLine) is at most Target, for a Target at or above
   // the first paragraph's; Hint, a paragraph near the answer or -1, is tried first. With its
-  // record and that absolute key, which the caller would otherwise look up again.
+  // record and absolute positions, which the caller would otherwise look up again.
   struct TParAt {
     Integer Index;
     ParInfo* Par;
-    Integer Start;
+    Integer StartOffset;
+    Integer StartLine;
   };
   TParAt FindOffset(Integer Target, Integer Hint) const;
   TParAt FindLine(Integer Target, Integer Hint) const;

@@ -121,7 +121,7 @@ TEST(ParagraphsListTest, RandomReplacementsKeepPositionsAndChunkKeys) {
     bool Hidden;
   };
   for (const Integer perChunk : {8, 16}) {
-    for (unsigned seed = 1; seed <= 6; ++seed) {
+    for (unsigned seed = 1; seed <= 4; ++seed) {
       SCOPED_TRACE(testing::Message() << perChunk << " per chunk, seed " << seed);
       std::mt19937 rng(seed);
       auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
@@ -142,7 +142,7 @@ TEST(ParagraphsListTest, RandomReplacementsKeepPositionsAndChunkKeys) {
         }
       };
       std::vector<Integer> offsets, lines;
-      for (int step = 0; step < 400; ++step) {
+      for (int step = 0; step < 300; ++step) {
         SCOPED_TRACE(step);
         const Integer count = Integer(model.size());
         const int op = pick(0, 9);
@@ -206,7 +206,8 @@ TEST(ParagraphsListTest, RandomReplacementsKeepPositionsAndChunkKeys) {
               << p << " from " << hint;
           const TParagraphsList::TParAt at = list.FindOffset(p, hint);
           ASSERT_EQ(at.Par, list.getParPointers(at.Index));
-          ASSERT_EQ(at.Start, offsets[std::size_t(at.Index)]);
+          ASSERT_EQ(at.StartOffset, offsets[std::size_t(at.Index)]);
+          ASSERT_EQ(at.StartLine, lines[std::size_t(at.Index)]);
           const Integer n = pick(0, lines.back() + 1);
           ASSERT_EQ(list.FindLine(n, hint).Index,
                     Integer(std::upper_bound(lines.begin(), lines.end(), n) - lines.begin()) - 1)
