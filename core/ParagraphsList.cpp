@@ -34,11 +34,25 @@ Integer log2Of(Integer PowerOfTwo) {
   return k;
 }
 
+// A power of two from 8 up to 2^20.
+Integer chunkSizeFor(Integer Value) {
+  Integer cap = 8;
+  while (cap < Value && cap < (Integer(1) << 20)) cap *= 2;
+  return cap;
+}
+
 }  // namespace
+
+std::atomic<Integer> TParagraphsList::fInitialParsPerChunk{DefaultParsPerChunk};
+
+void TParagraphsList::SetInitialParsPerChunk(Integer Value) {
+  fInitialParsPerChunk = chunkSizeFor(Value);
+}
 
 TParagraphsList::TParagraphsList() {
   SetGeometry(SmallInt(sizeof(ParInfo)), SmallInt(sizeof(ParInfo)));
   static_assert(ChunkBytes % sizeof(ParInfo) == 0);
+  fChunkCap = fInitialParsPerChunk;
   fElementsPerBuffer = fChunkCap;
   fBlockShift = log2Of(fChunkCap) - 2;
   fChunks = {TParChunk{takeChunk(), 0, 0}, TParChunk{}};
@@ -95,8 +109,7 @@ void TParagraphsList::setCount(Integer NewCount) {
 }
 
 void TParagraphsList::setParsPerChunk(Integer Value) {
-  Integer cap = 8;
-  while (cap < Value && cap < (Integer(1) << 20)) cap *= 2;
+  const Integer cap = chunkSizeFor(Value);
   std::vector<ParInfo> all;
   all.reserve(std::size_t(fCount));
   for (Integer i = 0; i < fCount; ++i) all.push_back(getItems(i));

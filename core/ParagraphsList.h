@@ -3,6 +3,7 @@
 #pragma once
 
 #include <algorithm>
+#include <atomic>
 #include <vector>
 
 #include "core/DynArray2.h"
@@ -86,6 +87,9 @@ class TParagraphsList : public TDynArray2 {
   // Chunks in use and spare ones, in paragraphs; never below one chunk or what is in use.
   void setCapacity(Integer NewCapacity);
   Integer getParsPerChunk() const { return fChunkCap; }
+  // The chunk size of lists made from now on (see setParsPerChunk). Tests lower it for the
+  // whole program, so that any text of more than a few paragraphs spans several chunks.
+  static void SetInitialParsPerChunk(Integer Value);
   // Lays the records out in chunks of Value paragraphs at most (a power of two, 8 or more;
   // others are rounded up). Tests lower it to cross chunk boundaries with small texts.
   void setParsPerChunk(Integer Value);
@@ -220,6 +224,7 @@ class TParagraphsList : public TDynArray2 {
   std::vector<ParInfo*> fSpareChunks;
   Integer fChunkCap = DefaultParsPerChunk;
   Integer fBlockShift = 8;
+  static std::atomic<Integer> fInitialParsPerChunk;
   // A replacement between prepareReplace and commitReplace.
   struct TPending {
     Integer FromChunk = 0, ToChunk = 0;  // chunks replaced

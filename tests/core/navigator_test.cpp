@@ -75,6 +75,7 @@ TEST_F(NavigatorTest, LookupsAgreeWithABinarySearchOnALongSkewedText) {
     if (i > 0) text += u"\r\n";
     text.append(std::size_t(len), u'x');
   }
+  Pars().setParsPerChunk(TParagraphsList::DefaultParsPerChunk);  // the editor's own geometry
   LoadText(text);
   HideParagraphs(20000, 20999);
   std::vector<Integer> starts, lines;

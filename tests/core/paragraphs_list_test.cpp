@@ -12,7 +12,8 @@ using namespace vp;
 
 namespace {
 
-constexpr Integer PerChunk = TParagraphsList::DefaultParsPerChunk;
+// The chunk size the tests' lists are made with.
+Integer PerChunk() { return TParagraphsList().getParsPerChunk(); }
 
 // A list of n empty paragraphs with consistent offsets and lines.
 void MakeEmptyParagraphs(TParagraphsList& list, Integer n) {
@@ -31,22 +32,22 @@ TEST(DynArray2Test, CapacityIsWholeChunksAndNeverBelowUse) {
   TParagraphsList list;
   EXPECT_EQ(list.getCount(), 0);
   EXPECT_EQ(list.getElementSpace(), SmallInt(sizeof(ParInfo)));
-  EXPECT_EQ(list.getElementsPerBuffer(), PerChunk);
+  EXPECT_EQ(list.getElementsPerBuffer(), PerChunk());
   struct Case { Integer set; Integer capacity; };
-  for (const Case c : {Case{0, PerChunk}, Case{1, PerChunk}, Case{-5, PerChunk},
-                       Case{-PerChunk - 1, PerChunk}, Case{MinInt, PerChunk},
-                       Case{PerChunk + 1, 2 * PerChunk}, Case{3 * PerChunk, 3 * PerChunk}}) {
+  for (const Case c : {Case{0, PerChunk()}, Case{1, PerChunk()}, Case{-5, PerChunk()},
+                       Case{-PerChunk() - 1, PerChunk()}, Case{MinInt, PerChunk()},
+                       Case{PerChunk() + 1, 2 * PerChunk()}, Case{3 * PerChunk(), 3 * PerChunk()}}) {
     list.setCapacity(c.set);
     EXPECT_EQ(list.getCapacity(), c.capacity) << c.set;
   }
   list.setCount(-5);
   EXPECT_EQ(list.getCount(), 0);
-  list.setCount(2 * PerChunk + 3);
-  EXPECT_EQ(list.getCapacity(), 3 * PerChunk);
+  list.setCount(2 * PerChunk() + 3);
+  EXPECT_EQ(list.getCapacity(), 3 * PerChunk());
   list.setCapacity(0);  // would free chunks still in use
-  EXPECT_EQ(list.getCapacity(), 3 * PerChunk);
+  EXPECT_EQ(list.getCapacity(), 3 * PerChunk());
   list.setCount(1);
-  EXPECT_EQ(list.getCapacity(), 3 * PerChunk) << "shrinking the count keeps the chunks";
+  EXPECT_EQ(list.getCapacity(), 3 * PerChunk()) << "shrinking the count keeps the chunks";
   list.setCount(0);
 }
 
@@ -74,18 +75,18 @@ TEST(DynArray2Test, IndexErrorsRaiseAndChangeNothing) {
 
 TEST(ParagraphsListTest, AddressesStayWhileTheListGrows) {
   TParagraphsList list;
-  for (Integer i = 0; i < 3 * PerChunk + 1; ++i) {
+  for (Integer i = 0; i < 3 * PerChunk() + 1; ++i) {
     ParInfo p;
     p.StartLine = i;
     EXPECT_EQ(list.Add(p), i);
   }
   ParInfo* first = list.getParPointers(5);
-  ParInfo* boundary = list.getParPointers(PerChunk);
-  for (Integer i = 0; i < PerChunk; ++i) list.Add(ParInfo{});
+  ParInfo* boundary = list.getParPointers(PerChunk());
+  for (Integer i = 0; i < PerChunk(); ++i) list.Add(ParInfo{});
   EXPECT_EQ(list.getParPointers(5), first);
-  EXPECT_EQ(list.getParPointers(PerChunk), boundary);
-  EXPECT_EQ(list.getStartLine(PerChunk), PerChunk);
-  EXPECT_EQ(list.getItems(PerChunk - 1).StartLine, PerChunk - 1);
+  EXPECT_EQ(list.getParPointers(PerChunk()), boundary);
+  EXPECT_EQ(list.getStartLine(PerChunk()), PerChunk());
+  EXPECT_EQ(list.getItems(PerChunk() - 1).StartLine, PerChunk() - 1);
   ParInfo changed = list.getItems(7);
   changed.StartOffset = 1234;
   list.setItems(7, changed);
@@ -94,22 +95,22 @@ TEST(ParagraphsListTest, AddressesStayWhileTheListGrows) {
 
 TEST(ParagraphsListTest, ShiftsCrossChunkBoundaries) {
   TParagraphsList list;
-  MakeEmptyParagraphs(list, 2 * PerChunk + 10);
-  list.UpdateOffsets(PerChunk - 1, 3);
-  EXPECT_EQ(list.getStartOffset(PerChunk - 2), 2 * (PerChunk - 2));
-  EXPECT_EQ(list.getStartOffset(PerChunk - 1), 2 * (PerChunk - 1) + 3);
-  EXPECT_EQ(list.getStartOffset(PerChunk), 2 * PerChunk + 3);
-  EXPECT_EQ(list.getStartOffset(2 * PerChunk + 9), 2 * (2 * PerChunk + 9) + 3);
+  MakeEmptyParagraphs(list, 2 * PerChunk() + 10);
+  list.UpdateOffsets(PerChunk() - 1, 3);
+  EXPECT_EQ(list.getStartOffset(PerChunk() - 2), 2 * (PerChunk() - 2));
+  EXPECT_EQ(list.getStartOffset(PerChunk() - 1), 2 * (PerChunk() - 1) + 3);
+  EXPECT_EQ(list.getStartOffset(PerChunk()), 2 * PerChunk() + 3);
+  EXPECT_EQ(list.getStartOffset(2 * PerChunk() + 9), 2 * (2 * PerChunk() + 9) + 3);
 
-  list.UpdateLines(PerChunk, -1);
-  EXPECT_EQ(list.getStartLine(PerChunk - 1), PerChunk - 1);
-  EXPECT_EQ(list.getStartLine(PerChunk), PerChunk - 1);
+  list.UpdateLines(PerChunk(), -1);
+  EXPECT_EQ(list.getStartLine(PerChunk() - 1), PerChunk() - 1);
+  EXPECT_EQ(list.getStartLine(PerChunk()), PerChunk() - 1);
 
-  list.UpdateOffsetsLines(2 * PerChunk, 10, 20);
-  EXPECT_EQ(list.getStartOffset(2 * PerChunk), 4 * PerChunk + 13);
-  EXPECT_EQ(list.getStartLine(2 * PerChunk), 2 * PerChunk + 19);
+  list.UpdateOffsetsLines(2 * PerChunk(), 10, 20);
+  EXPECT_EQ(list.getStartOffset(2 * PerChunk()), 4 * PerChunk() + 13);
+  EXPECT_EQ(list.getStartLine(2 * PerChunk()), 2 * PerChunk() + 19);
   list.UpdateOffsetsLines(list.getCount(), 1, 1);  // past the end: nothing
-  EXPECT_EQ(list.getStartLine(list.getCount() - 1), 2 * PerChunk + 28);
+  EXPECT_EQ(list.getStartLine(list.getCount() - 1), 2 * PerChunk() + 28);
 }
 
 // Records replaced, shifted and renumbered at random in small chunks, against a plain array:
@@ -266,7 +267,7 @@ TEST(ParagraphsListTest, MarkUnformattedAndCleanUp) {
   own->BlockState = TBlockStates(vpbLevel1);
   list.CleanUp();
   EXPECT_EQ(list.getCount(), 0);
-  EXPECT_EQ(list.getCapacity(), PerChunk);
+  EXPECT_EQ(list.getCapacity(), PerChunk());
   EXPECT_EQ(list.fTextLen, 0);
   EXPECT_EQ(list.fTrueLineCount, 0);
   EXPECT_EQ(list.fVisibleLineCount, 0);
