@@ -120,6 +120,7 @@ void TParagraphsList::setParsPerChunk(Integer Value) {
   fElementsPerBuffer = cap;
   fBlockShift = log2Of(cap) - 2;
   fChunks = {TParChunk{nullptr, 0, 0}, TParChunk{}};
+  fLastChunk = 0;
   fChunks[0].Recs = takeChunk();
   fOffsetBases = {0};
   fLineBases = {0};
@@ -200,6 +201,7 @@ void TParagraphsList::appendPar(const ParInfo& Abs) {
 
 void TParagraphsList::reindexFrom(Integer From) {
   const Integer n = chunkCount();
+  fLastChunk = 0;
   From = std::clamp(From, 0, n - 1);
   Integer running = From > 0 ? fChunks[std::size_t(From - 1)].First + fChunks[std::size_t(From - 1)].Count : 0;
   for (Integer c = From; c < n; ++c) {
@@ -365,6 +367,7 @@ TParagraphsList::TParAt TParagraphsList::findLastAtMost(Integer Target, Integer 
   auto found = [&](Integer c, Integer Slot) {
     const TParChunk& k = fChunks[std::size_t(c)];
     ParInfo* par = k.Recs + Slot;
+    fLastChunk = c;
     return TParAt{k.First + Slot, par, fOffsetBases[std::size_t(c)] + par->StartOffset,
                   fLineBases[std::size_t(c)] + par->StartLine};
   };
@@ -525,6 +528,7 @@ void TParagraphsList::CleanUp() {
   fSpareChunks.reserve(fSpareChunks.size() + fChunks.size());
   for (std::size_t c = 1; c + 1 < fChunks.size(); ++c) giveChunk(fChunks[c].Recs);
   fChunks.erase(fChunks.begin() + 1, fChunks.end() - 1);
+  fLastChunk = 0;
   fChunks[0].Count = 0;
   fChunks[0].First = 0;
   fChunks.back().First = 0;

@@ -179,9 +179,13 @@ class TParagraphsList : public TDynArray2 {
 
   // Chunk of paragraph i (0 <= i < Count): every chunk but the last holds at least a block of
   // paragraphs, so the chunk of a block's first paragraph or the one after it holds i.
+  // The chunk last found is tried first: walks and navigators stay in one for a while.
   Integer chunkOf(Integer i) const {
+    const TParChunk& last = fChunks[std::size_t(fLastChunk)];
+    if (Cardinal(i - last.First) < Cardinal(last.Count)) return fLastChunk;
     Integer c = fBlockChunk[std::size_t(i) >> fBlockShift];
     if (i >= fChunks[std::size_t(c) + 1].First) ++c;
+    fLastChunk = c;
     return c;
   }
   ParInfo* parAt(Integer i) const {
@@ -225,6 +229,7 @@ class TParagraphsList : public TDynArray2 {
   Integer fChunkCap = DefaultParsPerChunk;
   Integer fBlockShift = 8;
   static std::atomic<Integer> fInitialParsPerChunk;
+  mutable Integer fLastChunk = 0;  // a chunk in use
   // A replacement between prepareReplace and commitReplace.
   struct TPending {
     Integer FromChunk = 0, ToChunk = 0;  // chunks replaced
