@@ -13,7 +13,7 @@
 #include "core/InsertBuf.h"
 #include "core/VPSupport.h"
 #include "editor/Vexapad.h"
-#include "support/Corpus.h"
+#include "support/EditedText.h"
 
 using namespace vp;
 
@@ -23,31 +23,9 @@ constexpr Integer ParagraphCount = 1'000'000;
 constexpr Integer LongStretch = 100'000;
 
 // One editor holding the text, made once for the whole run.
-struct Text {
-  std::unique_ptr<TVexapad> Memo;
-  std::unique_ptr<TVexaNavigator> Nav1, Nav2;
-
-  Text() {
-    Memo = std::make_unique<TVexapad>(nullptr);
-    const std::string bytes = vpbench::LinesCorpus(std::size_t(ParagraphCount) - 1, 40, true);
-    TReadOnlyMemoryStream stream(bytes.data(), Int64(bytes.size()));
-    TParagraphsList& list = Pars();
-    list.CleanUp();
-    TvpsLineBreak lineBreak = psbCRLF;
-    list.LoadFromStream(&stream, false, 0, false, lineBreak, nullptr, 0);
-    Nav1 = std::make_unique<TVexaNavigator>(Memo.get());
-    Nav2 = std::make_unique<TVexaNavigator>(Memo.get());
-  }
-  TParagraphsList& Pars() { return *Memo->getIParList(); }
-
-  void Replace(Integer From, Integer To, PCWideChar T) {
-    Nav1->setPos(From);
-    Nav2->setPos(To);
-    Integer lengthChange, linesChange;
-    bool removed;
-    InsertBuf(Pars(), T, *Nav1, *Nav2, false, false, lengthChange, linesChange, removed);
-  }
-  Integer ParStart(Integer ParNb) { return Pars().getParPointers(ParNb)->StartOffset; }
+struct Text : vpbench::TEditedText {
+  Text() : TEditedText(ParagraphCount) {}
+  Integer ParStart(Integer ParNb) { return Pars().getStartOffset(ParNb); }
 };
 
 Text& TheText() {

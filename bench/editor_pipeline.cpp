@@ -119,7 +119,7 @@ void BM_TypedCharacter(benchmark::State& State) {
   TVexapad& memo = *TheText().Memo;
   memo.setWordWrap(State.range(1) != 0);
   const Integer parNb = ParOf(memo, int(State.range(0)));
-  memo.setFirstVisibleLine(memo.getIParList()->getParPointers(parNb)->StartLine);
+  memo.setFirstVisibleLine(memo.getIParList()->getStartLine(parNb));
   std::vector<double> pipeline, store;
   for (auto _ : State) {
     pipeline.clear();

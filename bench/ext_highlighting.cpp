@@ -160,7 +160,7 @@ struct TEditedText {
       const ParInfo& par = *list.getParPointers(p);
       if (GetDynCount(par) > 0 && CodeAt(par, 0).DynOffset == 0 &&
           DynToContext(CodeAt(par, 0)) == 1)
-        return par.StartOffset;
+        return list.getStartOffset(p);
     }
     return 0;
   }

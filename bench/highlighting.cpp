@@ -97,7 +97,7 @@ struct TEditedText {
   Integer Middle() const {
     for (Integer p = List().getCount() / 2;; ++p) {
       const ParInfo& par = *List().getParPointers(p);
-      if (GetParLength(par) > 10) return par.StartOffset + GetParLength(par) / 2;
+      if (GetParLength(par) > 10) return List().getStartOffset(p) + GetParLength(par) / 2;
     }
   }
 };

@@ -56,10 +56,10 @@ struct TCorpus {
     for (Integer i = 0; i < ParagraphCount; ++i) {
       ParInfo& par = *list.getParPointers(i);
       if (i % 1000 >= 500 && i % 1000 < 520) par.ParState.include(vppHidden);
-      par.StartLine = visible;
+      list.setStartLine(i, visible);
       if (!par.ParState.contains(vppHidden)) ++visible;
-      Starts.push_back(par.StartOffset);
-      StartLines.push_back(par.StartLine);
+      Starts.push_back(list.getStartOffset(i));
+      StartLines.push_back(list.getStartLine(i));
     }
     list.fVisibleLineCount = visible;
     TextLen = list.fTextLen;
@@ -154,16 +154,18 @@ BENCHMARK(BM_Baseline_UpperBoundOfRandomVisibleLine)->Arg(4096)->Arg(TargetCount
 void BM_ForwardInsideAParagraph(benchmark::State& state) {
   TCorpus& c = Corpus();
   TVexaNavigator nav(c.Memo.get());
-  const ParInfo* par = c.Memo->getIParList()->getParPointers(ParagraphCount - 10);
+  Integer parNb = ParagraphCount - 10;
+  const ParInfo* par = c.Memo->getIParList()->getParPointers(parNb);
   Integer len = GetParLength(*par);
-  for (Integer i = ParagraphCount - 10; len < 2; ++i) {
-    par = c.Memo->getIParList()->getParPointers(i);
+  while (len < 2) {
+    par = c.Memo->getIParList()->getParPointers(++parNb);
     len = GetParLength(*par);
   }
+  const Integer start = c.Memo->getIParList()->getStartOffset(parNb);
   Integer off = 0;
   for (auto _ : state) {
     if (++off > len) off = 0;
-    nav.setPos(par->StartOffset + off);
+    nav.setPos(start + off);
     benchmark::DoNotOptimize(nav.getDynNb());
   }
 }

@@ -192,12 +192,12 @@ void MakeCollapsibleBlock(TParagraphsList& List, Integer StartPar, Integer StopP
   }
 
   const bool hide = ParCollapsedUpTo(start, b);
-  Integer line = start.StartLine + VisibleLineCount(start);
+  Integer line = List.getStartLine(StartPar) + VisibleLineCount(start);
   Integer shown = 0;
   Integer stopEndLevel = 0;
   for (Integer i = StartPar + 1; i <= StopPar; ++i) {
     ParInfo& p = par(List, i);
-    p.StartLine = line;
+    List.setStartLine(i, line);
     if (!hide) line += GetLineCount(p);
     if (i == StopPar) {
       stopEndLevel = vpsGetParBlockEndLevel(p);

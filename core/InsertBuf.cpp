@@ -96,32 +96,6 @@ Integer lineOfOffset(const ParInfo& Par, Integer Offset) {
   return Integer(it - lines.begin()) + 1;
 }
 
-// Moves N records of the chunked list from index From to index To (the ranges may overlap),
-// a contiguous run of records at a time.
-void moveRecords(TParagraphsList& List, Integer From, Integer To, Integer N) {
-  if (N <= 0 || From == To) return;
-  const Integer per = List.getElementsPerBuffer();
-  auto run = [&](Integer s, Integer d, Integer k) {
-    std::memmove(static_cast<void*>(List.getParPointers(d)), List.getParPointers(s),
-                 std::size_t(k) * sizeof(ParInfo));
-  };
-  if (To < From) {
-    for (Integer done = 0; done < N;) {
-      const Integer s = From + done, d = To + done;
-      const Integer k = std::min({N - done, per - s % per, per - d % per});
-      run(s, d, k);
-      done += k;
-    }
-  } else {
-    for (Integer left = N; left > 0;) {
-      const Integer s = From + left - 1, d = To + left - 1;
-      const Integer k = std::min({left, s % per + 1, d % per + 1});
-      run(s - k + 1, d - k + 1, k);
-      left -= k;
-    }
-  }
-}
-
 void placeNav(TVexaNavigator& Nav, ParInfo* Par, Integer ParNb, Integer Offset, Integer DynNb,
               Integer Line) {
   Nav.PlaceAt(Par, ParNb, Offset, DynNb, Line);
@@ -440,8 +414,8 @@ void replaceParagraphs(Edit& E, Integer& LengthChange, Integer& LinesChange) {
   Integer visibleChange = hidden ? 0 : n + 1;
   LinesChange = n + 1;
   {
-    Integer offset = p1.StartOffset;
-    Integer line = p1.StartLine;
+    Integer offset = list.getStartOffset(E.P1);
+    Integer line = list.getStartLine(E.P1);
     for (ParInfo& r : fresh.Pars) {
       r.StartOffset = offset;
       offset += GetParLength(r) + 2;
@@ -449,33 +423,31 @@ void replaceParagraphs(Edit& E, Integer& LengthChange, Integer& LinesChange) {
       if (!hidden) ++line;
     }
   }
-  if (c0 > 0) list.setCount(oldCount + c0);  // the last allocation
-
-  // --- Commit: nothing below allocates. ---
+  for (Integer i = E.P1; i <= E.P2; ++i) {
+    const ParInfo& old = E.par(i);
+    LinesChange -= GetLineCount(old);
+    visibleChange -= VisibleLineCount(old);
+  }
+  // The store changes only once the records' new places are allocated.
+  const Integer nextLevel = E.P2 + 1 < oldCount ? vpsGetParBlockEndLevel(p2) : 0;
+  list.ReplaceRecords(E.P1, E.P2 - E.P1 + 1, fresh.Pars.data(), n + 1,
+                      [](ParInfo& old) { ReleaseParagraph(old); });
   fresh.Committed = true;
   bool nextModified = false;
-  if (E.P2 + 1 < oldCount && e < vpsGetParBlockEndLevel(p2)) {
+  const Integer nextNb = E.P1 + n + 1;
+  if (nextNb < list.getCount() && e < nextLevel) {
     // The rest of a block whose start was replaced begins at the next paragraph now; it is
     // shown as that block's start unless a block around it still hides it.
-    ParInfo& next = E.par(E.P2 + 1);
+    ParInfo& next = E.par(nextNb);
     SetParStartBlock(next, e);
     nextModified = true;
     if (IsParHidden(next) && !ParCollapsedUpTo(next, e)) {
       next.ParState.exclude(vppHidden);
       // The shift of the paragraphs after the new ones adds its lines back.
-      next.StartLine -= GetLineCount(next);
+      list.setStartLine(nextNb, list.getStartLine(nextNb) - GetLineCount(next));
       visibleChange += GetLineCount(next);
     }
   }
-  for (Integer i = E.P1; i <= E.P2; ++i) {
-    ParInfo& old = E.par(i);
-    LinesChange -= GetLineCount(old);
-    visibleChange -= VisibleLineCount(old);
-    ReleaseParagraph(old);
-  }
-  moveRecords(list, E.P2 + 1, E.P1 + n + 1, oldCount - (E.P2 + 1));
-  for (Integer j = 0; j <= n; ++j) *list.getParPointers(E.P1 + j) = fresh.Pars[std::size_t(j)];
-  if (c0 < 0) list.setCount(oldCount + c0);
   const Integer count = list.getCount();
   if (count + count / 16 + 8 < list.getCapacity()) list.setCapacity(count + count / 32 + 4);
 

@@ -95,7 +95,7 @@ Integer layRegion(TEngineHost* Host, TParagraphsList& Pars, TParCodes& Work, Int
                   Integer AOff, Integer BParNb, Integer EOff, DynInfoRec C, bool Extended) {
   const Integer aParNb = Work.ParNb;
   ParInfo& aPar = *Work.Par;
-  const Int64 ePos = Int64(Pars.getParPointers(BParNb)->StartOffset) + EOff;
+  const Int64 ePos = Int64(Pars.getStartOffset(BParNb)) + EOff;
 
   DynInfoRec O = Work.AttrBefore(At);
   // Where O's code stands: what is left of its start key after the region is measured from
@@ -126,7 +126,7 @@ Integer layRegion(TEngineHost* Host, TParagraphsList& Pars, TParCodes& Work, Int
   }
 
   // O becomes the attribute the region interrupts at its end: the last code removed inside it.
-  Int64 oPos = Int64(aPar.StartOffset) + oOff;
+  Int64 oPos = Int64(Pars.getStartOffset(aParNb)) + oOff;
   if (oCarried) O.StartKlen = 0;
   Integer restoreAt = 0;
   DynInfoRec* carried = nullptr;
@@ -142,7 +142,7 @@ Integer layRegion(TEngineHost* Host, TParagraphsList& Pars, TParCodes& Work, Int
       if (end > first) {
         if (w.AnyCollapsed(first, end)) expandBeforeRemoving(Host, {&Work, &last}, p, first, end);
         O = w.Codes[std::size_t(end - 1)];
-        oPos = Int64(par.StartOffset) + O.DynOffset;
+        oPos = Int64(Pars.getStartOffset(p)) + O.DynOffset;
         w.Erase(first, end);
       }
       if (p == BParNb) restoreAt = first;
@@ -151,7 +151,7 @@ Integer layRegion(TEngineHost* Host, TParagraphsList& Pars, TParCodes& Work, Int
                       [](const DynInfoRec& d) { return d.CollpsState.contains(vpdCollapsed); }))
         expandBeforeRemoving(Host, {&Work}, p, 0, n);
       O = CodeAt(par, n - 1);
-      oPos = Int64(par.StartOffset) + O.DynOffset;
+      oPos = Int64(Pars.getStartOffset(p)) + O.DynOffset;
       SetDynCount(par, 0);
     }
     if (p > aParNb) {
@@ -845,7 +845,7 @@ static void applyKeywordsListPInCall(TVexaNavigator* Start, TVexaNavigator* Stop
     }
   }
   auto invalidate = [&](Integer From) {
-    if (From != MaxInt) InvalidateNavs(*host->getINavigators(), par->StartOffset + From, parNb);
+    if (From != MaxInt) InvalidateNavs(*host->getINavigators(), host->getIParList()->getStartOffset(parNb) + From, parNb);
   };
   auto standBoth = [&](Integer LastEnd) {
     StandAt(Start, parNb, startOff, true);

@@ -60,6 +60,8 @@ TParagraphsList& TVexaNavigator::pars() const {
 
 Integer TVexaNavigator::parLength() const { return GetParLength(*fPar); }
 
+Integer TVexaNavigator::parStart() const { return pars().getStartOffset(fParNb); }
+
 bool TVexaNavigator::wrapsLines() const { return !ParagraphsAreLines(fHost->getLayout()); }
 
 void TVexaNavigator::StandAt(Integer ParNb, Integer Offset, bool RightOfCodes) {
@@ -75,7 +77,7 @@ void TVexaNavigator::PlaceAt(ParInfo* Par, Integer ParNb, Integer Offset, Intege
   fPar = Par;
   fParNb = ParNb;
   fOffset = Offset;
-  fPos = Par->StartOffset + Offset;
+  fPos = pars().getStartOffset(ParNb) + Offset;
   fDynNb = DynNb;
   fParLine = Line;
   if (fNavLines) fNavLines->LLPar = Par;
@@ -93,11 +95,11 @@ void TVexaNavigator::ensurePar() {
   // A position outside the text stands at its nearer end: no lookup may yield an offset
   // outside its paragraph.
   fPos = std::clamp(fPos, 0, std::max(list.fTextLen, 0));
-  const Integer i =
-      FindLastParAtMost(list, fPos, fParNb, list.fLookupCache.Offsets,
-                        [](const ParInfo& p) { return Int64(p.StartOffset); });
-  selectPar(i);
-  fOffset = fPos - fPar->StartOffset;
+  const TParagraphsList::TParAt at = list.FindOffset(fPos, fParNb);
+  fPar = at.Par;
+  fParNb = at.Index;
+  if (fNavLines) fNavLines->LLPar = fPar;
+  fOffset = fPos - at.StartOffset;
   fDynNb = -1;
   fParLine = -1;
 }
@@ -114,7 +116,7 @@ void TVexaNavigator::ensureLine() {
 
 void TVexaNavigator::placeInPar(Integer Offset, Integer DynNb, Integer Line) {
   fOffset = Offset;
-  fPos = fPar->StartOffset + Offset;
+  fPos = parStart() + Offset;
   fDynNb = DynNb;
   fParLine = Line;
 }
@@ -126,20 +128,32 @@ void TVexaNavigator::placeAtLine(Integer ParNb, Integer Line) {
   placeInPar(l.Start, Integer(l.StartDynNb), Line);
 }
 
+void TVexaNavigator::placeAtLine(const TParagraphsList::TParAt& At, Integer Line) {
+  fPar = At.Par;
+  fParNb = At.Index;
+  if (fNavLines) fNavLines->LLPar = fPar;
+  Line = std::clamp(Line, 0, GetLineCount(*fPar) - 1);
+  const LineInfo l = LineOf(*fPar, Line);
+  fOffset = l.Start;
+  fPos = At.StartOffset + l.Start;
+  fDynNb = Integer(l.StartDynNb);
+  fParLine = Line;
+}
+
 // --- Position ------------------------------------------------------------------------------
 
 // Whether Value lies in the cached paragraph: up to its end, or between its CR and LF, which
 // the last paragraph has not.
-bool TVexaNavigator::inCachedPar(Integer Value) const {
-  const Int64 end = Int64(fPar->StartOffset) + parLength();
-  return Value >= fPar->StartOffset &&
+bool TVexaNavigator::inCachedPar(Integer Value, Integer start) const {
+  const Int64 end = Int64(start) + parLength();
+  return Value >= start &&
          (Value <= end || (Value == end + 1 && Value <= pars().fTextLen));
 }
 
 void TVexaNavigator::setPos(Integer Value) {
+  const Integer start = fPar != nullptr ? parStart() : 0;
   if (fPar != nullptr && Value >= fPos) {
-    const Integer start = fPar->StartOffset;
-    if (inCachedPar(Value)) {
+    if (inCachedPar(Value, start)) {
       // Forward inside the paragraph: the known indexes advance, nothing is looked up.
       fOffset = Value - start;
       if (fDynNb >= 0) fDynNb = CodesBefore(*fPar, fOffset, fDynNb);
@@ -154,8 +168,8 @@ void TVexaNavigator::setPos(Integer Value) {
   fDynNb = -1;
   fParLine = -1;
   if (fPar != nullptr) {
-    if (inCachedPar(Value)) {
-      fOffset = Value - fPar->StartOffset;
+    if (inCachedPar(Value, start)) {
+      fOffset = Value - start;
     } else {
       fPar = nullptr;  // fParNb stays as the next lookup's hint
       fOffset = -1;
@@ -218,7 +232,7 @@ bool TVexaNavigator::getIsVisible() {
 Integer TVexaNavigator::getTrueLineNumber() {
   if (!wrapsLines()) return getParNumber();
   ensureLine();
-  return fPar->StartLine + fParLine;
+  return pars().getStartLine(fParNb) + fParLine;
 }
 
 void TVexaNavigator::setTrueLineNumber(Integer Value) {
@@ -229,16 +243,15 @@ void TVexaNavigator::setTrueLineNumber(Integer Value) {
     return;
   }
   const Integer n = std::clamp(Value, 0, std::max(list.fTrueLineCount - 1, 0));
-  const Integer i =
-      FindLastParAtMost(list, n, fParNb, list.fLookupCache.Lines,
-                        [](const ParInfo& p) { return Int64(p.StartLine); });
-  placeAtLine(i, n - list.getParPointers(i)->StartLine);
+  const TParagraphsList::TParAt at = list.FindLine(n, fParNb);
+  placeAtLine(at, n - at.StartLine);
 }
 
 Integer TVexaNavigator::getVisibleLineNumber() {
   ensureLine();
-  if (fPar->ParState.contains(vppHidden)) return fPar->StartLine;
-  return fPar->StartLine + fParLine;
+  const Integer start = pars().getStartLine(fParNb);
+  if (fPar->ParState.contains(vppHidden)) return start;
+  return start + fParLine;
 }
 
 void TVexaNavigator::setVisibleLineNumber(Integer Value) {
@@ -247,8 +260,8 @@ void TVexaNavigator::setVisibleLineNumber(Integer Value) {
   Integer n = std::max(Value, 0);
   if (!wrapsLines()) {
     const Integer p = std::min(n, count - 1);
-    const ParInfo* par = list.getParPointers(p);
-    if (!par->ParState.contains(vppHidden) && par->StartLine == p) {
+    const ParInfo par = list.getItems(p);
+    if (!par.ParState.contains(vppHidden) && par.StartLine == p) {
       setParNumber(p);
       return;
     }
@@ -256,10 +269,8 @@ void TVexaNavigator::setVisibleLineNumber(Integer Value) {
   n = std::min(n, std::max(list.fVisibleLineCount - 1, 0));
   // The hidden paragraphs of a collapsed block share the start line of the next visible one,
   // so the last paragraph starting at or before n is visible.
-  const Integer i =
-      FindLastParAtMost(list, n, fParNb, list.fLookupCache.Lines,
-                        [](const ParInfo& p) { return Int64(p.StartLine); });
-  placeAtLine(i, n - list.getParPointers(i)->StartLine);
+  const TParagraphsList::TParAt at = list.FindLine(n, fParNb);
+  placeAtLine(at, n - at.StartLine);
 }
 
 // --- Codes and records ---------------------------------------------------------------------

@@ -10,6 +10,7 @@
 #include "core/CharSet.h"
 #include "core/DynInfo.h"
 #include "core/LinesList.h"
+#include "core/ParagraphsList.h"
 #include "core/ParagraphRecords.h"
 #include "core/StyleCodes.h"
 #include "toolkit/gui/GraphicsTypes.h"
@@ -20,7 +21,6 @@ namespace vp {
 using namespace tk;
 
 class TEngineHost;
-class TParagraphsList;
 
 // Message of the error raised when a navigator is given a component that is not an editor.
 inline constexpr const char* SNotAVexapad = "Internal error: component is not a TVexapad";
@@ -217,11 +217,16 @@ class TVexaNavigator : public TObject {
   void placeInPar(Integer Offset, Integer DynNb, Integer Line);
   // Moves to the cached paragraph ParNb / Par at the start of its line Line.
   void placeAtLine(Integer ParNb, Integer Line);
+  // The same for a paragraph just found, record at hand.
+  void placeAtLine(const TParagraphsList::TParAt& At, Integer Line);
   void selectPar(Integer ParNb);
   // Moves to code Code of paragraph ParNb, standing left of it.
   void standLeftOfCode(Integer ParNb, Integer Code);
   Integer parLength() const;
-  bool inCachedPar(Integer Value) const;
+  // Whether Value lies in the cached paragraph, which starts at Start.
+  bool inCachedPar(Integer Value, Integer Start) const;
+  // Whole-text position of the cached paragraph's start.
+  Integer parStart() const;
   bool wrapsLines() const;
 };
 

@@ -67,11 +67,11 @@ bool TVexaNavigator::ForwardToDyn(Integer Max) {
   Integer k = fDynNb;
   for (;;) {
     if (k < GetDynCount(*par)) {
-      if (Int64(par->StartOffset) + par->ParExtra->DynCodes[k].DynOffset > Max) return false;
+      if (Int64(list.getStartOffset(parNb)) + par->ParExtra->DynCodes[k].DynOffset > Max) return false;
       standLeftOfCode(parNb, k);
       return true;
     }
-    if (Int64(par->StartOffset) + GetParLength(*par) >= Max) return false;
+    if (Int64(list.getStartOffset(parNb)) + GetParLength(*par) >= Max) return false;
     if (parNb + 1 >= list.getCount()) return false;
     par = list.getParPointers(++parNb);
     k = 0;
@@ -86,11 +86,12 @@ bool TVexaNavigator::BackToDyn(Integer Min) {
   Integer k = fDynNb;
   for (;;) {
     if (k > 0) {
-      if (Int64(par->StartOffset) + par->ParExtra->DynCodes[k - 1].DynOffset < Min) return false;
+      if (Int64(list.getStartOffset(parNb)) + par->ParExtra->DynCodes[k - 1].DynOffset < Min)
+        return false;
       standLeftOfCode(parNb, k - 1);
       return true;
     }
-    if (par->StartOffset <= Min || parNb == 0) return false;
+    if (list.getStartOffset(parNb) <= Min || parNb == 0) return false;
     par = list.getParPointers(--parNb);
     k = GetDynCount(*par);
   }

@@ -74,8 +74,11 @@ struct ParExtraInfo {
 // 0..ParLength of pixel width LineWidth and nothing else.
 struct ParInfo {
   PWideChar ParText = nullptr;  // ParLength characters and a NUL; may be null when empty
-  Integer StartOffset = 0;      // whole-text position of the first character
-  Integer StartLine = 0;        // index among the visible display lines
+  // Whole-text position of the first character, and index of the first display line among
+  // the visible ones. Absolute in a copy (TParagraphsList::getItems); in the store's own
+  // record relative to its chunk, read and written through the list's accessors.
+  Integer StartOffset = 0;
+  Integer StartLine = 0;
   TParStates ParState;
   TBlockStates BlockState;
   union {

@@ -272,7 +272,7 @@ Integer TParagraphLoader::endParagraph(Integer Stop, bool BreakFollows) {
     SetFirstLine(par, line);
   }
   try {
-    *fList.appendPar() = par;
+    fList.appendPar(par);
   } catch (...) {
     ReleaseParagraph(par);
     throw;

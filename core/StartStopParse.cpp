@@ -615,8 +615,9 @@ static void applyStartStopKeyListPInCall(TVexaNavigator* Start, TVexaNavigator* 
   ParInfo* par = Start->getPar();
   const Integer len = GetParLength(*par);
   const bool isLast = parNb == pars.getCount() - 1;
-  const Integer startPos = par->StartOffset + std::clamp(Start->getParOffset(), 0, len);
-  const Integer startOff = startPos - par->StartOffset;
+  const Integer parStart = pars.getStartOffset(parNb);
+  const Integer startPos = parStart + std::clamp(Start->getParOffset(), 0, len);
+  const Integer startOff = startPos - parStart;
   const bool stopInPar = Stop->getParNumber() == parNb;
   Integer stopOff = stopInPar ? std::clamp(Stop->getParOffset(), startOff, len) : len;
   // Codes at Stop that the caller stood left of belong to the stretch.

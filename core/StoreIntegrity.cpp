@@ -53,6 +53,8 @@ void CheckStoreIntegrity(const TParagraphsList& List, Integer CharCount, Integer
     if (std::any_of(std::begin(fields), std::end(fields), [](Byte b) { return b != 0; }))
       fail(SIntegrityEmptyAttrib, -1);
   }
+  if (const char* what = List.CheckChunks())
+    throw EIntegrityError(std::string(SIntegrityChunks) + what + " in " + VexapadVersion, -1);
   Integer expectedLine = 0;
   Int64 expectedOffset = 0;
   Integer expectedLevel = 0;
@@ -60,8 +62,8 @@ void CheckStoreIntegrity(const TParagraphsList& List, Integer CharCount, Integer
   TLinesList lines;
   for (Integer i = 0; i < count; ++i) {
     ParInfo& par = *List.getParPointers(i);
-    if (par.StartLine != expectedLine) fail(SIntegrityStartLine, i);
-    if (par.StartOffset != expectedOffset) fail(SIntegrityStartOffset, i);
+    if (List.getStartLine(i) != expectedLine) fail(SIntegrityStartLine, i);
+    if (List.getStartOffset(i) != expectedOffset) fail(SIntegrityStartOffset, i);
     if (vpsGetParBlockStartLevel(par) != expectedLevel) fail(SIntegrityBlockLevel, i);
     lines.LLPar = &par;
     const Integer lineCount = lines.getCount();

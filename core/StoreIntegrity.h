@@ -23,6 +23,8 @@ inline constexpr const char* SIntegrityCodeOrder = "Attribute codes out of order
 inline constexpr const char* SIntegrityExtra = "Paragraph without its extra record in ";
 inline constexpr const char* SIntegrityCarriedIn = "Carried-in attribute without a reference in ";
 inline constexpr const char* SIntegrityEmptyAttrib = "Empty attribute written in ";
+// The chunk index of the records (followed by what is wrong in it).
+inline constexpr const char* SIntegrityChunks = "Paragraph chunks out of step: ";
 
 // Walks every paragraph and raises EIntegrityError at the first failed check; changes nothing.
 // CharCount and LineCount are the text length and the display-line count (hidden lines
@@ -32,6 +34,7 @@ inline constexpr const char* SIntegrityEmptyAttrib = "Empty attribute written in
 // text present and terminated, codes sorted and inside the paragraph, an extra record where
 // the compact form cannot hold the paragraph, a counted reference to a shared carried-in
 // attribute, and at least one paragraph; and the empty attribute must still be all zeros.
+// The chunk keys (first indexes, sizes, bases, the block index) are checked first, always.
 void CheckStoreIntegrity(const TParagraphsList& List, Integer CharCount, Integer LineCount,
                          bool CheckRecords = true);
 // The same against the list's own totals (fTextLen, fTrueLineCount).

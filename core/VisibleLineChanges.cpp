@@ -13,6 +13,7 @@ void ShiftVisibleLines(TParagraphsList& List, Integer FromPar, Integer Delta) {
 
 void TVisibleLineChanges::note(Integer ParNb, Integer Delta) {
   fFirstChanged = std::min(fFirstChanged, ParNb);
+  fLastChanged = std::max(fLastChanged, ParNb);
   fPending += Delta;
   fTotal += Delta;
 }
@@ -33,15 +34,13 @@ void TVisibleLineChanges::Show(TParagraphsList& List, Integer ParNb) {
 
 void TVisibleLineChanges::BeginWalk(TParagraphsList& List, Integer FirstPar) {
   if (fMode != Immediate) return;
-  const ParInfo& p = *List.getParPointers(FirstPar);
-  fRunningLine = p.StartLine + VisibleLineCount(p);
+  fRunningLine = List.getStartLine(FirstPar) + VisibleLineCount(*List.getParPointers(FirstPar));
 }
 
 void TVisibleLineChanges::Walk(TParagraphsList& List, Integer ParNb) {
   if (fMode != Immediate) return;
-  ParInfo& p = *List.getParPointers(ParNb);
-  p.StartLine = fRunningLine;
-  fRunningLine += VisibleLineCount(p);
+  List.setStartLine(ParNb, fRunningLine);
+  fRunningLine += VisibleLineCount(*List.getParPointers(ParNb));
 }
 
 void TVisibleLineChanges::EndWalk(TParagraphsList& List, Integer NextPar) {
@@ -52,17 +51,19 @@ void TVisibleLineChanges::EndWalk(TParagraphsList& List, Integer NextPar) {
 
 void TVisibleLineChanges::Finish(TParagraphsList& List) {
   if (fMode != Deferred || fFirstChanged == MaxInt) return;
-  const Integer count = List.getCount();
-  Integer line = List.getParPointers(fFirstChanged)->StartLine;
-  for (Integer i = fFirstChanged; i < count; ++i) {
-    ParInfo& p = *List.getParPointers(i);
-    p.StartLine = line;
-    line += VisibleLineCount(p);
+  // Renumbered up to the last changed paragraph; the rest shifts by the chunk bases.
+  const Integer stop = std::min(fLastChanged, List.getCount() - 1);
+  Integer line = List.getStartLine(fFirstChanged);
+  for (Integer i = fFirstChanged; i <= stop; ++i) {
+    List.setStartLine(i, line);
+    line += VisibleLineCount(*List.getParPointers(i));
   }
+  List.UpdateLines(stop + 1, fPending);
   List.fVisibleLineCount += fPending;
   List.fModLinesOffset += fPending;
   fPending = 0;
   fFirstChanged = MaxInt;
+  fLastChanged = -1;
 }
 
 }  // namespace vp

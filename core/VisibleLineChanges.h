@@ -19,8 +19,8 @@ void ShiftVisibleLines(TParagraphsList& List, Integer FromPar, Integer Delta);
 
 // Hides and shows paragraphs for one or several collapse operations. Immediate renumbers the
 // StartLine values of each walked range and shifts the paragraphs after it at once; Deferred
-// leaves them until Finish renumbers once from the first changed paragraph, so that many
-// operations over a long text cost one pass instead of one pass each.
+// leaves them until Finish renumbers once from the first to the last changed paragraph and
+// shifts the rest, so that many operations over a long text cost one pass instead of one each.
 class TVisibleLineChanges {
  public:
   enum TMode { Immediate, Deferred };
@@ -47,6 +47,7 @@ class TVisibleLineChanges {
 
   TMode fMode;
   Integer fFirstChanged = MaxInt;
+  Integer fLastChanged = -1;
   Integer fPending = 0;  // change not yet booked (Immediate: since the walk began)
   Integer fTotal = 0;
   Integer fRunningLine = 0;

@@ -370,7 +370,7 @@ void TVexapad::FormatModified(bool Live) {
   const Integer firstShown = fDisplayTop->getParNumber();
   const Integer lastVisibleLine = fDisplayTop->getVisibleLineNumber() + fDisplayLines;
   Integer shownEnd = firstShown;
-  while (shownEnd < count - 1 && pars.getParPointers(shownEnd)->StartLine <= lastVisibleLine)
+  while (shownEnd < count - 1 && pars.getStartLine(shownEnd) <= lastVisibleLine)
     ++shownEnd;
   HoldingLock(fLockedCount, [&] { ParseStartStopNow(std::max(shownEnd, pars.fModStartPar)); });
 
@@ -379,7 +379,7 @@ void TVexapad::FormatModified(bool Live) {
   const Integer firstModLine = pars.fModStartLine;
   ParInfo* par = pars.getParPointers(modStart);
   const bool startHidden = par->ParState.contains(vppHidden);
-  const Integer fromLine = std::max(firstModLine - par->StartLine, Integer(0));
+  const Integer fromLine = std::max(firstModLine - pars.getStartLine(modStart), Integer(0));
   const bool complete = !(modStart == modStop && pars.fNoCompleteFormat);
   Integer trueChange = 0, visibleChange = 0;
   auto reformat = [&](ParInfo* P, Integer ParNb, Integer FromLine, bool Complete) {
@@ -389,13 +389,13 @@ void TVexapad::FormatModified(bool Live) {
     if (!P->ParState.contains(vppHidden)) visibleChange += r.LinesChange;
     if (r.WidestLine > fMaxLineWidth) {
       fMaxLineWidth = r.WidestLine;
-      if (!fLayout.WordWrap || fLayout.ColumnWrap > 0) fMaxLineNumber = P->StartLine;
+      if (!fLayout.WordWrap || fLayout.ColumnWrap > 0) fMaxLineNumber = pars.getStartLine(ParNb);
     }
     return r;
   };
   const TReformatResult first = reformat(par, modStart, fromLine, complete);
-  Integer running = par->StartLine + (startHidden ? 0 : first.LineCount);
-  Integer lastLine = par->StartLine + std::max(first.LastWritten, first.LineCount - 1);
+  Integer running = pars.getStartLine(modStart) + (startHidden ? 0 : first.LineCount);
+  Integer lastLine = pars.getStartLine(modStart) + std::max(first.LastWritten, first.LineCount - 1);
 
   // Paragraphs that show now and were changed or never formatted are formatted at once.
   Integer last = modStart;
@@ -404,7 +404,7 @@ void TVexapad::FormatModified(bool Live) {
       ParInfo* next = pars.getParPointers(last + 1);
       if (last + 1 > modStop && next->ParState.contains(vppFormatted)) break;
       ++last;
-      next->StartLine = running;
+      pars.setStartLine(last, running);
       const TReformatResult r = reformat(next, last, 0, true);
       if (!next->ParState.contains(vppHidden)) {
         lastLine = running + r.LineCount - 1;
@@ -460,7 +460,7 @@ void TVexapad::FormatModified(bool Live) {
       const Integer w = GetFirstLine(p).LineWidth;
       if (w > fMaxLineWidth || i == 0) {
         fMaxLineWidth = w;
-        fMaxLineNumber = p.StartLine;
+        fMaxLineNumber = pars.getStartLine(i);
       }
     }
   }

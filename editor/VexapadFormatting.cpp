@@ -101,10 +101,10 @@ void TVexapad::FormatNow(Integer StartPar, Integer StopPar, bool Progress, bool 
     TNoPaintScope noPaint(fNoPaint);
     // Without reporting sections are parsed once, up to the end of the range.
     if (!report) ParseStartStopNow(StopPar);
-    Integer running = pars.getParPointers(StartPar)->StartLine;
+    Integer running = pars.getStartLine(StartPar);
     for (Integer i = StartPar; i <= StopPar; ++i) {
       ParInfo* par = pars.getParPointers(i);
-      if (i > StartPar) par->StartLine = running;
+      if (i > StartPar) pars.setStartLine(i, running);
       Integer lines;
       if (!All && par->ParState.contains(vppFormatted)) {
         lines = GetLineCount(*par);
@@ -134,7 +134,7 @@ void TVexapad::FormatNow(Integer StartPar, Integer StopPar, bool Progress, bool 
         else
           fStartLineSelection = -1;
       }
-      InvalidateNavs(fNavigators, pars.getParPointers(StartPar)->StartOffset, StopPar);
+      InvalidateNavs(fNavigators, pars.getStartOffset(StartPar), StopPar);
       pars.fTrueLineCount += trueChange;
       if (visibleChange != 0) {
         pars.fVisibleLineCount += visibleChange;
@@ -185,7 +185,7 @@ Integer TVexapad::FormatParagraph(ParInfo* Par, Integer ParNb, TFormatRun& Run) 
   if (r.WidestLine > fMaxLineWidth) {
     fMaxLineWidth = r.WidestLine;
     // Only lines that never wrap make the widest line worth remembering.
-    if (!fLayout.WordWrap || fLayout.ColumnWrap > 0) fMaxLineNumber = Par->StartLine;
+    if (!fLayout.WordWrap || fLayout.ColumnWrap > 0) fMaxLineNumber = fParagraphs->getStartLine(ParNb);
   }
   // The font is carried over to the next paragraph.
   Run.SelectFont = false;
@@ -215,7 +215,7 @@ Integer TVexapad::FormatUpToLine(Integer Line) {
     Integer hi = pars.getCount() - 1;
     while (lo < hi) {
       const Integer mid = lo + (hi - lo + 1) / 2;
-      if (pars.getParPointers(mid)->StartLine <= line)
+      if (pars.getStartLine(mid) <= line)
         lo = mid;
       else
         hi = mid - 1;
@@ -325,7 +325,7 @@ void TVexapad::VPUpdateBkg(TMessage& Message) {
 
   const Integer first = pars.fUpdateStartPar;
   const Integer widest = fMaxLineWidth;
-  Integer running = pars.getParPointers(first)->StartLine;
+  Integer running = pars.getStartLine(first);
   TFormatRun run{canvas, width};
   const Cardinal started = GetTickCount();
   while (!WaitingRangeEmpty() && Cardinal(GetTickCount() - started) < SliceMilliseconds) {
@@ -340,7 +340,7 @@ void TVexapad::VPUpdateBkg(TMessage& Message) {
     }
     pars.fUpdateStartPar = i + 1;
     if (!IsHidden(*par)) running += lines;
-    if (i + 1 < pars.getCount()) pars.getParPointers(i + 1)->StartLine = running;
+    if (i + 1 < pars.getCount()) pars.setStartLine(i + 1, running);
   }
 
   if (run.Any) {
@@ -349,7 +349,7 @@ void TVexapad::VPUpdateBkg(TMessage& Message) {
     // A line-selection start after the formatted paragraphs keeps its text.
     if (fStartLineSelection >= 0 && fStartLineSelection >= running - visibleChange)
       fStartLineSelection += visibleChange;
-    InvalidateNavs(fNavigators, pars.getParPointers(first)->StartOffset, pars.fUpdateStartPar - 1);
+    InvalidateNavs(fNavigators, pars.getStartOffset(first), pars.fUpdateStartPar - 1);
     pars.fTrueLineCount += trueChange;
     pars.fVisibleLineCount += visibleChange;
     const bool tracksWidest = !fLayout.WordWrap || fLayout.ColumnWrap > 0;

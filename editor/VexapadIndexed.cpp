@@ -18,7 +18,7 @@ Integer ParAtOffset(const TParagraphsList& Pars, Integer Pos) {
   Integer hi = Pars.getCount() - 1;
   while (lo < hi) {
     const Integer mid = lo + (hi - lo + 1) / 2;
-    if (Pars.getParPointers(mid)->StartOffset <= Pos)
+    if (Pars.getStartOffset(mid) <= Pos)
       lo = mid;
     else
       hi = mid - 1;
@@ -41,8 +41,9 @@ void TVexapad::CheckParIndex(Integer i) const {
 
 Char TVexapad::getChars(Integer Pos) {
   if (Pos < 0 || Pos >= getCharCount()) RaiseListIndexError();
-  const ParInfo& par = *fParagraphs->getParPointers(ParAtOffset(*fParagraphs, Pos));
-  const Integer off = Pos - par.StartOffset;
+  const Integer parNb = ParAtOffset(*fParagraphs, Pos);
+  const ParInfo& par = *fParagraphs->getParPointers(parNb);
+  const Integer off = Pos - fParagraphs->getStartOffset(parNb);
   const Integer len = GetParLength(par);
   if (off < len) return par.ParText[off];
   return off == len ? Char(13) : Char(10);
@@ -54,7 +55,7 @@ UnicodeString TVexapad::getLinesArray(Integer i) {
   ParInfo* par = fParagraphs->getParPointers(parNb);
   TLinesList view;
   view.LLPar = par;
-  const Integer lineNb = i - par->StartLine;
+  const Integer lineNb = i - fParagraphs->getStartLine(parNb);
   if (lineNb < 0 || lineNb >= view.getCount()) return {};
   const LineInfo line = view.getItems(lineNb);
   const Integer len = GetParLength(*par);
@@ -97,7 +98,7 @@ void TVexapad::setPargrphBuf(Integer i, const Char* Text) {
   // A paragraph is written through the modification pipeline like any other change: the
   // navigators move with the text, and the end of the lock re-parses, formats and repaints.
   const Integer caretPar = fcp->getParNumber();
-  if (caretPar == i) PlaceSelection(fParagraphs->getParPointers(i)->StartOffset, 0);
+  if (caretPar == i) PlaceSelection(fParagraphs->getStartOffset(i), 0);
   Integer selStart = getSelStart();
   const Integer selLen = fSelLen;
   Integer oldLen = 0;
@@ -111,7 +112,7 @@ void TVexapad::setPargrphBuf(Integer i, const Char* Text) {
     }
     const ParInfo& par = *fParagraphs->getParPointers(i);
     oldLen = GetParLength(par);
-    PlaceSelection(par.StartOffset, oldLen);
+    PlaceSelection(fParagraphs->getStartOffset(i), oldLen);
     SetSelTextBuf(text.c_str());
   });
   if (i < caretPar) selStart += Integer(text.size()) - oldLen;
@@ -125,7 +126,7 @@ Integer TVexapad::getPargrphNumber(Integer Pos) {
 
 Integer TVexapad::getPargrphOffset(Integer i) {
   CheckParIndex(i);
-  return fParagraphs->getParPointers(i)->StartOffset;
+  return fParagraphs->getStartOffset(i);
 }
 
 const Char* TVexapad::getParBuffers(Integer i) {
@@ -184,7 +185,7 @@ void TVexapad::setParagraphsWrapable(Integer i, bool Value) {
 
 void TVexapad::setSelPar(Integer Value) {
   CheckParIndex(Value);
-  PlaceSelection(fParagraphs->getParPointers(Value)->StartOffset, 0);
+  PlaceSelection(fParagraphs->getStartOffset(Value), 0);
 }
 
 void TVexapad::PlaceSelection(Integer Pos, Integer Len) {
@@ -206,7 +207,7 @@ namespace {
 // Copies Count characters of the text from offset Start (paragraph ends as CR LF) to Out.
 void CopyText(const TParagraphsList& Pars, Integer Start, Integer Count, Char* Out) {
   Integer p = ParAtOffset(Pars, Start);
-  Integer off = Start - Pars.getParPointers(p)->StartOffset;
+  Integer off = Start - Pars.getStartOffset(p);
   while (Count > 0 && p < Pars.getCount()) {
     const ParInfo& par = *Pars.getParPointers(p);
     const Integer len = GetParLength(par);

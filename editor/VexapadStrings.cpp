@@ -226,7 +226,8 @@ TLineRange LineRange(TVexapad& Memo, Integer Index) {
   ParInfo* par = Memo.getIParList()->getParPointers(parNb);
   TLinesList view;
   view.LLPar = par;
-  const Integer lineNb = std::clamp(Index - par->StartLine, Integer(0), view.getCount() - 1);
+  const Integer lineNb =
+      std::clamp(Index - Memo.getIParList()->getStartLine(parNb), Integer(0), view.getCount() - 1);
   const LineInfo line = view.getItems(lineNb);
   const Integer len = GetParLength(*par);
   const Integer start = Memo.getPargrphOffset(parNb);

@@ -319,7 +319,7 @@ void TVexapad::ReloadText(const std::function<void()>& Switch, bool DiscardTrail
       if (look.NoWrap) par.ParState.include(vppNoWrap);
       if (look.Hidden) par.ParState.include(vppHidden);
       par.BlockState = look.Blocks;
-      par.StartLine = visible;
+      pars.setStartLine(i, visible);
       if (!look.Hidden) visible += GetLineCount(par);
     }
     pars.fVisibleLineCount = visible;

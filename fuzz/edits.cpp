@@ -4,7 +4,8 @@
 // expanded and removed. After every step the text, the codes, the two navigators of the edit
 // and every invariant of the store must hold.
 //
-// Input: a flag byte (static styles, start text), then one operation per few bytes.
+// Input: a flag byte (static styles, start text, word wrap, small chunks), then one operation
+// per few bytes.
 #include <algorithm>
 #include <cstdint>
 #include <map>
@@ -31,7 +32,7 @@ TCodeSet CodesOf(const TParagraphsList& List) {
     const ParInfo& p = *List.getParPointers(i);
     for (Integer k = 0; k < GetDynCount(p); ++k) {
       const DynInfoRec& code = p.ParExtra->DynCodes[k];
-      out.emplace(p.StartOffset + code.DynOffset, code.Context);
+      out.emplace(List.getStartOffset(i) + code.DynOffset, code.Context);
     }
   }
   return out;
@@ -128,6 +129,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
   const bool staticFormat = (flags & 1) != 0;
   static const char16_t* const starts[] = {u"one two\r\nthree\r\n\r\nfour five six\r\nseven", u"",
                                            u"x\r\ny\r\nz\r\n\r\n\r\nw", (u"a\x02" u"b\r\nc\x02")};
+  // Small chunks, so that short edit sequences split, merge and rebase them.
+  host.Pars().setParsPerChunk((flags & 16) != 0 ? 8 : TParagraphsList::DefaultParsPerChunk);
   host.LoadText(starts[(flags >> 1) & 3]);
   host.RecountLines();
   host.Memo->setWordWrap((flags & 8) != 0);

@@ -138,7 +138,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
     bool removedDyn = false;
     InsertBuf(list, inserted.c_str(), *nav1, *nav2, false, false, lengthChange, linesChange,
               removedDyn);
-    const Integer line = list.fModStartLine - host.Par(0).StartLine;
+    const Integer line = list.fModStartLine - list.getStartLine(0);
     const TFormatResult r = Format(host, width, line, !list.fNoCompleteFormat);
     const std::vector<LineInfo> partial = Lines(host);
 

@@ -186,8 +186,9 @@ TModelLoad LoadAndCheck(TParagraphsList& List, const std::string& Prefix, const 
   for (Integer i = 0; i < count; ++i) {
     const ParInfo& par = *List.getParPointers(i);
     const std::string at = where + ": paragraph " + std::to_string(i);
-    FUZZ_CHECK(par.StartLine == i, at + " starts at line " + std::to_string(par.StartLine));
-    FUZZ_CHECK(par.StartOffset == offset, at + " starts at offset " + std::to_string(par.StartOffset));
+    FUZZ_CHECK(List.getStartLine(i) == i, at + " starts at line " + std::to_string(List.getStartLine(i)));
+    FUZZ_CHECK(List.getStartOffset(i) == offset,
+               at + " starts at offset " + std::to_string(List.getStartOffset(i)));
     FUZZ_CHECK(!par.ParState.contains(vppOwnTextBuffer), at + " has a buffer of its own");
     FUZZ_CHECK(GetStartAttrib(par) == m.StartStyles[std::size_t(i)],
           at + " starts with style " + std::to_string(GetStartAttrib(par).toInt()) + ", expected " +

@@ -922,7 +922,7 @@ void TCustomExtHighlighter::ApplyKeywordsList(TVexaNavigator* Start, TVexaNaviga
       w.Finish();
       if (firstWritten != MaxInt) {
         par->ParState -= vppFormatted;
-        InvalidateNavs(*host->getINavigators(), par->StartOffset + firstWritten, parNb);
+        InvalidateNavs(*host->getINavigators(), host->getIParList()->getStartOffset(parNb) + firstWritten, parNb);
       }
       ForgetCodeIndex(Start);
       ForgetCodeIndex(Stop);

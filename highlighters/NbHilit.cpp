@@ -211,7 +211,7 @@ void TNumberHighlighter::ApplyKeywordsList(TVexaNavigator* Start, TVexaNavigator
     SetDynCount(*par, Integer(out.size()));
     std::copy(out.begin(), out.end(), &CodeRef(*par, 0));
     par->ParState -= vppFormatted;
-    const Integer parStart = par->StartOffset;
+    const Integer parStart = host->getIParList()->getStartOffset(parNb);
     InvalidateNavs(*host->getINavigators(), parStart, parNb);
     ForgetCodeIndex(Start);
     ForgetCodeIndex(Stop);

@@ -65,7 +65,7 @@ class TEditorHost {
     Integer visible = 0, total = 0;
     for (Integer i = 0; i < list.getCount(); ++i) {
       ParInfo& par = Par(i);
-      par.StartLine = visible;
+      list.setStartLine(i, visible);
       const Integer lines = GetLineCount(par);
       total += lines;
       if (!par.ParState.contains(vppHidden)) visible += lines;

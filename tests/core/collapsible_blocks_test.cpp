@@ -61,7 +61,7 @@ TEST_F(CollapsibleBlocksTest, CollapseHidesAllButTheStartAndExpandRestoresExactl
 
   EXPECT_TRUE(CollapseExpandBlock(list, 2, 1, true));
   EXPECT_EQ(HiddenMap(list), "...hhh..");
-  for (Integer i = 3; i <= 6; ++i) EXPECT_EQ(par(i).StartLine, lines[2] + 2) << i;
+  for (Integer i = 3; i <= 6; ++i) EXPECT_EQ(list.getStartLine(i), lines[2] + 2) << i;
   EXPECT_EQ(list.fVisibleLineCount, visible - 4);
   EXPECT_EQ(list.fModLinesOffset, -4);
   EXPECT_TRUE(vpsGetParCollapsed(par(4), 1));
@@ -226,6 +226,7 @@ TEST_F(CollapsibleBlocksTest, RandomOperationsKeepTheStoreConsistent) {
     std::mt19937 rng(seed);
     auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
     MakeText(30);
+    list.setParsPerChunk(8);  // collapses cross chunk boundaries
     for (Integer i = 0; i < 30; i += 3) SetLineBreaks(list, i, {1});
     for (int step = 0; step < 150; ++step) {
       const Integer a = pick(0, 29);

@@ -200,7 +200,7 @@ TEST_F(FormatterTest, WhereParagraphsWrap) {
 TEST_F(FormatterTest, TheWidestLineIsRecorded) {
   Memo->Layout.WordWrap = false;
   LoadText(u"ab\r\nabcdef\r\nabc");
-  for (Integer i = 0; i < 3; ++i) Par(i).StartLine = i;
+  for (Integer i = 0; i < 3; ++i) Pars().setStartLine(i, i);
   Integer widest = 0;
   for (Integer i = 0; i < 3; ++i) widest = std::max(widest, Format(i, 1000).WidestLine);
   EXPECT_EQ(widest, 60);

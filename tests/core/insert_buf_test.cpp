@@ -407,7 +407,7 @@ TEST_F(InsertBufTest, EditsAcrossBlockBoundariesKeepTheLevelChain) {
 }
 
 TEST_F(InsertBufTest, LargeEditsMoveRecordsAcrossChunks) {
-  const Integer n = 3 * TParagraphsList::ParsPerChunk + 17;
+  const Integer n = 3 * TParagraphsList::DefaultParsPerChunk + 17;
   UnicodeString text;
   for (Integer i = 0; i < n; ++i) text += (i ? u"\r\n" : u"") + Utf8ToString(std::to_string(i));
   LoadText(text);
@@ -453,7 +453,7 @@ std::multimap<Integer, Integer> CodesOf(const TParagraphsList& List) {
     const ParInfo& p = *List.getParPointers(i);
     for (Integer k = 0; k < GetDynCount(p); ++k) {
       const DynInfoRec& code = p.ParExtra->DynCodes[k];
-      out.emplace(p.StartOffset + code.DynOffset, code.Context);
+      out.emplace(List.getStartOffset(i) + code.DynOffset, code.Context);
     }
   }
   return out;
@@ -461,6 +461,8 @@ std::multimap<Integer, Integer> CodesOf(const TParagraphsList& List) {
 
 TEST_F(InsertBufTest, RandomEditsMatchAStringModel) {
   const char16_t alphabet[] = {u'a', u'b', u' ', u'\t', 13, 10, 1, 2, 21};
+  // Small chunks: the edits split, merge and rebase them.
+  Pars().setParsPerChunk(8);
   for (unsigned seed = 1; seed <= 20; ++seed) {
     SCOPED_TRACE(seed);
     std::mt19937 rng(seed);
@@ -536,7 +538,7 @@ TEST_F(InsertBufTest, RandomEditsMatchAStringModel) {
         for (Integer j = 1; j <= n; ++j) {
           const ParInfo& p = Par(p1 + j);
           if (staticFormat)
-            for (Integer k = Par(p1 + j - 1).StartOffset; k < p.StartOffset; ++k)
+            for (Integer k = Pars().getStartOffset(p1 + j - 1); k < Pars().getStartOffset(p1 + j); ++k)
               XORStyleCode(style, model.Text[std::size_t(k)]);
           EXPECT_TRUE(SameAttribute(*GetStartDynAttrib(p), attrAtStart)) << j;
           EXPECT_EQ(GetStartAttrib(p), style) << j;

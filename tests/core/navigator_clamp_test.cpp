@@ -29,7 +29,8 @@ TEST_F(NavigatorClampTest, SetPosClampsToTheTextAtOnce) {
       }
       nav->setPos(c.Pos);
       EXPECT_EQ(nav->getPos(), c.Clamped) << "from " << from;
-      EXPECT_EQ(nav->getParOffset() + nav->getPar()->StartOffset, c.Clamped) << "from " << from;
+      EXPECT_EQ(nav->getParOffset() + Pars().getStartOffset(nav->getParNumber()), c.Clamped)
+          << "from " << from;
     }
   }
   // Between the CR and the LF is a position of the text.

@@ -75,13 +75,14 @@ TEST_F(NavigatorTest, LookupsAgreeWithABinarySearchOnALongSkewedText) {
     if (i > 0) text += u"\r\n";
     text.append(std::size_t(len), u'x');
   }
+  Pars().setParsPerChunk(TParagraphsList::DefaultParsPerChunk);  // the editor's own geometry
   LoadText(text);
   HideParagraphs(20000, 20999);
   std::vector<Integer> starts, lines;
   Integer pos = 0;
   for (Integer i = 0; i < Integer(lengths.size()); ++i) {
     starts.push_back(pos);
-    lines.push_back(Par(i).StartLine);
+    lines.push_back(Pars().getStartLine(i));
     pos += lengths[std::size_t(i)] + 2;
   }
   const Integer textLen = Pars().fTextLen;
@@ -115,6 +116,7 @@ TEST_F(NavigatorTest, LookupsStayExactWhileEditsMoveTheParagraphsUnderThem) {
     if (i > 0) text += u"\r\n";
     text.append(std::size_t(i % 7 == 0 ? 300 : i % 3), u'x');
   }
+  Pars().setParsPerChunk(64);
   LoadText(text);
   TVexaNavigator* nav = NewNav();
   std::uint32_t seed = 99;
@@ -122,8 +124,8 @@ TEST_F(NavigatorTest, LookupsStayExactWhileEditsMoveTheParagraphsUnderThem) {
   auto lookUpEverywhere = [&] {
     std::vector<Integer> starts, lines;
     for (Integer i = 0; i < Pars().getCount(); ++i) {
-      starts.push_back(Par(i).StartOffset);
-      lines.push_back(Par(i).StartLine);
+      starts.push_back(Pars().getStartOffset(i));
+      lines.push_back(Pars().getStartLine(i));
     }
     for (int k = 0; k < 400; ++k) {
       const Integer p = Integer(next() % std::uint32_t(Pars().fTextLen + 1));

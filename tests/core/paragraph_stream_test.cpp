@@ -63,8 +63,8 @@ TEST(LoadTest, RecordsAndBookkeeping) {
   const Integer offsets[] = {0, 4, 6};
   for (Integer i = 0; i < 3; ++i) {
     const ParInfo& p = *list.getParPointers(i);
-    EXPECT_EQ(p.StartOffset, offsets[i]);
-    EXPECT_EQ(p.StartLine, i);
+    EXPECT_EQ(list.getStartOffset(i), offsets[i]);
+    EXPECT_EQ(list.getStartLine(i), i);
     EXPECT_FALSE(HasExtra(p));
     EXPECT_FALSE(p.ParState.contains(vppOwnTextBuffer));
     EXPECT_NE(p.ParText, nullptr);
@@ -85,7 +85,7 @@ TEST(LoadTest, RecordsAndBookkeeping) {
 
   vptest::Load(list, u"\n\n");
   EXPECT_EQ(list.fTextLen, 4) << "three empty paragraphs";
-  EXPECT_EQ(list.getParPointers(2)->StartOffset, 4);
+  EXPECT_EQ(list.getStartOffset(2), 4);
 }
 
 TEST(LoadTest, NulEndsTheTextOrIsReplaced) {
@@ -242,8 +242,8 @@ TEST(LoadTest, TextTooLongStopsBeforePositionsWrap) {
   }
   // The paragraph that fits is kept, then the text is closed where it stopped.
   ASSERT_EQ(list.getCount(), 2);
-  EXPECT_EQ(list.getParPointers(0)->StartOffset, MaxInt - 12);
-  EXPECT_EQ(list.getParPointers(1)->StartOffset, MaxInt);
+  EXPECT_EQ(list.getStartOffset(0), MaxInt - 12);
+  EXPECT_EQ(list.getStartOffset(1), MaxInt);
   EXPECT_EQ(list.fTextLen, MaxInt);
   EXPECT_EQ(list.fTrueLineCount, 2);
 }
@@ -403,8 +403,8 @@ TEST(SaveTest, SavesParagraphsThatHaveNoText) {
   MakeOwnTextBuffer(&list, 1, nullptr);
   list.fTextLen = 2;
   list.fTrueLineCount = list.fVisibleLineCount = 2;
-  list.getParPointers(1)->StartOffset = 2;
-  list.getParPointers(1)->StartLine = 1;
+  list.setStartOffset(1, 2);
+  list.setStartLine(1, 1);
   ASSERT_NO_THROW(CheckStoreIntegrity(list));
   EXPECT_EQ(vptest::Save(list, false, psbLFCR), vptest::WideBytes(u"\n\r"));
   EXPECT_EQ(vptest::Save(list, true, psbCR), "\r");

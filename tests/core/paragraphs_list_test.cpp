@@ -2,13 +2,18 @@
 // bookkeeping operations.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
+#include <vector>
+
 #include "support/StoreTestSupport.h"
 
 using namespace vp;
 
 namespace {
 
-constexpr Integer PerChunk = TParagraphsList::ParsPerChunk;
+// The chunk size the tests' lists are made with.
+Integer PerChunk() { return TParagraphsList().getParsPerChunk(); }
 
 // A list of n empty paragraphs with consistent offsets and lines.
 void MakeEmptyParagraphs(TParagraphsList& list, Integer n) {
@@ -27,22 +32,22 @@ TEST(DynArray2Test, CapacityIsWholeChunksAndNeverBelowUse) {
   TParagraphsList list;
   EXPECT_EQ(list.getCount(), 0);
   EXPECT_EQ(list.getElementSpace(), SmallInt(sizeof(ParInfo)));
-  EXPECT_EQ(list.getElementsPerBuffer(), PerChunk);
+  EXPECT_EQ(list.getElementsPerBuffer(), PerChunk());
   struct Case { Integer set; Integer capacity; };
-  for (const Case c : {Case{0, PerChunk}, Case{1, PerChunk}, Case{-5, PerChunk},
-                       Case{-PerChunk - 1, PerChunk}, Case{MinInt, PerChunk},
-                       Case{PerChunk + 1, 2 * PerChunk}, Case{3 * PerChunk, 3 * PerChunk}}) {
+  for (const Case c : {Case{0, PerChunk()}, Case{1, PerChunk()}, Case{-5, PerChunk()},
+                       Case{-PerChunk() - 1, PerChunk()}, Case{MinInt, PerChunk()},
+                       Case{PerChunk() + 1, 2 * PerChunk()}, Case{3 * PerChunk(), 3 * PerChunk()}}) {
     list.setCapacity(c.set);
     EXPECT_EQ(list.getCapacity(), c.capacity) << c.set;
   }
   list.setCount(-5);
   EXPECT_EQ(list.getCount(), 0);
-  list.setCount(2 * PerChunk + 3);
-  EXPECT_EQ(list.getCapacity(), 3 * PerChunk);
+  list.setCount(2 * PerChunk() + 3);
+  EXPECT_EQ(list.getCapacity(), 3 * PerChunk());
   list.setCapacity(0);  // would free chunks still in use
-  EXPECT_EQ(list.getCapacity(), 3 * PerChunk);
+  EXPECT_EQ(list.getCapacity(), 3 * PerChunk());
   list.setCount(1);
-  EXPECT_EQ(list.getCapacity(), 3 * PerChunk) << "shrinking the count keeps the chunks";
+  EXPECT_EQ(list.getCapacity(), 3 * PerChunk()) << "shrinking the count keeps the chunks";
   list.setCount(0);
 }
 
@@ -70,42 +75,148 @@ TEST(DynArray2Test, IndexErrorsRaiseAndChangeNothing) {
 
 TEST(ParagraphsListTest, AddressesStayWhileTheListGrows) {
   TParagraphsList list;
-  for (Integer i = 0; i < 3 * PerChunk + 1; ++i) {
+  for (Integer i = 0; i < 3 * PerChunk() + 1; ++i) {
     ParInfo p;
     p.StartLine = i;
     EXPECT_EQ(list.Add(p), i);
   }
   ParInfo* first = list.getParPointers(5);
-  ParInfo* boundary = list.getParPointers(PerChunk);
-  for (Integer i = 0; i < PerChunk; ++i) list.Add(ParInfo{});
+  ParInfo* boundary = list.getParPointers(PerChunk());
+  for (Integer i = 0; i < PerChunk(); ++i) list.Add(ParInfo{});
   EXPECT_EQ(list.getParPointers(5), first);
-  EXPECT_EQ(list.getParPointers(PerChunk), boundary);
-  EXPECT_EQ(boundary->StartLine, PerChunk);
-  EXPECT_EQ(list.getItems(PerChunk - 1).StartLine, PerChunk - 1);
+  EXPECT_EQ(list.getParPointers(PerChunk()), boundary);
+  EXPECT_EQ(list.getStartLine(PerChunk()), PerChunk());
+  EXPECT_EQ(list.getItems(PerChunk() - 1).StartLine, PerChunk() - 1);
   ParInfo changed = list.getItems(7);
   changed.StartOffset = 1234;
   list.setItems(7, changed);
-  EXPECT_EQ(list.getParPointers(7)->StartOffset, 1234);
+  EXPECT_EQ(list.getStartOffset(7), 1234);
 }
 
 TEST(ParagraphsListTest, ShiftsCrossChunkBoundaries) {
   TParagraphsList list;
-  MakeEmptyParagraphs(list, 2 * PerChunk + 10);
-  list.UpdateOffsets(PerChunk - 1, 3);
-  EXPECT_EQ(list.getParPointers(PerChunk - 2)->StartOffset, 2 * (PerChunk - 2));
-  EXPECT_EQ(list.getParPointers(PerChunk - 1)->StartOffset, 2 * (PerChunk - 1) + 3);
-  EXPECT_EQ(list.getParPointers(PerChunk)->StartOffset, 2 * PerChunk + 3);
-  EXPECT_EQ(list.getParPointers(2 * PerChunk + 9)->StartOffset, 2 * (2 * PerChunk + 9) + 3);
+  MakeEmptyParagraphs(list, 2 * PerChunk() + 10);
+  list.UpdateOffsets(PerChunk() - 1, 3);
+  EXPECT_EQ(list.getStartOffset(PerChunk() - 2), 2 * (PerChunk() - 2));
+  EXPECT_EQ(list.getStartOffset(PerChunk() - 1), 2 * (PerChunk() - 1) + 3);
+  EXPECT_EQ(list.getStartOffset(PerChunk()), 2 * PerChunk() + 3);
+  EXPECT_EQ(list.getStartOffset(2 * PerChunk() + 9), 2 * (2 * PerChunk() + 9) + 3);
 
-  list.UpdateLines(PerChunk, -1);
-  EXPECT_EQ(list.getParPointers(PerChunk - 1)->StartLine, PerChunk - 1);
-  EXPECT_EQ(list.getParPointers(PerChunk)->StartLine, PerChunk - 1);
+  list.UpdateLines(PerChunk(), -1);
+  EXPECT_EQ(list.getStartLine(PerChunk() - 1), PerChunk() - 1);
+  EXPECT_EQ(list.getStartLine(PerChunk()), PerChunk() - 1);
 
-  list.UpdateOffsetsLines(2 * PerChunk, 10, 20);
-  EXPECT_EQ(list.getParPointers(2 * PerChunk)->StartOffset, 4 * PerChunk + 13);
-  EXPECT_EQ(list.getParPointers(2 * PerChunk)->StartLine, 2 * PerChunk + 19);
+  list.UpdateOffsetsLines(2 * PerChunk(), 10, 20);
+  EXPECT_EQ(list.getStartOffset(2 * PerChunk()), 4 * PerChunk() + 13);
+  EXPECT_EQ(list.getStartLine(2 * PerChunk()), 2 * PerChunk() + 19);
   list.UpdateOffsetsLines(list.getCount(), 1, 1);  // past the end: nothing
-  EXPECT_EQ(list.getParPointers(list.getCount() - 1)->StartLine, 2 * PerChunk + 28);
+  EXPECT_EQ(list.getStartLine(list.getCount() - 1), 2 * PerChunk() + 28);
+}
+
+// Records replaced, shifted and renumbered at random in small chunks, against a plain array:
+// chunks split, merge and take over their neighbours' records within a few hundred
+// paragraphs, and every record keeps its absolute position and every lookup its answer.
+TEST(ParagraphsListTest, RandomReplacementsKeepPositionsAndChunkKeys) {
+  struct Model {
+    Word Tag;
+    bool Hidden;
+  };
+  for (const Integer perChunk : {8, 16}) {
+    for (unsigned seed = 1; seed <= 4; ++seed) {
+      SCOPED_TRACE(testing::Message() << perChunk << " per chunk, seed " << seed);
+      std::mt19937 rng(seed);
+      auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+      TParagraphsList list;
+      list.setParsPerChunk(perChunk);
+      std::vector<Model> model;
+      Word nextTag = 1;
+      // Every paragraph is Tag % 5 characters long and one line unless hidden.
+      auto offsetsAndLines = [&](std::vector<Integer>& Offsets, std::vector<Integer>& Lines) {
+        Offsets.clear();
+        Lines.clear();
+        Integer off = 0, line = 0;
+        for (const Model& m : model) {
+          Offsets.push_back(off);
+          Lines.push_back(line);
+          off += m.Tag % 5 + 2;
+          line += m.Hidden ? 0 : 1;
+        }
+      };
+      std::vector<Integer> offsets, lines;
+      for (int step = 0; step < 300; ++step) {
+        SCOPED_TRACE(step);
+        const Integer count = Integer(model.size());
+        const int op = pick(0, 9);
+        if (op < 7) {
+          const Integer at = pick(0, count);
+          const bool big = pick(0, 9) == 0;
+          const Integer remove = std::min(count - at, pick(0, big ? 60 : 3));
+          const Integer insert = pick(0, big ? 60 : (count > 500 ? 2 : 4));
+          offsetsAndLines(offsets, lines);
+          const Integer oldEnd = at + remove < count ? offsets[std::size_t(at + remove)] : 0;
+          const Integer oldEndLine = at + remove < count ? lines[std::size_t(at + remove)] : 0;
+          std::vector<Model> added;
+          for (Integer k = 0; k < insert; ++k) added.push_back({nextTag++, pick(0, 3) == 0});
+          model.erase(model.begin() + at, model.begin() + at + remove);
+          model.insert(model.begin() + at, added.begin(), added.end());
+          offsetsAndLines(offsets, lines);
+          std::vector<ParInfo> fresh;
+          for (Integer k = 0; k < insert; ++k) {
+            ParInfo r;
+            r.ParLength = added[std::size_t(k)].Tag;
+            r.StartOffset = offsets[std::size_t(at + k)];
+            r.StartLine = lines[std::size_t(at + k)];
+            if (added[std::size_t(k)].Hidden) r.ParState.include(vppHidden);
+            fresh.push_back(r);
+          }
+          Integer released = 0;
+          list.ReplaceRecords(at, remove, fresh.data(), insert, [&](ParInfo&) { ++released; });
+          EXPECT_EQ(released, remove);
+          const Integer after = at + insert;
+          if (after < Integer(model.size()))
+            list.UpdateOffsetsLines(after, offsets[std::size_t(after)] - oldEnd,
+                                    lines[std::size_t(after)] - oldEndLine);
+        } else if (count > 0) {
+          // A paragraph is hidden or shown: the lines after it are renumbered one by one for a
+          // stretch, then shifted.
+          const Integer i = pick(0, count - 1);
+          model[std::size_t(i)].Hidden = !model[std::size_t(i)].Hidden;
+          ParInfo& r = *list.getParPointers(i);
+          r.ParState = model[std::size_t(i)].Hidden ? TParStates{vppHidden} : TParStates();
+          offsetsAndLines(offsets, lines);
+          const Integer stop = std::min(count, i + 1 + pick(0, 3 * perChunk));
+          for (Integer j = i + 1; j < stop; ++j) list.setStartLine(j, lines[std::size_t(j)]);
+          list.UpdateLines(stop, model[std::size_t(i)].Hidden ? -1 : 1);
+        }
+        ASSERT_EQ(list.CheckChunks(), nullptr);
+        offsetsAndLines(offsets, lines);
+        ASSERT_EQ(list.getCount(), Integer(model.size()));
+        for (Integer i = 0; i < list.getCount(); ++i) {
+          const ParInfo r = list.getItems(i);
+          ASSERT_EQ(r.ParLength, model[std::size_t(i)].Tag) << i;
+          ASSERT_EQ(r.StartOffset, offsets[std::size_t(i)]) << i;
+          ASSERT_EQ(r.StartLine, lines[std::size_t(i)]) << i;
+          ASSERT_EQ(list.getStartOffset(i), r.StartOffset) << i;
+        }
+        if (model.empty()) continue;
+        for (int k = 0; k < 8; ++k) {
+          const Integer hint = pick(-1, Integer(model.size()) - 1);
+          const Integer p = pick(0, offsets.back() + 4);
+          ASSERT_EQ(list.FindOffset(p, hint).Index,
+                    Integer(std::upper_bound(offsets.begin(), offsets.end(), p) - offsets.begin()) - 1)
+              << p << " from " << hint;
+          const TParagraphsList::TParAt at = list.FindOffset(p, hint);
+          ASSERT_EQ(at.Par, list.getParPointers(at.Index));
+          ASSERT_EQ(at.StartOffset, offsets[std::size_t(at.Index)]);
+          ASSERT_EQ(at.StartLine, lines[std::size_t(at.Index)]);
+          const Integer n = pick(0, lines.back() + 1);
+          ASSERT_EQ(list.FindLine(n, hint).Index,
+                    Integer(std::upper_bound(lines.begin(), lines.end(), n) - lines.begin()) - 1)
+              << n << " from " << hint;
+        }
+      }
+    }
+  }
 }
 
 TEST(ParagraphsListTest, ExtendModsWidensTheRange) {
@@ -156,7 +267,7 @@ TEST(ParagraphsListTest, MarkUnformattedAndCleanUp) {
   own->BlockState = TBlockStates(vpbLevel1);
   list.CleanUp();
   EXPECT_EQ(list.getCount(), 0);
-  EXPECT_EQ(list.getCapacity(), PerChunk);
+  EXPECT_EQ(list.getCapacity(), PerChunk());
   EXPECT_EQ(list.fTextLen, 0);
   EXPECT_EQ(list.fTrueLineCount, 0);
   EXPECT_EQ(list.fVisibleLineCount, 0);

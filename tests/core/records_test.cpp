@@ -18,7 +18,7 @@ struct OwnedPar : ParInfo {
 
 TEST(ParagraphRecordsTest, LayoutAndSets) {
   EXPECT_EQ(sizeof(ParInfo), 32u);
-  EXPECT_EQ(TParagraphsList::ParsPerChunk, 32768 / Integer(sizeof(ParInfo)));
+  EXPECT_EQ(TParagraphsList::DefaultParsPerChunk, 32768 / Integer(sizeof(ParInfo)));
   EXPECT_EQ(int(vppHasExtra), 0);
   EXPECT_EQ(TParStates(vppHidden).toInt(), 0x80);
   EXPECT_EQ(TBlockStates(vpbStartBlock).toInt(), 0x80);

@@ -29,7 +29,7 @@ void MakeStore(TParagraphsList& list) {
   second.Start = 1;
   second.Stop = 2;
   lines.Add(second);
-  list.getParPointers(2)->StartLine = 3;
+  list.setStartLine(2, 3);
   list.fTrueLineCount = list.fVisibleLineCount = 4;
 }
 
@@ -42,8 +42,8 @@ struct Fault {
 TEST(StoreIntegrityTest, EachCheckReportsItsFault) {
   auto par = [](TParagraphsList& l, Integer i) -> ParInfo& { return *l.getParPointers(i); };
   const Fault faults[] = {
-      {"Error 1", 2, [&](TParagraphsList& l) { par(l, 2).StartLine = 2; }},
-      {"Error 2 in ", 1, [&](TParagraphsList& l) { par(l, 1).StartOffset = 5; }},
+      {"Error 1", 2, [&](TParagraphsList& l) { l.setStartLine(2, 2); }},
+      {"Error 2 in ", 1, [&](TParagraphsList& l) { l.setStartOffset(1, 5); }},
       {"Error 7 in ", 1, [&](TParagraphsList& l) { par(l, 1).BlockState.include(vpbStartBlock); }},
       {"Error 3 in ", 1, [&](TParagraphsList& l) { par(l, 1).ParExtra->Lines[0].Start = 0; }},
       {"Error 4 in ", 1, [&](TParagraphsList& l) { par(l, 1).ParExtra->Lines[0].Stop = 3; }},
@@ -97,7 +97,7 @@ TEST(StoreIntegrityTest, HiddenParagraphsAddNoVisibleLines) {
   TParagraphsList list;
   MakeStore(list);
   list.getParPointers(1)->ParState.include(vppHidden);
-  list.getParPointers(2)->StartLine = 1;
+  list.setStartLine(2, 1);
   list.fVisibleLineCount = 2;
   EXPECT_NO_THROW(CheckStoreIntegrity(list));
   EXPECT_THROW(CheckStoreIntegrity(list, list.fTextLen, 3), EIntegrityError)

@@ -73,7 +73,7 @@ class BackgroundFormatTest : public EditorFixture {
     TLayout l;
     for (Integer i = 0; i < Pars().getCount(); ++i) {
       ParInfo& p = Par(i);
-      l.StartLines.push_back(p.StartLine);
+      l.StartLines.push_back(Pars().getStartLine(i));
       TLinesList view;
       view.LLPar = &p;
       for (Integer k = 0; k < view.getCount(); ++k) l.LineStops.push_back(view.getItems(k).Stop);
@@ -330,17 +330,17 @@ TEST_F(BackgroundFormatTest, BackgroundSlicesAfterPartialFormattingGiveTheLayout
   Memo->FormatNow(500, 600, false, true);
   Memo->FormatUpToPar(300);
   TVexaNavigator* top = Memo->getDisplayStartNav();
-  top->setPos(Par(700).StartOffset);
+  top->setPos(Pars().getStartOffset(700));
   const Integer height = Memo->getLineHeightRT();
-  Memo->setTopOrigin(Par(700).StartLine * height + 3);
+  Memo->setTopOrigin(Pars().getStartLine(700) * height + 3);
   Memo->setUpdateMode(umBackground);
   PumpUntil([&] { return Memo->getFormatCompleted() >= ParCount; });
   ASSERT_EQ(Memo->getFormatCompleted(), ParCount);
   Memo->CheckIntegrity();
-  EXPECT_GT(Par(700).StartLine, 700);
-  EXPECT_EQ(Memo->getTopOrigin(), Par(700).StartLine * height + 3);
+  EXPECT_GT(Pars().getStartLine(700), 700);
+  EXPECT_EQ(Memo->getTopOrigin(), Pars().getStartLine(700) * height + 3);
   const TLayout background = Layout();
-  EXPECT_EQ(Par(561).StartLine, Par(550).StartLine);
+  EXPECT_EQ(Pars().getStartLine(561), Pars().getStartLine(550));
   EXPECT_EQ(background, FormattedAtOnce());
 }
 

@@ -272,8 +272,8 @@ TEST_F(ControlCoreTest, IntegrityCheckNamesTheFirstBrokenRule) {
     const char* Message;
     std::function<void(ControlCoreTest&)> Corrupt;
   } cases[] = {
-      {"Error 1", [](ControlCoreTest& t) { t.Par(1).StartLine = 5; }},
-      {"Error 2 in ", [](ControlCoreTest& t) { t.Par(2).StartOffset += 1; }},
+      {"Error 1", [](ControlCoreTest& t) { t.Pars().setStartLine(1, 5); }},
+      {"Error 2 in ", [](ControlCoreTest& t) { t.Pars().setStartOffset(2, t.Pars().getStartOffset(2) + 1); }},
       {"Error 7 in ",
        [](ControlCoreTest& t) { t.Par(1).BlockState = TBlockStates::fromInt(1); }},
       {"Error 3 in ",

@@ -28,7 +28,7 @@ void RenumberLines(TParagraphsList& List) {
   Integer total = 0;
   for (Integer i = 0; i < List.getCount(); ++i) {
     ParInfo& p = *List.getParPointers(i);
-    p.StartLine = visible;
+    List.setStartLine(i, visible);
     total += GetLineCount(p);
     if (!p.ParState.contains(vppHidden)) visible += GetLineCount(p);
   }
@@ -38,7 +38,7 @@ void RenumberLines(TParagraphsList& List) {
 
 std::vector<Integer> StartLines(const TParagraphsList& List) {
   std::vector<Integer> out;
-  for (Integer i = 0; i < List.getCount(); ++i) out.push_back(List.getParPointers(i)->StartLine);
+  for (Integer i = 0; i < List.getCount(); ++i) out.push_back(List.getStartLine(i));
   return out;
 }
 

@@ -125,7 +125,7 @@ class PartialFormatTest : public FormatterTest {
     bool removedDyn = false;
     InsertBuf(list, Text.c_str(), *Nav1, *Nav2, false, false, lengthChange, linesChange,
               removedDyn);
-    const Integer line = list.fModStartLine - Par(0).StartLine;
+    const Integer line = list.fModStartLine - list.getStartLine(0);
     return Format(0, Width, line, !list.fNoCompleteFormat);
   }
 

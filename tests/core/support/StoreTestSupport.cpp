@@ -3,6 +3,14 @@
 #include <algorithm>
 #include <cstring>
 
+namespace {
+
+// Every list of the tests holds 16 paragraphs a chunk: a text of a few dozen paragraphs spans
+// chunks, so that code reading a record's position past the list's accessors fails here.
+const bool SmallChunks = (vp::TParagraphsList::SetInitialParsPerChunk(16), true);
+
+}  // namespace
+
 namespace vptest {
 
 void InitEmpty(TParagraphsList& List) {
