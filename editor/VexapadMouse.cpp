@@ -80,8 +80,8 @@ void TVexapad::SelectBlock(Integer StartCol, Integer StartLine, Integer StopCol,
   const bool codes = getStaticFormat();
   const ParInfo& startPar = *fParagraphs->getParPointers(StartLine);
   const ParInfo& stopPar = *fParagraphs->getParPointers(StopLine);
-  const Integer anchor = startPar.StartOffset + ColToOffset(startPar, StartCol, fLayout.TabStops, codes);
-  const Integer caret = stopPar.StartOffset + ColToOffset(stopPar, StopCol, fLayout.TabStops, codes);
+  const Integer anchor = fParagraphs->getStartOffset(StartLine) + ColToOffset(startPar, StartCol, fLayout.TabStops, codes);
+  const Integer caret = fParagraphs->getStartOffset(StopLine) + ColToOffset(stopPar, StopCol, fLayout.TabStops, codes);
   const Integer missing = ColToExtra(stopPar, StopCol, fLayout.TabStops, codes);
   RepaintSelection();
   fExtraCols.assign(std::size_t(std::max(missing, Integer(0))), u' ');

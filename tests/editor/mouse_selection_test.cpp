@@ -189,6 +189,13 @@ TEST_F(MouseSelectionTest, SelectBlockClampsLinesAndEndsEveryRowWithABreak) {
   Memo->SelectBlock(4, 0, 4, 1);  // the caret beyond the short line's end
   EXPECT_EQ(Memo->getExtraCols(), u"  ");
   EXPECT_EQ(Memo->getSelCol(), 4);
+
+  // Far down a text that spans several chunks of the store.
+  UnicodeString many;
+  for (int i = 0; i < 60; ++i) many += u"p" + UnicodeString(1, Char(u'a' + i % 26)) + u"cdef\r\n";
+  Show(many);
+  Memo->SelectBlock(1, 40, 3, 41);
+  EXPECT_EQ(Memo->getSelText(), u"oc\r\npc\r\n");
 }
 
 TEST_F(MouseSelectionTest, TheSelectionSettersClampAndSelectAllEndsAtTheEnd) {
