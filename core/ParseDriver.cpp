@@ -51,6 +51,28 @@ void applyKeywords(TParagraphsList& Pars, TScratchNavigators& Navs, Integer ParN
 
 bool contentDependent(const DynInfoRec& D) { return (D.DynStyle & 0xC0) == 0xC0; }
 
+// A section start within the longest start key (and the character after it) before the change
+// is decided anew: a key that now reaches into the change (a longer one, or one earlier in the
+// list) may begin there. The parser's look-back finds such a key only where no section stood
+// before; a section that started there and ended before the change hides it. Back to the
+// earliest such start.
+void backToNearSectionStarts(TVexaNavigator* Start) {
+  TEngineHost* host = Start->getHost();
+  const TStartStopKeyList* list = host != nullptr ? host->getStartStopKeys() : nullptr;
+  if (list == nullptr || list->getCount() == 0 || !host->getApplyStartStopKeys()) return;
+  const Integer change = Start->getParOffset();
+  const Integer reach = Integer(list->getLongestStartKey()) + 1;
+  const ParInfo& par = *Start->getPar();
+  Integer from = change;
+  for (Integer k = Start->getDynNb(); k > 0; --k) {
+    const DynInfoRec& d = CodeAt(par, k - 1);
+    if (change - d.DynOffset > reach) break;
+    // A section's start code, or what restores it with the rest of its key after a keyword.
+    if (IsSectionDyn(d) && d.StartKlen > 0) from = d.DynOffset;
+  }
+  if (from < change) Start->setParOffset(from);
+}
+
 }  // namespace
 
 bool HasHighlighting(const TEngineHost& Host) {
@@ -128,6 +150,7 @@ void ApplyMissingKeywords(TEngineHost& Host, Integer From, Integer To) {
 
 void WidenReparseRange(TVexaNavigator* Start, TVexaNavigator* Stop, DynInfoRec& OldFinal) {
   Start->ForgetCodeIndex();
+  backToNearSectionStarts(Start);
   DynInfoRec d = Start->getDynAttr();
   while (contentDependent(d) && d.Level >= 0) {
     const Integer k = Start->getDynNb();

@@ -6,7 +6,9 @@
 // step.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <random>
+#include <string>
 
 #include "support/HighlightTestSupport.h"
 #include "core/TextReplace.h"
@@ -187,7 +189,14 @@ class HighlightDifferential : public HighlightFixture {
     CompareWithScratch();
   }
 
+  // VEXAPAD_DIFF_SEEDS=N, or FIRST:N, runs N seeds (from FIRST) in place of each few.
   void RunSeeds(unsigned First, unsigned Count) {
+    if (const char* wide = std::getenv("VEXAPAD_DIFF_SEEDS")) {
+      const std::string s = wide;
+      const std::size_t colon = s.find(':');
+      if (colon != std::string::npos) First = unsigned(std::stoul(s.substr(0, colon)));
+      Count = unsigned(std::stoul(colon != std::string::npos ? s.substr(colon + 1) : s));
+    }
     for (unsigned seed = First; seed < First + Count; ++seed) {
       Run(seed, 250);
       if (HasFailure()) return;
@@ -215,7 +224,7 @@ TEST_F(HighlightDifferential, RandomEditsOfOverlappingKeysMatchParsingFromScratc
   RunSeeds(1, 13);
   // Seeds that once joined a paragraph whose section end lay under a keyword, edited a
   // section started anew under a keyword, and one under keywords laid end to end.
-  for (const unsigned seed : {252u, 475u, 476u, 780u}) {
+  for (const unsigned seed : {252u, 475u, 476u, 780u, 887u}) {
     Run(seed, 250);
     if (HasFailure()) return;
   }

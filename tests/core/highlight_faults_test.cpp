@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <vector>
 
 #include "support/HighlightTestSupport.h"
 #include "core/TextReplace.h"
@@ -116,6 +117,47 @@ TEST_F(HighlightFaults, SectionKeyContainingAKeywordIsNotFoundInsideTheKeyword) 
           u"/*/*/*/*/*  /*/*/*/*/*./*/*/*/*  /*/*/*/*", 40, 0, u"");
       if (HasFailure()) return;
     }
+}
+
+TEST_F(HighlightFaults, ASectionThatEndedBeforeAnEditIsStartedAgainByAKeyReachingIt) {
+  // An edit completes a key that begins where a section started and ended before the edit:
+  // the key may now win over the one found there before, by its place in the list.
+  struct Def {
+    const char16_t* Start;
+    const char16_t* Stop;
+    TWordOptions Options;
+  };
+  struct Case {
+    const char* Name;
+    std::vector<Def> Defs;
+    const char16_t* Text;
+    Integer Pos;
+    const char16_t* Insert;
+    const char* Codes;  // after the edit
+  } cases[] = {
+      {"a longer key checked over the shorter one's length",
+       {{u"/*/*/*/*", u"", {}}, {u"/*", u"*/", {woMatchCase}}},
+       u"ab /*/*/*", 9, u"/*", "3:S0"},
+      {"a longer key that only matches without case",
+       {{u"/*X/*", u"", {}}, {u"/*x", u"/", {woMatchCase}}},
+       u"/*x/", 4, u"*", "0:S0"},
+      {"the shorter key first in the list keeps its start",
+       {{u"/*", u"*/", {woMatchCase}}, {u"/*/*/*/*", u"", {}}},
+       u"ab /*/*/*", 9, u"/*", "3:S0 8:. 9:S0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TearDown();
+    SetUp();
+    ExpectAsFromScratch(
+        [&](TTestHost& v) {
+          for (const Def& d : c.Defs)
+            v.getStartStopKeys()->AddStartStopKey(d.Start, d.Stop, d.Options, {}, 0, 0,
+                                                  NoColour, NoColour, false);
+        },
+        c.Text, c.Pos, 0, c.Insert);
+    EXPECT_EQ(CodesOf(0), c.Codes);
+  }
 }
 
 // --- Key lengths ---------------------------------------------------------------------------------
