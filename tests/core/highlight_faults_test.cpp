@@ -160,6 +160,30 @@ TEST_F(HighlightFaults, ASectionThatEndedBeforeAnEditIsStartedAgainByAKeyReachin
   }
 }
 
+TEST_F(HighlightFaults, KeywordsAppliedAgainKeepASectionStartedAnewUnderThem) {
+  // The section ends at */ and starts anew at /*, where the keyword /* lies over both: only the
+  // key length of the code restoring the section after the keyword tells that it started
+  // anew. Keywords looked at again whole (ResetKeywords) must not take it for the section
+  // going on.
+  for (const bool reset : {false, true}) {
+    SCOPED_TRACE(reset);
+    TearDown();
+    SetUp();
+    AddSection(u"/*/*/*/*", u"", 0, false, {});
+    AddSection(u"/*", u"*/", 0);
+    AddKeyword(u"/*", 1, {woWholeWordsOnly});
+    Memo->getKeywords()->setResetKeywords(reset);
+    Load(u"/*abcdefgh*//*/x");
+    ParseAll();
+    ASSERT_EQ(CodesOf(0), "0:S1 12:K0^1 14:S1");
+    ASSERT_EQ(KeyLengths(Par(0)), "[0] 8 2 6");
+    Par(0).ParState -= vppKeywDone;
+    ApplyMissingKeywords(*Memo, 0, 0);
+    EXPECT_EQ(CodesOf(0), "0:S1 12:K0^1 14:S1");
+    EXPECT_EQ(KeyLengths(Par(0)), "[0] 8 2 6");
+  }
+}
+
 // --- Key lengths ---------------------------------------------------------------------------------
 
 TEST_F(HighlightFaults, ParagraphsCarryInNoStartKeyLength) {
