@@ -58,6 +58,15 @@ class HighlightFaults : public HighlightFixture {
     fresh.TearDown();
   }
 
+  // The same on an editor made afresh, for one named case of a table.
+  void ExpectCaseAsFromScratch(const char* Name, const TConfigure& Configure,
+                               const UnicodeString& Text, Integer Pos, Integer Len,
+                               const UnicodeString& Insert) {
+    SCOPED_TRACE(Name);
+    TearDown();
+    SetUp();
+    ExpectAsFromScratch(Configure, Text, Pos, Len, Insert);
+  }
 };
 
 // --- Keywords after an edit ------------------------------------------------------------------------
@@ -81,18 +90,15 @@ TEST_F(HighlightFaults, KeywordsAfterAnEditAreThoseOfTheTextFromScratch) {
       {"a rejected occurrence hides the next", u"<<", {woMatchCase, woWholeWordsOnly}, false,
        u"##<<<", 5, 0, u"/*'"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.Name);
-    TearDown();
-    SetUp();
-    ExpectAsFromScratch(
+  for (const Case& c : cases)
+    ExpectCaseAsFromScratch(
+        c.Name,
         [&](TTestHost& v) {
           v.getKeywords()->AddKeyWord(u"##", {woMatchCase}, {}, 2, 0, NoColour, NoColour);
           v.getKeywords()->AddKeyWord(c.Keyword, c.Options, {}, 1, 0, NoColour, NoColour);
           v.getKeywords()->setResetKeywords(c.Reset);
         },
         c.Text, c.Pos, c.Len, c.Insert);
-  }
 }
 
 // --- Sections are parsed as if no keyword region stood -------------------------------------------
@@ -146,17 +152,15 @@ TEST_F(HighlightFaults, ASectionThatEndedBeforeAnEditIsStartedAgainByAKeyReachin
        u"ab /*/*/*", 9, u"/*", "3:S0 8:. 9:S0"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.Name);
-    TearDown();
-    SetUp();
-    ExpectAsFromScratch(
+    ExpectCaseAsFromScratch(
+        c.Name,
         [&](TTestHost& v) {
           for (const Def& d : c.Defs)
             v.getStartStopKeys()->AddStartStopKey(d.Start, d.Stop, d.Options, {}, 0, 0,
                                                   NoColour, NoColour, false);
         },
         c.Text, c.Pos, 0, c.Insert);
-    EXPECT_EQ(CodesOf(0), c.Codes);
+    EXPECT_EQ(CodesOf(0), c.Codes) << c.Name;
   }
 }
 
