@@ -151,14 +151,25 @@ void ApplyMissingKeywords(TEngineHost& Host, Integer From, Integer To) {
 void WidenReparseRange(TVexaNavigator* Start, TVexaNavigator* Stop, DynInfoRec& OldFinal) {
   Start->ForgetCodeIndex();
   backToNearSectionStarts(Start);
-  DynInfoRec d = Start->getDynAttr();
-  while (contentDependent(d) && d.Level >= 0) {
+  for (;;) {
     const Integer k = Start->getDynNb();
     if (k == 0) break;
-    const DynInfoRec& previous = CodeAt(*Start->getPar(), k - 1);
-    if (Start->getParOffset() - previous.DynOffset > previous.StartKlen) break;
-    Start->setParOffset(previous.DynOffset);
-    d = Start->getDynAttr();
+    const ParInfo& par = *Start->getPar();
+    const DynInfoRec& previous = CodeAt(par, k - 1);
+    if (contentDependent(previous) && previous.Level >= 0 &&
+        Start->getParOffset() - previous.DynOffset <= previous.StartKlen) {
+      Start->setParOffset(previous.DynOffset);
+      continue;
+    }
+    // A code restoring after keyword regions something else than what was in effect before
+    // them: a section ended or began beneath them, its keys hidden from the parser. Back to
+    // where the regions begin.
+    if (k < 2 || IsKeywordRegion(previous) || !IsKeywordRegion(CodeAt(par, k - 2)) ||
+        BeneathKeywords(par, k) != k)
+      break;
+    Integer first = k - 2;
+    while (first > 0 && IsKeywordRegion(CodeAt(par, first - 1))) --first;
+    Start->setParOffset(CodeAt(par, first).DynOffset);
   }
   if (!contentDependent(OldFinal)) return;
   Stop->ForgetCodeIndex();
