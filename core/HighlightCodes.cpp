@@ -4,6 +4,7 @@
 #include <exception>
 #include <vector>
 
+#include "core/KeywordApply.h"
 #include "core/Navigator.h"
 #include "core/ParagraphsList.h"
 #include "core/EngineHost.h"
@@ -21,6 +22,24 @@ Integer FirstCodeAfter(const ParInfo& Par, Integer Offset, Integer From) {
 
 const DynInfoRec& AttrBefore(const ParInfo& Par, Integer DynNb) {
   return DynNb > 0 ? CodeAt(Par, DynNb - 1) : *GetStartDynAttrib(Par);
+}
+
+Integer BeneathKeywords(const ParInfo& Par, Integer DynNb) {
+  for (;;) {
+    while (DynNb > 0 && IsKeywordRegion(CodeAt(Par, DynNb - 1))) --DynNb;
+    if (DynNb < 2 || !IsKeywordRegion(CodeAt(Par, DynNb - 2))) return DynNb;
+    // Code DynNb - 1 restores what was in effect before the regions it follows when it gives
+    // the same attribute with the rest of the same start key; else something began under them
+    // (the section, say, ended and started anew).
+    Integer below = DynNb - 2;
+    while (below > 0 && IsKeywordRegion(CodeAt(Par, below - 1))) --below;
+    const DynInfoRec& restore = CodeAt(Par, DynNb - 1);
+    const DynInfoRec& before = AttrBefore(Par, below);
+    const Integer rest =
+        below > 0 ? std::max(0, before.DynOffset + before.StartKlen - restore.DynOffset) : 0;
+    if (!SameDynAttribute(restore, before) || restore.StartKlen != rest) return DynNb;
+    DynNb = below;
+  }
 }
 
 DynInfoRec* CodeInEffect(TParagraphsList& List, Integer ParNb, Integer DynNb) {

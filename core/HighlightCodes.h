@@ -30,6 +30,12 @@ const DynInfoRec& AttrBefore(const ParInfo& Par, Integer DynNb);
 // back through earlier paragraphs; null when no code lies before.
 DynInfoRec* CodeInEffect(TParagraphsList& List, Integer ParNb, Integer DynNb);
 
+// Keywords are applied after sections and are no part of them: the parsers see through keyword
+// regions, and the codes restoring after them what they lay on, as they would have before the
+// regions were laid. The index just past the last code before DynNb that is neither (0: what
+// the paragraph carries in).
+Integer BeneathKeywords(const ParInfo& Par, Integer DynNb);
+
 // Whether two codes give the same attribute (wherever they stand and whatever keys they mark).
 bool SameDynAttribute(const DynInfoRec& A, const DynInfoRec& B);
 

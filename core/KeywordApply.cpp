@@ -799,12 +799,14 @@ static void applyKeywordsListPInCall(TVexaNavigator* Start, TVexaNavigator* Stop
         under.StartKlen = 0;
       }
       // The code restoring it at the region's end may stand for a code the region replaced
-      // at its start instead (the end of a section, say).
+      // at its start instead: the end of a section, say, or its start anew, whose key leaves
+      // more after the region than the one beneath does.
       const DynInfoRec* next = i + 1 < work.Count() ? &work.Codes[std::size_t(i + 1)] : nullptr;
       if (next != nullptr && !own(*next) && next->DynOffset == at + region.StartKlen &&
           LevelOf(*next) == region.Level - 1 &&
           std::equal(region.KeyIndex, region.KeyIndex + region.Level, next->KeyIndex) &&
-          !SameDynAttribute(*next, under)) {
+          (!SameDynAttribute(*next, under) ||
+           next->StartKlen > std::max(0, under.StartKlen - Integer(region.StartKlen)))) {
         under = *next;
         under.StartKlen =
             next->StartKlen > 0 ? Word(std::min(0xFFFF, next->StartKlen + region.StartKlen)) : 0;
@@ -816,10 +818,12 @@ static void applyKeywordsListPInCall(TVexaNavigator* Start, TVexaNavigator* Stop
       work.Codes[std::size_t(i)] = under;
       firstChanged = std::min(firstChanged, at);
       // Codes that change nothing go: the one restoring what the region lay on, and the one
-      // just made when the same lies before it.
+      // just made when the same lies before it (with no more of a key: else it starts anew).
       if (i + 1 < work.Count() && SameDynAttribute(work.Codes[std::size_t(i + 1)], under))
         work.Erase(i + 1, i + 2);
-      if (SameDynAttribute(under, work.AttrBefore(i))) work.Erase(i, i + 1);
+      const DynInfoRec& before = work.AttrBefore(i);
+      const Integer keyLeft = i > 0 ? std::max(0, before.DynOffset + before.StartKlen - at) : 0;
+      if (SameDynAttribute(under, before) && under.StartKlen <= keyLeft) work.Erase(i, i + 1);
     }
     if (firstChanged != MaxInt) {
       work.Store();

@@ -51,6 +51,28 @@ void applyKeywords(TParagraphsList& Pars, TScratchNavigators& Navs, Integer ParN
 
 bool contentDependent(const DynInfoRec& D) { return (D.DynStyle & 0xC0) == 0xC0; }
 
+// A section start within the longest start key (and the character after it) before the change
+// is decided anew: a key that now reaches into the change (a longer one, or one earlier in the
+// list) may begin there. The parser's look-back finds such a key only where no section stood
+// before; a section that started there and ended before the change hides it. Back to the
+// earliest such start.
+void backToNearSectionStarts(TVexaNavigator* Start) {
+  TEngineHost* host = Start->getHost();
+  const TStartStopKeyList* list = host != nullptr ? host->getStartStopKeys() : nullptr;
+  if (list == nullptr || list->getCount() == 0 || !host->getApplyStartStopKeys()) return;
+  const Integer change = Start->getParOffset();
+  const Integer reach = Integer(list->getLongestStartKey()) + 1;
+  const ParInfo& par = *Start->getPar();
+  Integer from = change;
+  for (Integer k = Start->getDynNb(); k > 0; --k) {
+    const DynInfoRec& d = CodeAt(par, k - 1);
+    if (change - d.DynOffset > reach) break;
+    // A section's start code, or what restores it with the rest of its key after a keyword.
+    if (IsSectionDyn(d) && d.StartKlen > 0) from = d.DynOffset;
+  }
+  if (from < change) Start->setParOffset(from);
+}
+
 }  // namespace
 
 bool HasHighlighting(const TEngineHost& Host) {
@@ -128,14 +150,26 @@ void ApplyMissingKeywords(TEngineHost& Host, Integer From, Integer To) {
 
 void WidenReparseRange(TVexaNavigator* Start, TVexaNavigator* Stop, DynInfoRec& OldFinal) {
   Start->ForgetCodeIndex();
-  DynInfoRec d = Start->getDynAttr();
-  while (contentDependent(d) && d.Level >= 0) {
+  backToNearSectionStarts(Start);
+  for (;;) {
     const Integer k = Start->getDynNb();
     if (k == 0) break;
-    const DynInfoRec& previous = CodeAt(*Start->getPar(), k - 1);
-    if (Start->getParOffset() - previous.DynOffset > previous.StartKlen) break;
-    Start->setParOffset(previous.DynOffset);
-    d = Start->getDynAttr();
+    const ParInfo& par = *Start->getPar();
+    const DynInfoRec& previous = CodeAt(par, k - 1);
+    if (contentDependent(previous) && previous.Level >= 0 &&
+        Start->getParOffset() - previous.DynOffset <= previous.StartKlen) {
+      Start->setParOffset(previous.DynOffset);
+      continue;
+    }
+    // A code restoring after keyword regions something else than what was in effect before
+    // them: a section ended or began beneath them, its keys hidden from the parser. Back to
+    // where the regions begin.
+    if (k < 2 || IsKeywordRegion(previous) || !IsKeywordRegion(CodeAt(par, k - 2)) ||
+        BeneathKeywords(par, k) != k)
+      break;
+    Integer first = k - 2;
+    while (first > 0 && IsKeywordRegion(CodeAt(par, first - 1))) --first;
+    Start->setParOffset(CodeAt(par, first).DynOffset);
   }
   if (!contentDependent(OldFinal)) return;
   Stop->ForgetCodeIndex();

@@ -37,8 +37,9 @@ void ApplyMissingKeywords(TEngineHost& Host, Integer From, Integer To);
 // --- After an edit ------------------------------------------------------------------------
 
 // Widens Start..Stop (both in the edited paragraph) over keys the change may have touched:
-// back to a code whose start key reaches the change, forward to the next code when the stop
-// key length of the old end attribute OldFinal reaches it (then OldFinal becomes that code).
+// back to the earliest section start within the longest start key of the change and to a code
+// whose start key reaches the change, forward to the next code when the stop key length of
+// the old end attribute OldFinal reaches it (then OldFinal becomes that code).
 void WidenReparseRange(TVexaNavigator* Start, TVexaNavigator* Stop, DynInfoRec& OldFinal);
 
 // Parses again the edited stretch Start..Stop of one paragraph: the highlighter's FixRange,

@@ -168,28 +168,6 @@ DynInfoRec enclosingAttr(TParagraphsList& List, Integer ParNb, Integer DynNb, In
   }
 }
 
-// Keywords are applied after sections and are no part of them: the parser sees through keyword
-// regions, and the codes restoring after them what they lay on, as it would have before they
-// were laid. The index just past the last code before DynNb that is neither (0: what the
-// paragraph carries in).
-Integer beneathKeywords(const ParInfo& Par, Integer DynNb) {
-  for (;;) {
-    while (DynNb > 0 && IsKeywordRegion(CodeAt(Par, DynNb - 1))) --DynNb;
-    if (DynNb < 2 || !IsKeywordRegion(CodeAt(Par, DynNb - 2))) return DynNb;
-    // Code DynNb - 1 restores what was in effect before the regions it follows when it gives
-    // the same attribute with the rest of the same start key; else something began under them
-    // (the section, say, ended and started anew).
-    Integer below = DynNb - 2;
-    while (below > 0 && IsKeywordRegion(CodeAt(Par, below - 1))) --below;
-    const DynInfoRec& restore = CodeAt(Par, DynNb - 1);
-    const DynInfoRec& before = AttrBefore(Par, below);
-    const Integer rest =
-        below > 0 ? std::max(0, before.DynOffset + before.StartKlen - restore.DynOffset) : 0;
-    if (!SameDynAttribute(restore, before) || restore.StartKlen != rest) return DynNb;
-    DynNb = below;
-  }
-}
-
 bool delimiterAt(const TvpCharSet& Dels, const Char* Text, Integer Off) {
   return Dels.contains(vpChar(Text[Off]));
 }
@@ -259,7 +237,7 @@ bool findOwnStart(TEngineHost* Host, TStartStopKeyList& List, TVexaNavigator* Fr
     const DynInfoRec& inEffect = walk.At(pos);
     const Integer nextCode = walk.NextOffset();
     const Integer under =
-        IsKeywordRegion(inEffect) ? beneathKeywords(*par, FirstCodeAfter(*par, pos)) : -1;
+        IsKeywordRegion(inEffect) ? BeneathKeywords(*par, FirstCodeAfter(*par, pos)) : -1;
     const DynInfoRec& attr = under < 0 ? inEffect : AttrBefore(*par, under);
     if (!openToStarts(attr) || LevelOf(attr) >= MaxDynLevel) {
       if (nextCode > lastStart) break;
@@ -378,6 +356,12 @@ bool stopMayFollow(TEngineHost* Host, const ParInfo& Par, Integer ParNb, Integer
                      def.StopRightCheck, Host->getDelimiters()) >= 0;
 }
 
+// Whether keyword region Region opens its level on Attr.
+bool laidOn(const DynInfoRec& Region, const DynInfoRec& Attr) {
+  return Region.Level - 1 == LevelOf(Attr) &&
+         std::equal(Region.KeyIndex, Region.KeyIndex + Region.Level, Attr.KeyIndex);
+}
+
 // Whether the code after the stretch ending at N2Off ends what was in effect there before by a
 // stop key that began inside the stretch: it was found from how the stretch was parsed before.
 // The key's length is the one marked on the old end attribute or, for an end of the section in
@@ -388,6 +372,10 @@ bool oldStopReachesBack(TEngineHost* Host, const ParInfo& Par, Integer N2Off,
   if (k >= GetDynCount(Par)) return false;
   const Integer at = CodeAt(Par, k).DynOffset;
   const DynInfoRec* next = &CodeAt(Par, k);
+  // A keyword region was laid on what was in effect before it: when that is not what the
+  // stretch ends in now, a section ended or began beneath it.
+  if (IsKeywordRegion(*next) && !laidOn(*next, AttrBefore(Par, BeneathKeywords(Par, k))))
+    return true;
   TStartStopKeyList* list = Host->getStartStopKeys();
   const StartStopInfo* def =
       IsSectionDyn(EndAttr) && list != nullptr && SectionOfKey(LevelKey(EndAttr)) < list->getCount()
@@ -417,7 +405,7 @@ bool oldStopReachesBack(TEngineHost* Host, const ParInfo& Par, Integer N2Off,
 // begins within the keyword (the section started anew there) keeps its own measure, and so do
 // the ones after it.
 void measureKeyRests(TEngineHost* Host, ParInfo& Par, Integer From) {
-  const Integer below = beneathKeywords(Par, From);
+  const Integer below = BeneathKeywords(Par, From);
   const DynInfoRec* key = below > 0 ? &CodeAt(Par, below - 1) : nullptr;
   const Integer reach = key != nullptr ? key->DynOffset + key->StartKlen : 0;
   Integer ownKey = -1;
@@ -430,7 +418,7 @@ void measureKeyRests(TEngineHost* Host, ParInfo& Par, Integer From) {
   for (Integer i = From, j = From; i < GetDynCount(Par); i = j + 1) {
     // Regions laid end to end restore only after the last of them.
     const DynInfoRec& region = CodeAt(Par, i);
-    if (!IsKeywordRegion(region) || beneathKeywords(Par, i) != below) return;
+    if (!IsKeywordRegion(region) || BeneathKeywords(Par, i) != below) return;
     for (j = i + 1; j < GetDynCount(Par) && IsKeywordRegion(CodeAt(Par, j)); ++j) {
     }
     if (j >= GetDynCount(Par)) return;
@@ -452,7 +440,7 @@ bool holdsNoSection(TEngineHost* Host, ParInfo& Par, Integer ParNb, Integer Star
                     Integer StopOff) {
   if (Host->getHighlighter() != nullptr) return false;
   const Integer from = FirstCodeAfter(Par, StartOff - 1);
-  if (from < GetDynCount(Par) || IsSectionDyn(AttrBefore(Par, beneathKeywords(Par, from))))
+  if (from < GetDynCount(Par) || IsSectionDyn(AttrBefore(Par, BeneathKeywords(Par, from))))
     return false;
   TStartStopKeyList* list = Host->getStartStopKeys();
   if (!Host->getApplyStartStopKeys() || list == nullptr || list->getCount() == 0) return true;
@@ -481,7 +469,7 @@ static bool findStartInCall(TVexaNavigator* From, TVexaNavigator* Limit) {
   TEngineHost* host = From->getHost();
   if (host == nullptr) throw EVexapadError(SInternalError);
   From->RightOfDyn();
-  if (LevelOf(AttrBefore(*From->getPar(), beneathKeywords(*From->getPar(), From->getDynNb()))) >=
+  if (LevelOf(AttrBefore(*From->getPar(), BeneathKeywords(*From->getPar(), From->getDynNb()))) >=
       MaxDynLevel)
     return false;
   TStartStopKeyList* list = host->getStartStopKeys();
@@ -504,7 +492,7 @@ static bool findStopInCall(TVexaNavigator* From, TVexaNavigator* Limit) {
   TEngineHost* host = From->getHost();
   if (host == nullptr) throw EVexapadError(SInternalError);
   const Integer fromDyn = From->getDynNb();
-  const Integer under = beneathKeywords(*From->getPar(), fromDyn);
+  const Integer under = BeneathKeywords(*From->getPar(), fromDyn);
   const DynInfoRec attr = AttrBefore(*From->getPar(), under);
   if (!IsLevelDyn(attr)) return false;
   TStartStopKeyList* list = host->getStartStopKeys();

@@ -6,7 +6,9 @@
 // step.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <random>
+#include <string>
 
 #include "support/HighlightTestSupport.h"
 #include "core/TextReplace.h"
@@ -187,7 +189,14 @@ class HighlightDifferential : public HighlightFixture {
     CompareWithScratch();
   }
 
+  // VEXAPAD_DIFF_SEEDS=N, or FIRST:N, runs N seeds (from FIRST) in place of each few.
   void RunSeeds(unsigned First, unsigned Count) {
+    if (const char* wide = std::getenv("VEXAPAD_DIFF_SEEDS")) {
+      const std::string s = wide;
+      const std::size_t colon = s.find(':');
+      if (colon != std::string::npos) First = unsigned(std::stoul(s.substr(0, colon)));
+      Count = unsigned(std::stoul(colon != std::string::npos ? s.substr(colon + 1) : s));
+    }
     for (unsigned seed = First; seed < First + Count; ++seed) {
       Run(seed, 250);
       if (HasFailure()) return;
@@ -214,8 +223,9 @@ TEST_F(HighlightDifferential, RandomEditsOfOverlappingKeysMatchParsingFromScratc
   Configure(ConfigureOverlapping, false);
   RunSeeds(1, 13);
   // Seeds that once joined a paragraph whose section end lay under a keyword, edited a
-  // section started anew under a keyword, and one under keywords laid end to end.
-  for (const unsigned seed : {252u, 475u, 476u, 780u}) {
+  // section started anew under a keyword, one under keywords laid end to end, and completed a
+  // longer start key where a section had started and ended before the edit.
+  for (const unsigned seed : {252u, 475u, 476u, 780u, 887u}) {
     Run(seed, 250);
     if (HasFailure()) return;
   }
@@ -225,9 +235,9 @@ TEST_F(HighlightDifferential, RandomEditsOfOverlappingKeysMatchWithKeywordsReset
   Configure(ConfigureOverlapping, true);
   RunSeeds(11, 3);
   // Seeds that once found a region laid end to end with others, a restored section started
-  // anew under a keyword, a stop key reaching back into the stretch, and a region over a
-  // section start at the end of the text.
-  for (const unsigned seed : {18u, 46u, 52u, 53u, 476u, 726u}) {
+  // anew under a keyword, a stop key reaching back into the stretch, a region over a section
+  // start at the end of the text, and keywords looked at again over a section started anew.
+  for (const unsigned seed : {18u, 46u, 52u, 53u, 476u, 726u, 4977u}) {
     Run(seed, 250);
     if (HasFailure()) return;
   }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <vector>
 
 #include "support/HighlightTestSupport.h"
 #include "core/TextReplace.h"
@@ -57,6 +58,15 @@ class HighlightFaults : public HighlightFixture {
     fresh.TearDown();
   }
 
+  // The same on an editor made afresh, for one named case of a table.
+  void ExpectCaseAsFromScratch(const char* Name, const TConfigure& Configure,
+                               const UnicodeString& Text, Integer Pos, Integer Len,
+                               const UnicodeString& Insert) {
+    SCOPED_TRACE(Name);
+    TearDown();
+    SetUp();
+    ExpectAsFromScratch(Configure, Text, Pos, Len, Insert);
+  }
 };
 
 // --- Keywords after an edit ------------------------------------------------------------------------
@@ -80,18 +90,15 @@ TEST_F(HighlightFaults, KeywordsAfterAnEditAreThoseOfTheTextFromScratch) {
       {"a rejected occurrence hides the next", u"<<", {woMatchCase, woWholeWordsOnly}, false,
        u"##<<<", 5, 0, u"/*'"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.Name);
-    TearDown();
-    SetUp();
-    ExpectAsFromScratch(
+  for (const Case& c : cases)
+    ExpectCaseAsFromScratch(
+        c.Name,
         [&](TTestHost& v) {
           v.getKeywords()->AddKeyWord(u"##", {woMatchCase}, {}, 2, 0, NoColour, NoColour);
           v.getKeywords()->AddKeyWord(c.Keyword, c.Options, {}, 1, 0, NoColour, NoColour);
           v.getKeywords()->setResetKeywords(c.Reset);
         },
         c.Text, c.Pos, c.Len, c.Insert);
-  }
 }
 
 // --- Sections are parsed as if no keyword region stood -------------------------------------------
@@ -116,6 +123,69 @@ TEST_F(HighlightFaults, SectionKeyContainingAKeywordIsNotFoundInsideTheKeyword) 
           u"/*/*/*/*/*  /*/*/*/*/*./*/*/*/*  /*/*/*/*", 40, 0, u"");
       if (HasFailure()) return;
     }
+}
+
+TEST_F(HighlightFaults, ASectionThatEndedBeforeAnEditIsStartedAgainByAKeyReachingIt) {
+  // An edit completes a key that begins where a section started and ended before the edit:
+  // the key may now win over the one found there before, by its place in the list.
+  struct Def {
+    const char16_t* Start;
+    const char16_t* Stop;
+    TWordOptions Options;
+  };
+  struct Case {
+    const char* Name;
+    std::vector<Def> Defs;
+    const char16_t* Text;
+    Integer Pos;
+    const char16_t* Insert;
+    const char* Codes;  // after the edit
+  } cases[] = {
+      {"a longer key checked over the shorter one's length",
+       {{u"/*/*/*/*", u"", {}}, {u"/*", u"*/", {woMatchCase}}},
+       u"ab /*/*/*", 9, u"/*", "3:S0"},
+      {"a longer key that only matches without case",
+       {{u"/*X/*", u"", {}}, {u"/*x", u"/", {woMatchCase}}},
+       u"/*x/", 4, u"*", "0:S0"},
+      {"the shorter key first in the list keeps its start",
+       {{u"/*", u"*/", {woMatchCase}}, {u"/*/*/*/*", u"", {}}},
+       u"ab /*/*/*", 9, u"/*", "3:S0 8:. 9:S0"},
+  };
+  for (const Case& c : cases) {
+    ExpectCaseAsFromScratch(
+        c.Name,
+        [&](TTestHost& v) {
+          for (const Def& d : c.Defs)
+            v.getStartStopKeys()->AddStartStopKey(d.Start, d.Stop, d.Options, {}, 0, 0,
+                                                  NoColour, NoColour, false);
+        },
+        c.Text, c.Pos, 0, c.Insert);
+    EXPECT_EQ(CodesOf(0), c.Codes) << c.Name;
+  }
+}
+
+TEST_F(HighlightFaults, KeywordsAppliedAgainKeepASectionStartedAnewUnderThem) {
+  // The section ends at */ and starts anew at /*, where the keyword /* lies over both: only the
+  // key length of the code restoring the section after the keyword tells that it started
+  // anew. Keywords looked at again whole (ResetKeywords) must not take it for the section
+  // going on.
+  for (const bool reset : {false, true}) {
+    SCOPED_TRACE(reset);
+    TearDown();
+    SetUp();
+    AddSection(u"/*/*/*/*", u"", 0, false, {});
+    AddSection(u"/*", u"*/", 0);
+    AddKeyword(u"/*", 1, {woWholeWordsOnly});
+    Memo->getKeywords()->setResetKeywords(reset);
+    Load(u"/*abcdefgh*//*/x");
+    ParseAll();
+    ASSERT_EQ(CodesOf(0), "0:S1 12:K0^1 14:S1");
+    ASSERT_EQ(KeyLengths(Par(0)), "[0] 8 2 6");
+    Par(0).ParState -= vppKeywDone;
+    ApplyMissingKeywords(*Memo, 0, 0);
+    EXPECT_EQ(CodesOf(0), "0:S1 12:K0^1 14:S1");
+    EXPECT_EQ(KeyLengths(Par(0)), "[0] 8 2 6");
+  }
 }
 
 // --- Key lengths ---------------------------------------------------------------------------------
