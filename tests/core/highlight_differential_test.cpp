@@ -10,66 +10,13 @@
 #include <random>
 #include <string>
 
+#include "support/HighlightDifferential.h"
 #include "support/HighlightTestSupport.h"
 #include "core/TextReplace.h"
 #include "support/StoreTestSupport.h"
 
 namespace vptest {
 namespace {
-
-// Sections and keywords that meet in every way the engine knows: multi-paragraph and
-// paragraph-bound sections, a chain, a section open to keywords, whole-word and
-// case-insensitive keys, keywords that are also section keys.
-void ConfigureMixed(TEngineHost& Vpad) {
-  TStartStopKeyList& s = *Vpad.getStartStopKeys();
-  const TWordOptions mc{woMatchCase};
-  s.AddStartStopKey(u"/*", u"*/", mc, {}, 1, 0, NoColour, NoColour, false);
-  s.AddStartStopKey(u"//", u"", mc, {}, 2, 0, NoColour, NoColour, true);
-  s.AddStartStopKey(u"\"", u"\"", mc, {}, 3, 0, NoColour, NoColour, true);
-  s.AddStartStopKey(u"'", u"'", mc, {vfsBold}, 0, 0, NoColour, NoColour, true);
-  s.AddStartStopKey(u"<<", u"|", mc, {}, 4, 0, NoColour, NoColour, false);
-  s.AddStartStopKey(u"<<", u";", mc, {}, 5, 0, NoColour, NoColour, false);
-  s.AddStartStopKey(u"begin", u"end", {woWholeWordsOnly}, {}, 6, 0, NoColour, NoColour, false);
-  TKeywordList& k = *Vpad.getKeywords();
-  k.AddKeyWord(u"int", {woMatchCase, woWholeWordsOnly}, {}, 1, 0, NoColour, NoColour);
-  k.AddKeyWord(u"for", {woWholeWordsOnly}, {}, 2, 0, NoColour, NoColour);
-  k.AddKeyWord(u"if", {woMatchCase}, {}, 3, 0, NoColour, NoColour);
-  k.AddKeyWord(u"in", {woMatchCase, woWholeWordsOnly}, {}, 4, 0, NoColour, NoColour);
-  k.AddKeyWord(u"x", {woMatchCase}, {}, 0, 0, NoColour, NoColour);
-  k.AddKeyWord(u"end", {woMatchCase, woWholeWordsOnly}, {}, 5, 0, NoColour, NoColour);
-  k.AddKeyWord(u"ab", {}, {}, 6, 0, NoColour, NoColour);
-  k.AddKeyWord(u";", {woMatchCase}, {}, 7, 0, NoColour, NoColour);
-  k.AddKeyWord(u"intforintforintforintforintforintfor", {}, {}, 8, 0, NoColour, NoColour);
-}
-
-// Keys that overlap themselves and one another: keywords whose occurrences hide the next one,
-// a start key containing a keyword and checked over a longer key, sections without stop keys
-// and open to keywords.
-void ConfigureOverlapping(TEngineHost& Vpad) {
-  TStartStopKeyList& s = *Vpad.getStartStopKeys();
-  const TWordOptions mc{woMatchCase};
-  s.AddStartStopKey(u"/*/*/*/*", u"", {}, {}, 0, 0, NoColour, NoColour, false);
-  s.AddStartStopKey(u"/*", u"*/", mc, {}, 0, 0, NoColour, NoColour, false);
-  s.AddStartStopKey(u"\"", u"", mc, {}, 0, 0, NoColour, NoColour, false);
-  s.AddStartStopKey(u"'", u"'", mc, {}, 2, 0, NoColour, NoColour, true);
-  s.AddStartStopKey(u"<<", u"|", mc, {}, 0, 0, NoColour, NoColour, false);
-  TKeywordList& k = *Vpad.getKeywords();
-  k.AddKeyWord(u"in", {woMatchCase}, {}, 4, 0, NoColour, NoColour);
-  k.AddKeyWord(u"<<", {woMatchCase, woWholeWordsOnly}, {}, 1, 0, NoColour, NoColour);
-  k.AddKeyWord(u"##", {woMatchCase}, {}, 2, 0, NoColour, NoColour);
-  k.AddKeyWord(u"/*", {woWholeWordsOnly}, {}, 3, 0, NoColour, NoColour);
-  k.AddKeyWord(u"int", {woMatchCase, woWholeWordsOnly}, {}, 5, 0, NoColour, NoColour);
-  k.AddKeyWord(u"aba", {}, {}, 6, 0, NoColour, NoColour);
-}
-
-// Style codes and a lone surrogate are text like any other.
-const char16_t LoneSurrogate[] = {0xD800, 0};
-const char16_t* const Tokens[] = {u"/*", u"*/", u"//",  u"\"", u"'",     u"<<",  u"|",
-                                  u";",  u"int", u"for", u"FoR", u"if",  u"in",  u"begin",
-                                  u"END", u"end", u" ",  u" ",  u"x",     u"ab",  u"\r\n",
-                                  u"\r\n", u"\t", u".",  u"*",  u"/",     u"<",   u"Begin",
-                                  u"\u0002", LoneSurrogate, u"intfor", u"#", u"##", u"<<<", u"aba",
-                                  u"ab", u"/*/*"};
 
 class HighlightDifferential : public HighlightFixture {
  public:
@@ -78,7 +25,7 @@ class HighlightDifferential : public HighlightFixture {
 
   void SetUp() override {
     HighlightFixture::SetUp();
-    Configure(ConfigureMixed, false);
+    Configure(ConfigureMixedKeys, false);
   }
 
   void Configure(void (*How)(TEngineHost&), bool ResetKeywords) {
@@ -91,13 +38,6 @@ class HighlightDifferential : public HighlightFixture {
   void ConfigureLike(TEngineHost& Vpad) const {
     fConfigure(Vpad);
     Vpad.getKeywords()->setResetKeywords(fReset);
-  }
-
-  UnicodeString RandomText(std::mt19937& Rng, int TokenCount) {
-    UnicodeString text;
-    for (int i = 0; i < TokenCount; ++i)
-      text += Tokens[std::uniform_int_distribution<std::size_t>(0, std::size(Tokens) - 1)(Rng)];
-    return text;
   }
 
   UnicodeString WholeText() const {
@@ -136,30 +76,9 @@ class HighlightDifferential : public HighlightFixture {
     fresh.TearDown();
   }
 
-  static void ExpectSameCode(const DynInfoRec& A, const DynInfoRec& B, bool WithOffset) {
-    if (WithOffset) {
-      EXPECT_EQ(A.DynOffset, B.DynOffset);
-    }
-    EXPECT_EQ(A.DynStyle, B.DynStyle);
-    if (!IsExtendedDyn(A) && !IsExtendedDyn(B)) return;
-    EXPECT_EQ(A.Level, B.Level);
-    EXPECT_EQ(A.CollpsLevel, B.CollpsLevel);
-    EXPECT_EQ(A.CollpsState, B.CollpsState);
-    EXPECT_EQ(A.Backgnd, B.Backgnd);
-    EXPECT_EQ(A.Foregnd, B.Foregnd);
-    EXPECT_EQ(A.Context, B.Context);
-    EXPECT_EQ(A.Cursor, B.Cursor);
-    for (int l = 0; l <= std::min<int>(A.Level, MaxDynLevel); ++l)
-      EXPECT_EQ(A.KeyIndex[l], B.KeyIndex[l]) << "level " << l;
-    // What is left of a start key after a code decides how far back an edit is parsed again.
-    EXPECT_EQ(A.StartKlen, B.StartKlen);
-    // StopKLen is left out: it marks whichever code was in effect when a stop key was last
-    // found, so it depends on the edits made; it only hints the pipeline to widen a re-parse.
-  }
-
   void Run(unsigned Seed, int Steps) {
     std::mt19937 rng(Seed);
-    Load(RandomText(rng, 200));
+    Load(RandomKeyText(rng, 200));
     ParseAll();
     for (int step = 0; step < Steps; ++step) {
       SCOPED_TRACE("seed " + std::to_string(Seed) + " step " + std::to_string(step));
@@ -176,7 +95,7 @@ class HighlightDifferential : public HighlightFixture {
       // Now and then the edit comes inside an outer update lock and waits for the drivers.
       const bool locked = std::uniform_int_distribution<int>(0, 4)(rng) == 0;
       ReplaceAndReparse(*Memo, pos, std::max(len, 0),
-                        RandomText(rng, std::uniform_int_distribution<int>(0, 3)(rng)), Visible,
+                        RandomKeyText(rng, std::uniform_int_distribution<int>(0, 3)(rng)), Visible,
                         locked);
       Memo->CheckIntegrity();
       if (HasFatalFailure()) return;
@@ -204,7 +123,7 @@ class HighlightDifferential : public HighlightFixture {
   }
 
  private:
-  void (*fConfigure)(TEngineHost&) = ConfigureMixed;
+  void (*fConfigure)(TEngineHost&) = ConfigureMixedKeys;
   bool fReset = false;
 };
 
@@ -215,12 +134,12 @@ TEST_F(HighlightDifferential, RandomEditsMatchParsingFromScratch) {
 }
 
 TEST_F(HighlightDifferential, RandomEditsMatchWithKeywordsReset) {
-  Configure(ConfigureMixed, true);
+  Configure(ConfigureMixedKeys, true);
   RunSeeds(11, 3);
 }
 
 TEST_F(HighlightDifferential, RandomEditsOfOverlappingKeysMatchParsingFromScratch) {
-  Configure(ConfigureOverlapping, false);
+  Configure(ConfigureOverlappingKeys, false);
   RunSeeds(1, 13);
   // Seeds that once joined a paragraph whose section end lay under a keyword, edited a
   // section started anew under a keyword, one under keywords laid end to end, and completed a
@@ -232,7 +151,7 @@ TEST_F(HighlightDifferential, RandomEditsOfOverlappingKeysMatchParsingFromScratc
 }
 
 TEST_F(HighlightDifferential, RandomEditsOfOverlappingKeysMatchWithKeywordsReset) {
-  Configure(ConfigureOverlapping, true);
+  Configure(ConfigureOverlappingKeys, true);
   RunSeeds(11, 3);
   // Seeds that once found a region laid end to end with others, a restored section started
   // anew under a keyword, a stop key reaching back into the stretch, a region over a section
