@@ -112,6 +112,32 @@ TEST(StoreIntegrityTest, ChecksOnlyWhatTheEditorChecksWithoutRecordChecks) {
   EXPECT_THROW(CheckStoreIntegrity(list, true), EIntegrityError);
 }
 
+// A stored record holds its position relative to its chunk: an absolute position written into
+// it past the list's accessors breaks the chunk's key on its first record and the start
+// offset on any other.
+TEST(StoreIntegrityTest, PositionsWrittenPastTheAccessorsAreCaught) {
+  auto failure = [](const TParagraphsList& list) -> std::pair<std::string, Integer> {
+    try {
+      CheckStoreIntegrity(list);
+    } catch (const EIntegrityError& e) {
+      return {e.Message(), e.ParNb};
+    }
+    return {"", 0};
+  };
+  TParagraphsList list;
+  list.setParsPerChunk(8);
+  UnicodeString text;
+  for (int i = 0; i < 20; ++i) text += u"ab\r\n";
+  vptest::Load(list, text);
+  ASSERT_EQ(failure(list).first, "");
+  ParInfo& first = *list.getParPointers(8);  // the second chunk begins here
+  first.StartOffset = list.getStartOffset(8);
+  EXPECT_EQ(failure(list).first.rfind(SIntegrityChunks, 0), 0u) << failure(list).first;
+  first.StartOffset = 0;
+  list.getParPointers(9)->StartOffset = list.getStartOffset(9);
+  EXPECT_EQ(failure(list), std::make_pair(std::string(SIntegrityStartOffset) + VexapadVersion, 9));
+}
+
 TEST(StoreIntegrityTest, IntegrityCoversTheCarriedInAttributes) {
   auto failure = [](const TParagraphsList& list) -> std::pair<std::string, Integer> {
     try {
