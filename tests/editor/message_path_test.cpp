@@ -162,6 +162,23 @@ TEST(MessagePathDestroyTest, AListenerMayDestroyTheControlAtAnyStepOfAMessage) {
   }
 }
 
+// An application may keep its editor in a static object: it goes after main returns, when the
+// library's own statics may already be gone.
+TEST(MessagePathExitTest, AControlHeldByAStaticObjectGoesCleanlyAtExit) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        static std::unique_ptr<TVexapad> memo;
+        memo = std::make_unique<TVexapad>(nullptr);
+        memo->SetBounds(0, 0, 200, 100);
+        memo->HandleNeeded();
+        memo->setText(u"static\r\neditor");
+        memo->Perform(WM_SETCURSOR, 0, 0);
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
 TEST_F(MessagePathTest, TheWindowBringsTheDisplayAndTheThreadAndTakesThemAway) {
   Memo->DestroyHandle();
   LoadText(u"one two three four five six seven eight nine ten eleven twelve\r\nx");

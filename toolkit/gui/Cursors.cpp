@@ -18,9 +18,11 @@ struct CursorTable {
   HCURSOR current = 0;
 };
 
+// Lives as long as the process: controls held by static objects release their cursors after
+// every other static of this library is gone.
 CursorTable& table() {
-  static CursorTable t;
-  return t;
+  static CursorTable* t = new CursorTable;
+  return *t;
 }
 
 }  // namespace
