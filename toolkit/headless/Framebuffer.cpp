@@ -119,10 +119,17 @@ void RasterBlit(TFramebuffer& Fb, const TRegion* Clip, TPoint Dest, const TRaste
   }
   const Int64 baseX = &Src == &Fb ? -Int64(from.Left) : 0, baseY = &Src == &Fb ? -Int64(from.Top) : 0;
   const bool keyed = TransparentRgb != -1;
+  // Plain copies (scrolling, the line bitmap onto the window) are most of the blits.
+  const bool plainCopy = !keyed && Rop.IsCopy();
   forEachVisible(Fb, Clip, to, [&](const TRect& part) {
     for (Integer y = part.Top; y < part.Bottom; ++y) {
       const TPixel* s = source->Row(Integer(y - offY + baseY));
       TPixel* d = Fb.Row(y);
+      if (plainCopy) {
+        const TPixel* from = s + (part.Left - offX + baseX);
+        for (Integer x = part.Left; x < part.Right; ++x) d[x] = *from++ | 0xFF000000u;
+        continue;
+      }
       for (Integer x = part.Left; x < part.Right; ++x) {
         const TPixel p = s[x - offX + baseX];
         if (keyed && ColorOfPixel(p) == TransparentRgb) continue;
