@@ -219,15 +219,19 @@ void TVexapad::Undo() {
         // A change that fails leaves the entry untouched, still to be undone.
         SwapUndoEntry(i);
         if (!life.Alive()) return;
+        // A handler of the change may have cleared the list.
         fUndoLevel = std::min(i, Integer(fUndoList.size()));
-        if (fUndoLevel == 0 || !SameUndoGroup(i, i - 1)) break;
+        if (fUndoLevel == 0 || i >= Integer(fUndoList.size()) || !SameUndoGroup(i, i - 1)) break;
       }
     });
   } catch (...) {
     if (life.Alive()) fInUndo = false;
     throw;
   }
-  if (life.Alive()) fInUndo = false;
+  if (!life.Alive()) return;
+  fInUndo = false;
+  // What is typed next does not merge into the entry just swapped.
+  fUndoBreak = true;
 }
 
 void TVexapad::Redo() {
@@ -247,7 +251,10 @@ void TVexapad::Redo() {
     if (life.Alive()) fInUndo = false;
     throw;
   }
-  if (life.Alive()) fInUndo = false;
+  if (!life.Alive()) return;
+  fInUndo = false;
+  // What is typed next does not merge into the entry just swapped.
+  fUndoBreak = true;
 }
 
 bool TVexapad::CanUndo() { return fUndoLevel >= (fInUndo ? 2 : 1); }

@@ -40,10 +40,12 @@ TEST_F(UndoEntriesTest, TypingMergesUntilTheCaretMovesAway) {
   Memo->Redo();
   EXPECT_EQ(Memo->getText(), u"axyzb");
   EXPECT_TRUE(Memo->CanRedo());
-  // A new change drops what could be redone.
+  // A new change drops what could be redone, and is a step of its own.
   Type(u"!");
   EXPECT_FALSE(Memo->CanRedo());
-  EXPECT_EQ(Memo->getUndoCount(), 1);
+  EXPECT_EQ(Memo->getUndoCount(), 2);
+  Memo->Undo();
+  EXPECT_EQ(Memo->getText(), u"axyzb");
 }
 
 TEST_F(UndoEntriesTest, LimitsOfLevelsAndSpace) {
@@ -174,6 +176,26 @@ TEST_F(UndoEntriesTest, ChangesUnderOneLockAreOneStepAndLockedOperationsStayApar
   EXPECT_EQ(Memo->getText(), u"abc");
   Memo->Redo();
   EXPECT_EQ(Memo->getText(), u"<abc>");
+}
+
+TEST_F(UndoEntriesTest, AHandlerThatClearsTheListDuringUndoEndsIt) {
+  for (bool redo : {false, true}) {
+    SCOPED_TRACE(redo ? "redo" : "undo");
+    Start(u"abc");
+    Memo->BeginUpdate();
+    Memo->SelectRange(0, 0);
+    Memo->setSelText(u"<");
+    Memo->SelectRange(Memo->getCharCount(), 0);
+    Memo->setSelText(u">");
+    Memo->EndUpdate();
+    if (redo) Memo->Undo();
+    Memo->OnBeforeChange = [&](TObject*, PWideChar&) { Memo->ClearUndo(); };
+    redo ? Memo->Redo() : Memo->Undo();
+    Memo->OnBeforeChange = nullptr;
+    EXPECT_EQ(Memo->getUndoCount(), 0);
+    EXPECT_EQ(Memo->getUndoLevel(), 0);
+    Memo->CheckIntegrity();
+  }
 }
 
 TEST_F(UndoEntriesTest, UndoListReportsEntriesAndRejectsBadIndexes) {
