@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QInputMethodEvent>
 #include <QMimeData>
+#include <QThread>
 
 #include "editor/Vexapad.h"
 #include "toolkit/Toolkit.h"
@@ -75,8 +76,14 @@ TEST_F(QtClipboardInput, TextAndColumnBlocksGoThroughQClipboard) {
 }
 
 TEST_F(QtClipboardInput, ACompositionShowsUnderlinedAtTheCaretUntilCommitted) {
+  // The composition goes to the focus window; activation may take a few rounds of events.
   memo->SetFocus();
-  Application->ProcessMessages();
+  for (int i = 0; i < 200 && !memo->getFocused(); ++i) {
+    QThread::msleep(5);
+    Application->ProcessMessages();
+    memo->SetFocus();
+  }
+  ASSERT_TRUE(memo->getFocused());
   memo->SelectRange(10, 0);
   const QImage before = widget->grab().toImage();
 
