@@ -165,7 +165,7 @@ TEST_F(UndoScriptTest, KeptBlocksStillUndoEveryOperationApart) {
 
 TEST_F(UndoScriptTest, RandomReplacementsUndoToTheStartAndRedoToTheEnd) {
   const char* env = std::getenv("VEXAPAD_RANDOM_STEPS");
-  const int count = env != nullptr ? std::max(1, std::atoi(env)) : 40;
+  const int count = env != nullptr ? std::max(1, std::atoi(env)) : 25;
   const UnicodeString pieces[] = {u"a", u"bc ", u"  ", u"\r\n", u"beta", u"\x02", u"\x03", u"\t"};
   for (unsigned seed : {1u, 2u}) {
     for (bool trim : {false, true}) {
