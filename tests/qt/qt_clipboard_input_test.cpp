@@ -58,6 +58,8 @@ TEST_F(QtClipboardInput, TextAndColumnBlocksGoThroughQClipboard) {
   EXPECT_TRUE(marked);
 
   TVexapad other(nullptr);
+  // No formatting thread: one let go at the end could outlive the backend.
+  other.setUpdateMode(umImmediate);
   other.setWordWrap(false);
   other.setOptions(other.getOptions() + vpoBlockSelection);
   other.setText(u"12345\r\n1");
