@@ -4,6 +4,7 @@
 #pragma once
 
 #include <algorithm>
+#include <deque>
 #include <functional>
 #include <memory>
 
@@ -24,6 +25,7 @@
 #include "editor/VexapadTypes.h"
 #include "toolkit/gui/Bitmap.h"
 #include "toolkit/gui/Controls.h"
+#include "toolkit/gui/Menus.h"
 #include "toolkit/gui/Messages.h"
 #include "toolkit/gui/Pen.h"
 #include "toolkit/gui/Picture.h"
@@ -42,6 +44,21 @@ inline constexpr const char* SInvalidDynText = "Invalid dynamic text";
 class EDynTextError : public EVexapadError {
  public:
   EDynTextError() : EVexapadError(SInvalidDynText) {}
+};
+
+// An undo stream whose level, count or entries cannot be a saved list.
+inline constexpr const char* SInvalidUndoStream = "Invalid undo stream";
+class EUndoStreamError : public EVexapadError {
+ public:
+  EUndoStreamError() : EVexapadError(SInvalidUndoStream) {}
+};
+
+// One entry of the undo list: putting UndoText back into [UndoStart, UndoStop) undoes it.
+struct TUndoRecord {
+  Integer UndoStart = 0;
+  Integer UndoStop = 0;
+  Integer LockCount = 0;
+  PWideChar UndoText = nullptr;
 };
 
 // The highest line height, fixed or automatic.
@@ -299,9 +316,10 @@ class TVexapad : public TCustomControl, public TEngineHost, public IvpEditAction
   TvpNonPrintChars getShowNonPrintChars() const { return fShowNonPrintChars; }
   void setShowNonPrintChars(TvpNonPrintChars Value);
   Integer getUndoMaxSpace() const { return fUndoMaxSpace; }
-  void setUndoMaxSpace(Integer Value) { fUndoMaxSpace = std::max(Value, Integer(0)); }
+  // Trims the list to the new limits (declared with the undo list).
+  void setUndoMaxSpace(Integer Value);
   Integer getUndoMaxLevel() const { return fUndoMaxLevel; }
-  void setUndoMaxLevel(Integer Value) { fUndoMaxLevel = std::max(Value, Integer(0)); }
+  void setUndoMaxLevel(Integer Value);
   const char* getVersion() const;
   // Read-only: setting does nothing.
   void setVersion(const char*) {}
@@ -590,6 +608,76 @@ class TVexapad : public TCustomControl, public TEngineHost, public IvpEditAction
  public:
   // === End of painting, caret and scrolling ==================================================
 
+  // === Undo, clipboard, popup and focus (defined with the undo list, the clipboard, the popup
+  // menu and the focus handling) ================================================================
+  // Empties the undo list.
+  void ClearUndo();
+  Integer getUndoCount() const { return Integer(fUndoList.size()); }
+  // Entry i; its UndoText points into the stored entry (valid until the list changes).
+  TUndoRecord getUndoList(Integer i) const;
+  // The list as little-endian bytes: level, count, then per entry its size in characters and
+  // the entry itself (24-byte header, text, terminator).
+  void SaveUndo(TStream* Stream);
+  // Replaces the list by one saved with SaveUndo. A stream that ends early or holds an
+  // impossible level, count or entry raises (EUndoStreamError for the contents) and leaves
+  // the current list unchanged.
+  void LoadUndo(TStream* Stream);
+  // The built-in context menu, made on first read.
+  TPopupMenu* getInternalPopup();
+  // The context menu at client (X, Y): the assigned PopupMenu, else the built-in one unless
+  // vpoNoDefaultPopup is set or the control is DisplayOnly.
+  void ShowPopupMenu(Integer X, Integer Y);
+  // An input-method composition is open.
+  bool getInComposition() const { return fInComposition; }
+  // The id of the column-block marker format, registered on first use.
+  static Word ColumnBlockFormat();
+
+ private:
+  struct TUndoEntry {
+    std::unique_ptr<Char[]> Buf;  // header of 12 characters, the text, a terminating 0
+    Integer Size = 0;             // characters, text length + 13
+  };
+  // A replacement about to be recorded, committed once the store accepted it.
+  struct TPendingUndo {
+    bool Active = false;
+    bool Merge = false;
+    Integer Start = 0;
+    UnicodeString Text;    // what the replacement removes
+    UnicodeString Blanks;  // the blanks before Start that trimming may take along
+  };
+  void CommitUndo(Integer NewStart, Integer NewStop);
+  void RemoveUndoEntry(Integer i);
+  void AppendUndoEntry(TUndoEntry Entry);
+  // The group of the outermost operation running, drawn on its first recorded change.
+  Integer CurrentUndoGroup();
+  // Whether entry j belongs with entry i in one undo step.
+  bool SameUndoGroup(Integer i, Integer j) const;
+  // Swaps entry i with the text in its range (the core of Undo and Redo).
+  void SwapUndoEntry(Integer i);
+  void CreatePopupMenu();
+  void PopupClickHandler(TObject* Sender);
+  void SetCompositionWindow(bool SetPos, bool SetFont);
+  void WMCut(TMessage& Message);
+  void WMCopy(TMessage& Message);
+  void WMPaste(TMessage& Message);
+  void WMUndo(TMessage& Message);
+  void WMChar(TMessage& Message);
+  void WMImeStartComposition(TMessage& Message);
+  void WMIMEEndComp(TMessage& Message);
+  // Routes the messages of this block; false for any other message.
+  bool DispatchUndoClipboardFocus(TMessage& Message);
+
+  std::deque<TUndoEntry> fUndoList;
+  TPendingUndo fPendingUndo;
+  Integer fUndoGroup = 0;     // the running operation's group, 0 = none yet
+  Integer fUndoGroupSeq = 0;  // the last group drawn
+  Integer fSetSelDepth = 0;   // nesting of SetSelTextBuf
+  TPopupMenu* fInternalPopup = nullptr;  // owned as a component
+  TMenuItem* fInternalPopupItems[8] = {};
+
+ public:
+  // === End of undo, clipboard, popup and focus ================================================
+
   // === Mouse, selection and drag (defined with the mouse and the drag handling) =============
   // Caret at Value, nothing selected, virtual columns and the kept pixel column dropped.
   void setSelStart(Integer Value);
@@ -730,8 +818,8 @@ class TVexapad : public TCustomControl, public TEngineHost, public IvpEditAction
   // --- Text changes (defined with the text changes) ------------------------------------------
   // Repaints visible lines FirstLine..LastLine (either order) across the line width.
   void InvalidateLines(Integer FirstLine, Integer LastLine, bool Erase);
-  // Where the undo list records the replacement of Start..Stop (before the store changes);
-  // the undo and redo code fills it in.
+  // Prepares the undo entry for the replacement of Start..Stop (before the store changes);
+  // CommitUndo records it once the store took the change.
   void RecordUndo(Integer Start, Integer Stop);
   // The steps of SetSelTextBuf, each documented where it is defined.
   void ReplaceColumnBlock();

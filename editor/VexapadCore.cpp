@@ -103,7 +103,7 @@ TVexapad::~TVexapad() {
 
 void TVexapad::Loaded() {
   TCustomControl::Loaded();
-  // The undo list is cleared here once it exists.
+  ClearUndo();
   if (HasHighlighting())
     ReApplyKeywords();
   else
@@ -349,35 +349,12 @@ void TVexapad::Dispatch(TMessage& Message) {
       fMouseScroll = msNoScroll;
       TCustomControl::Dispatch(Message);
       return;
-    // WM_CUT, WM_COPY, WM_PASTE, WM_UNDO, WM_CHAR and the input-method messages take the
-    // inherited handling until the clipboard and keyboard handlers replace it.
     default:
+      // The edit messages, WM_CHAR and the input method's.
+      if (DispatchUndoClipboardFocus(Message)) return;
       TCustomControl::Dispatch(Message);
       return;
   }
-}
-
-void TVexapad::WMGetDlgCode(TMessage& Message) {
-  Message.Result = DLGC_WANTARROWS | DLGC_WANTCHARS;
-  if (fWantTabs) Message.Result |= DLGC_WANTTAB;
-}
-
-void TVexapad::WMSetFocus(TMessage& Message) {
-  TLifeToken life = LifeToken();
-  TCustomControl::Dispatch(Message);
-  if (!life.Alive()) return;
-  fFocused = true;
-  CreateCaretNow();
-  RepaintSelection();
-}
-
-void TVexapad::WMKillFocus(TMessage& Message) {
-  TLifeToken life = LifeToken();
-  TCustomControl::Dispatch(Message);
-  if (!life.Alive()) return;
-  DestroyCaretNow();
-  fFocused = false;
-  if (fHideSelection) RepaintSelection();
 }
 
 void TVexapad::CMFontChanged(TMessage& Message) {
@@ -415,9 +392,6 @@ bool TVexapad::CanDelete() { return CanCut(); }
 bool TVexapad::CanCopy() { return !fDisplayOnly && fSelLen != 0; }
 bool TVexapad::CanPaste() { return !fReadOnly && !fDisplayOnly; }
 bool TVexapad::CanSelectAll() { return !fDisplayOnly && getCharCount() > 0; }
-// The undo list answers these once it exists.
-bool TVexapad::CanUndo() { return false; }
-bool TVexapad::CanRedo() { return false; }
 
 // --- Styles ----------------------------------------------------------------------------------
 

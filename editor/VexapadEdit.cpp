@@ -36,18 +36,23 @@ void HoldingLock(Integer& Count, Body&& B) {
 
 }  // namespace
 
-void TVexapad::RecordUndo(Integer Start, Integer Stop) {
-  // The undo list records the replaced characters of Start..Stop here (not while undoing, not
-  // while loading or designing, not without levels), and the entry's stop becomes the end of
-  // the inserted text once the store has changed.
-  (void)Start;
-  (void)Stop;
-}
-
 // --- Replacing the selection -------------------------------------------------------------------
 
 void TVexapad::SetSelTextBuf(const Char* Text) {
   TLifeToken life = LifeToken();
+  // The outermost replacement outside the lock ends an operation: the next one is another
+  // undo group.
+  struct TDepth {
+    TVexapad& M;
+    TLifeToken Life;
+    explicit TDepth(TVexapad& Memo) : M(Memo), Life(Memo.LifeToken()) { ++M.fSetSelDepth; }
+    ~TDepth() {
+      if (!Life.Alive()) return;
+      if (--M.fSetSelDepth == 0 && M.fLockedCount == 0) M.fUndoGroup = 0;
+    }
+    TDepth(const TDepth&) = delete;
+    TDepth& operator=(const TDepth&) = delete;
+  } depth(*this);
   PWideChar t = const_cast<PWideChar>(Text);
   if (OnBeforeChange) {
     OnBeforeChange(this, t);
@@ -91,16 +96,22 @@ void TVexapad::SetSelTextBuf(const Char* Text) {
   const Integer parCount = pars.getCount();
   Integer lengthChange = 0, linesChange = 0;
   bool removedDyn = false;
-  HoldingLock(fLockedCount, [&] {
-    InsertBuf(pars, nothingToInsert ? nullptr : t, *fSelStart, *fSelStop,
-              fOptions.contains(vpoDiscardTrailingSpaces), !fNoCheckFormat, lengthChange,
-              linesChange, removedDyn);
-  });
+  // Undo and redo put back exactly the text they saved: no trimming, no balancing codes.
+  try {
+    HoldingLock(fLockedCount, [&] {
+      InsertBuf(pars, nothingToInsert ? nullptr : t, *fSelStart, *fSelStop,
+                fOptions.contains(vpoDiscardTrailingSpaces) && !fInUndo,
+                !fNoCheckFormat && !fInUndo, lengthChange, linesChange, removedDyn);
+    });
+  } catch (...) {
+    fPendingUndo.Active = false;
+    throw;
+  }
   // Trimming may have moved the start left: the replaced range starts where it stands now.
   const Integer start = fSelStart->getPos();
+  CommitUndo(start, fSelStop->getPos());
   const DynInfoRec d = fSelStart->getDynAttr();
   const Integer parChange = pars.getCount() - parCount;
-  // undo: the entry's stop is fSelStop's position now.
   if (fLockedCount > 0) fSelStart->getPar()->ParState.exclude(vppFormatted);
 
   MoveNavigatorsWithText(start, oldEnd, oldEndPar, oldEndOffset, lengthChange, parChange);
@@ -120,7 +131,7 @@ void TVexapad::SetSelTextBuf(const Char* Text) {
   fSelLen = 0;
   fBlockSelection = false;
   if (fInStripCodes) return;
-  if (pars.getStaticFormat() && fStripStrayCtrlCodes)
+  if (pars.getStaticFormat() && fStripStrayCtrlCodes && !fInUndo)
     StripCancellingPairs(fSelStart->getParNumber(), fSelStop->getParNumber());
 
   fSelStart->Assign(*fSelStop);
@@ -339,6 +350,8 @@ void TVexapad::EndModifications() {
   const bool live = DisplayLive();
   if (pars.fModStartLine >= 0 && pars.fModStopPar >= 0 && pars.fModStartPar < pars.getCount())
     FormatModified(live);
+  // The lock released: what comes next is another undo group.
+  if (fSetSelDepth == 0) fUndoGroup = 0;
   pars.fModStartLine = pars.fTrueLineCount;
   pars.fModStartPar = pars.getCount();
   pars.fModStopPar = -1;

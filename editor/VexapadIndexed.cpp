@@ -1,4 +1,4 @@
-// The editor's indexed properties and buffer accessors, and the edit actions' entry points.
+// The editor's indexed properties and buffer accessors.
 #include <algorithm>
 #include <cstring>
 
@@ -252,14 +252,7 @@ Integer TVexapad::GetSelTextBuf(Char* Buffer, Integer BufSize) {
 }
 
 // --- Edit actions ----------------------------------------------------------------------------
-// The clipboard, selection, scrolling and undo code replaces these entry points; until then
-// they do what can be done without it.
 
-void TVexapad::CutToClipboard() {}
-void TVexapad::CopyToClipboard() {}
-void TVexapad::PasteFromClipboard() {}
 void TVexapad::ClearSelection() { setSelText(UnicodeString()); }
-void TVexapad::Undo() {}
-void TVexapad::Redo() {}
 
 }  // namespace vp

@@ -636,6 +636,11 @@ void TVexapad::MouseUp(TMouseButton Button, TShiftState Shift, Integer X, Intege
   TCustomControl::MouseUp(Button, Shift, X, Y);
   if (!life.Alive()) return;
   fPopupAllowed = popup;
+  // An assigned menu opened with the release's context-menu message already.
+  if (Button == mbRight && popup && getPopupMenu() == nullptr) {
+    ShowPopupMenu(X, Y);
+    if (!life.Alive()) return;
+  }
   if (Button == mbLeft && !fDisplayOnly) ScrollInView();
 }
 

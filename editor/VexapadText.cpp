@@ -118,7 +118,7 @@ void TVexapad::CleanUp() {
   fParagraphs->CleanUp();
   for (TVexaNavigator* nav : fNavigators)
     if (nav != nullptr) nav->Invalidate();
-  // The undo list is cleared here once it exists.
+  ClearUndo();
 }
 
 void TVexapad::Clear() {

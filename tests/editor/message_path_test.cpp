@@ -48,7 +48,7 @@ TEST_F(MessagePathTest, ListenersHearEveryMessageBeforeAndAfterWithItsResult) {
   EXPECT_EQ(heard[0].second.Result, 0);
   EXPECT_EQ(heard[1].first, TvpEvents{vpeAfterMessage});
   EXPECT_EQ(heard[1].second.Result, r);
-  EXPECT_EQ(r, DLGC_WANTARROWS | DLGC_WANTCHARS | DLGC_WANTTAB);
+  EXPECT_EQ(r, DLGC_WANTARROWS | DLGC_WANTALLKEYS | DLGC_WANTCHARS | DLGC_WANTTAB);
 }
 
 TEST_F(MessagePathTest, AListenerSwallowsAMessageAndStillHearsItsEnd) {

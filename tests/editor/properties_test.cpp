@@ -238,11 +238,12 @@ TEST_F(PropertiesTest, ValuesOutOfRangeAreClampedAndLeaveAConsistentStore) {
        [](TVexapad& m) { return m.getRightLinePos() == 0; }},
       {"wheel factor", [](TVexapad& m) { m.setMouseWheelFactor(-9); },
        [](TVexapad& m) { return m.getMouseWheelFactor() == -1; }},
+      // Negative limits mean no limit and are kept as they are.
       {"undo limits", [](TVexapad& m) {
          m.setUndoMaxLevel(-1);
          m.setUndoMaxSpace(-1);
        },
-       [](TVexapad& m) { return m.getUndoMaxLevel() == 0 && m.getUndoMaxSpace() == 0; }},
+       [](TVexapad& m) { return m.getUndoMaxLevel() == -1 && m.getUndoMaxSpace() == -1; }},
       {"alignment out of its range", [](TVexapad& m) { m.setAlignment(TAlignment(9)); },
        [](TVexapad& m) { return m.getAlignment() == taLeftJustify; }},
   };

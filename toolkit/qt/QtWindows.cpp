@@ -6,6 +6,7 @@
 #include <QCursor>
 #include <QEventLoop>
 #include <QFocusEvent>
+#include <QFontMetrics>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -361,10 +362,28 @@ void TQtWindowWidget::paintEvent(QPaintEvent*) {
                palette().window());
   }
   const TCaretState& caret = CaretState();
+  if (!fPreedit.isEmpty()) {
+    // An input method composing in place: its text over the window until it is committed.
+    const QRect r = PreeditRect();
+    QFont font = inputMethodQuery(Qt::ImFont).value<QFont>();
+    font.setUnderline(true);
+    p.setFont(font);
+    p.fillRect(r, palette().base());
+    p.setPen(palette().text().color());
+    p.drawText(r, Qt::AlignLeft | Qt::AlignVCenter, fPreedit);
+    return;  // the caret stands behind the composition
+  }
   if (caret.Visible() && caret.Owner == h && fCaretOn) {
     p.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
     p.fillRect(QRect(o.x() + caret.Pos.X, o.y() + caret.Pos.Y, caret.Width, caret.Height), Qt::white);
   }
+}
+
+QRect TQtWindowWidget::PreeditRect() const {
+  if (fPreedit.isEmpty()) return {};
+  const QRect at = inputMethodQuery(Qt::ImCursorRectangle).toRect();
+  const QFontMetrics metrics(inputMethodQuery(Qt::ImFont).value<QFont>());
+  return QRect(at.x(), at.y(), metrics.horizontalAdvance(fPreedit) + 1, std::max(metrics.height(), at.height()));
 }
 
 void TQtWindowWidget::mouse(QMouseEvent* Event, Cardinal Msg) {
@@ -474,6 +493,11 @@ void TQtWindowWidget::closeEvent(QCloseEvent* Event) {
 }
 
 void TQtWindowWidget::inputMethodEvent(QInputMethodEvent* Event) {
+  QPointer<TQtWindowWidget> self(this);
+  if (Event->preeditString() != fPreedit) {
+    fPreedit = Event->preeditString();
+    update();
+  }
   if (!fComposing && !Event->preeditString().isEmpty()) {
     fComposing = true;
     CompositionStartInput();
@@ -482,7 +506,9 @@ void TQtWindowWidget::inputMethodEvent(QInputMethodEvent* Event) {
   if (!commit.isEmpty()) {
     if (!fComposing) CompositionStartInput();
     CompositionCommitInput(UnicodeString(reinterpret_cast<const char16_t*>(commit.utf16()), std::size_t(commit.size())));
+    if (!self) return;
     if (!fComposing) CompositionEndInput();
+    if (!self) return;
   }
   if (fComposing && Event->preeditString().isEmpty()) {
     fComposing = false;

@@ -29,6 +29,11 @@ class TQtWindowWidget : public QWidget {
 
   QSize sizeHint() const override;
   QVariant inputMethodQuery(Qt::InputMethodQuery Query) const override;
+  // The input method's text while it composes, shown underlined where the composition window
+  // was placed; empty when nothing is being composed.
+  const QString& PreeditText() const { return fPreedit; }
+  // Where the composition is shown, in widget coordinates.
+  QRect PreeditRect() const;
 
  protected:
   bool event(QEvent* Event) override;
@@ -59,6 +64,7 @@ class TQtWindowWidget : public QWidget {
   HWND fHandle;
   bool fSyncing = false;
   bool fComposing = false;
+  QString fPreedit;
   bool fCaretOn = true;
   QScrollBar* fVBar = nullptr;
   QScrollBar* fHBar = nullptr;
