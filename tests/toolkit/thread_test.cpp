@@ -172,6 +172,34 @@ TEST_F(SynchronizeFixture, SynchronizeWakesTheMainLoopAndQueueDoesNotWait) {
   t.WaitFor();
 }
 
+// A window system goes after its wake callback is replaced: replacing it must wait for a
+// thread that is still inside the old one.
+TEST_F(SynchronizeFixture, ReplacingTheWakeWaitsForAThreadInsideTheOldOne) {
+  TEvent entered, release, replaced;
+  std::atomic<bool> oldLeft{false}, oldLeftBeforeReplaced{false};
+  SetWakeMainThread([&] {
+    entered.SetEvent();
+    release.WaitFor(5000);
+    oldLeft = true;
+  });
+  LambdaThread poster([&](LambdaThread& self) { self.Queue([] {}); });
+  poster.Start();
+  ASSERT_EQ(entered.WaitFor(5000), wrSignaled);
+  LambdaThread replacer([&](LambdaThread&) {
+    SetWakeMainThread([] {});
+    oldLeftBeforeReplaced = oldLeft.load();
+    replaced.SetEvent();
+  });
+  replacer.Start();
+  // The replacement may not finish while the old callback runs; give it the chance to.
+  replaced.WaitFor(100);
+  release.SetEvent();
+  EXPECT_EQ(replaced.WaitFor(5000), wrSignaled);
+  replacer.WaitFor();
+  poster.WaitFor();
+  EXPECT_TRUE(oldLeftBeforeReplaced);
+}
+
 TEST_F(SynchronizeFixture, ApplicationTerminatingReleasesSynchronizeUnrun) {
   TEvent queued;
   SetWakeMainThread([&] { queued.SetEvent(); });

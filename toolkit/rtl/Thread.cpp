@@ -29,6 +29,9 @@ struct TSyncQueue {
   std::condition_variable Work;  // a call was queued, or a thread finished
   std::condition_variable Done;  // a synchronous call ran, or the application terminates
   std::deque<PSyncCall> Calls;
+  // The wake callback is called under its own lock, so that once SetWakeMainThread returns no
+  // thread is still inside the callback it replaced (its window system may go next).
+  std::mutex WakeMutex;
   std::function<void()> Wake;
   bool Terminating = false;
 };
@@ -51,11 +54,16 @@ bool HasRunnable(const TSyncQueue& q) {
   return false;
 }
 
-// Appends Call under the held lock; returns the wake callback to call once the lock is released.
-std::function<void()> Enqueue(TSyncQueue& q, PSyncCall Call) {
+// Appends Call under the held lock.
+void Enqueue(TSyncQueue& q, PSyncCall Call) {
   q.Calls.push_back(std::move(Call));
   q.Work.notify_all();
-  return q.Wake;
+}
+
+// Tells the main thread's window system that calls wait; outside the queue's lock.
+void WakeMain(TSyncQueue& q) {
+  std::lock_guard lock(q.WakeMutex);
+  if (q.Wake) q.Wake();
 }
 
 void Post(TThread* Owner, std::function<void()> Method) {
@@ -63,12 +71,11 @@ void Post(TThread* Owner, std::function<void()> Method) {
   auto call = std::make_shared<TSyncCall>();
   call->Method = std::move(Method);
   call->Owner = Owner;
-  std::function<void()> wake;
   {
     std::lock_guard lock(q.Mutex);
-    wake = Enqueue(q, std::move(call));
+    Enqueue(q, std::move(call));
   }
-  if (wake) wake();
+  WakeMain(q);
 }
 
 void SynchronizeFor(TThread* Owner, const std::function<void()>& Method) {
@@ -81,13 +88,12 @@ void SynchronizeFor(TThread* Owner, const std::function<void()>& Method) {
   call->Method = Method;
   call->Owner = Owner;
   call->Synchronous = true;
-  std::function<void()> wake;
   {
     std::lock_guard lock(q.Mutex);
     if (q.Terminating) return;
-    wake = Enqueue(q, call);
+    Enqueue(q, call);
   }
-  if (wake) wake();
+  WakeMain(q);
   std::unique_lock lock(q.Mutex);
   q.Done.wait(lock, [&] { return call->Done || (q.Terminating && !call->Started); });
   if (!call->Done) {  // released unrun by the shutdown
@@ -190,18 +196,18 @@ bool TThread::getFreeOnTerminate() const {
 
 void TThread::setFreeOnTerminate(bool Value) {
   TSyncQueue& q = SyncQueue();
-  std::function<void()> wake;
+  bool wake = false;
   {
     std::lock_guard lock(q.Mutex);
     fFreeOnTerminate = Value;
     if (Value && fFinished) wake = queueFree();
   }
-  if (wake) wake();
+  if (wake) WakeMain(q);
 }
 
 // Under the queue's lock: has the main thread delete this thread at its next turn.
-std::function<void()> TThread::queueFree() {
-  if (fFreeQueued) return nullptr;
+bool TThread::queueFree() {
+  if (fFreeQueued) return false;
   fFreeQueued = true;
   auto call = std::make_shared<TSyncCall>();
   call->Owner = this;
@@ -214,7 +220,8 @@ std::function<void()> TThread::queueFree() {
     }
     if (free) delete this;
   };
-  return Enqueue(SyncQueue(), std::move(call));
+  Enqueue(SyncQueue(), std::move(call));
+  return true;
 }
 
 Integer TThread::WaitFor() {
@@ -265,7 +272,7 @@ void TThread::run() {
     }
   }
   TSyncQueue& q = SyncQueue();
-  std::function<void()> wake;
+  bool wake = false;
   {
     std::lock_guard lock(q.Mutex);
     fFinished = true;
@@ -273,7 +280,7 @@ void TThread::run() {
     q.Work.notify_all();
   }
   // From here on the main thread may delete this object; touch nothing of it.
-  if (wake) wake();
+  if (wake) WakeMain(q);
 }
 
 // --- the main thread's queue -----------------------------------------------------------------
@@ -345,7 +352,7 @@ void SetApplicationTerminating(bool Value) {
 
 void SetWakeMainThread(std::function<void()> Wake) {
   TSyncQueue& q = SyncQueue();
-  std::lock_guard lock(q.Mutex);
+  std::lock_guard lock(q.WakeMutex);
   q.Wake = std::move(Wake);
 }
 

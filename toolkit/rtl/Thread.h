@@ -97,7 +97,7 @@ class TThread : public TObject {
   void run();
   void waitFinished();
   void join();
-  std::function<void()> queueFree();
+  bool queueFree();
 
   std::thread fThread;
   std::thread::id fThreadID;
