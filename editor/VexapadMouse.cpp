@@ -143,6 +143,8 @@ void TVexapad::PrepareKeepBlock(TVexaNavigator*& Nav1, TVexaNavigator*& Nav2, TP
   Nav2 = new TVexaNavigator(this);
   Nav1->Assign(caretAtStart ? *fSelStop : *fSelStart);
   Nav2->Assign(caretAtStart ? *fSelStart : *fSelStop);
+  // Text put in at the selection's start pushes it on rather than joining it.
+  if (Nav1->getPos() != Nav2->getPos()) (Nav1->getPos() < Nav2->getPos() ? Nav1 : Nav2)->setAdjustRight(true);
   if (fBlockSelection) {
     const bool codes = getStaticFormat();
     const Integer c1 = OffsetToCol(*Nav1->getPar(), Nav1->getParOffset(), fLayout.TabStops, codes);
