@@ -641,6 +641,8 @@ void TVexapad::KeyPress(Char& Key) {
     return;
   }
   if (fLockedCount > 0 || fDragging || fDisplayOnly || (fReadOnly && Key != 3)) return;
+  // Without WantTabs the tab belongs to the form (focus to the next control).
+  if (Key == 9 && !fWantTabs) return;
   const Char c = Key;
   // A character outside the basic plane comes in two halves: typed as one.
   if (IsHighSurrogate(c)) {

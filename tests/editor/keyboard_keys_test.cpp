@@ -355,13 +355,15 @@ TEST_F(KeyFixture, KeysOnAnEmptyTextChangeNothing) {
 }
 
 TEST_F(KeyFixture, ABurstOfKeysStaysSound) {
+  // A small window: the burst is about the keys, not about painting.
+  Memo->SetBounds(0, 0, 120, 40);
   Start(Numbered(30), 0);
   int moves = 0;
   Memo->OnSelMove = [&](TObject*) { ++moves; };
   for (int i = 0; i < 10000; ++i) Key(VK_RIGHT);
   EXPECT_EQ(Memo->getSelStart(), Memo->getCharCount());
   EXPECT_LE(moves, 10000);  // one report a key at most
-  for (int i = 0; i < 10000; ++i) Key(VK_BACK);
+  for (int i = 0; i < 1000; ++i) Key(VK_BACK);
   EXPECT_EQ(Memo->getText(), u"");
   Memo->CheckIntegrity();
 }

@@ -101,6 +101,17 @@ TEST_F(KeyFixture, BackspaceTakesTheClosingCodeWithTheLastLetter) {
   Memo->CheckIntegrity();
 }
 
+TEST_F(KeyFixture, WithoutWantTabsTheTabIsGivenBack) {
+  Start(u"ab", 1);
+  Memo->setWantTabs(false);
+  EXPECT_EQ(Memo->Perform(WM_GETDLGCODE, 0, 0) & DLGC_WANTTAB, 0);
+  Type(u"\t");
+  EXPECT_EQ(Memo->getText(), u"ab");
+  Memo->setWantTabs(true);
+  Type(u"\t");
+  EXPECT_EQ(Memo->getText(), u"a\tb");
+}
+
 TEST_F(KeyFixture, CtrlLettersTypeTheirCommands) {
   Start(u"ab\r\ncd", 1);
   Type(u"\x01");  // select all
