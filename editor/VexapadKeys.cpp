@@ -72,14 +72,16 @@ void TVexapad::KeyDown(Word& Key, TShiftState Shift) {
       fDragCopy = true;
       ShowDragCursor();
     } else if (Key == VK_ESCAPE) {
+      // The drag is called off: nothing moves, the rest of the gesture does nothing.
       fDragging = false;
       fDraggingOutside = false;
+      fDragCopy = false;
       fMouseDown = false;
-      ReleaseCapture();
       SetCursor(Screen->getCursors(crDefault));
-      setCursor(fSavedCursor);
-      MoveCp(fMouseNav->getPos());
+      EndHover();
+      if (!life.Alive()) return;
       PlaceSelection(fMouseNav->getPos(), 0);
+      if (life.Alive() && GetCapture() == getHandle()) ReleaseCapture();
     }
     return;
   }
@@ -520,16 +522,19 @@ void TVexapad::BackspaceKey(TShiftState Shift) {
       PlaceSelection(pos, ftmpnav1->getPos() - pos);
     } else if (off > 0 || !fExtraCols.empty()) {
       const Integer col = off + Integer(fExtraCols.size());
-      const Integer lineStart = off - (fcp->getParOffset() - fcp->getNavLines()->getItems(fcp->getParLine()).Start);
+      const Integer lineStart = fcp->getNavLines()->getItems(fcp->getParLine()).Start;
       const Integer lead =
           LeadingBlanks(text ? text + lineStart : nullptr, GetParLength(*fcp->getPar()) - lineStart);
       if (fOptions.contains(vpoBackIndent) && col > 0 && lineStart == 0 &&
           (col == lead || (off == lead && off == GetParLength(*fcp->getPar())))) {
-        // Back to the indentation of the nearest line above that is indented less.
+        // Back to the indentation of the nearest line above that is indented less; blank
+        // lines have no indentation of their own and are passed over.
         Integer indent = 0;
         for (Integer p = fcp->getParNumber() - 1; p >= 0; --p) {
           const ParInfo& above = *fParagraphs->getParPointers(p);
-          const Integer n = LeadingBlanks(above.ParText, GetParLength(above));
+          const Integer len = GetParLength(above);
+          const Integer n = LeadingBlanks(above.ParText, len);
+          if (n == len) continue;
           if (n < col) {
             indent = n;
             break;
@@ -626,7 +631,9 @@ void TVexapad::DeleteKey(TShiftState Shift) {
     UpdateCaret();
     if (!life.Alive()) return;
     const Integer sw = std::max(fLayout.SpaceWidth, Integer(1));
-    if (fCaretX < oldX) fExtraCols.assign(std::size_t(std::min((oldX - fCaretX) / sw, Integer(65535))), u' ');
+    // Virtual columns stand beyond a paragraph's end only.
+    if (fCaretX < oldX && fcp->getParOffset() >= GetParLength(*fcp->getPar()))
+      fExtraCols.assign(std::size_t(std::min((oldX - fCaretX) / sw, Integer(65535))), u' ');
   }
 }
 

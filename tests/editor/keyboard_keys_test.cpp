@@ -66,6 +66,8 @@ const KeyCase KeyCases[] = {
     {"BackspaceSelection", u"abcd", 1, 2, NoOpts, VK_BACK, None, u"ad", 1, 0, u""},
     {"CtrlBackspaceWord", u"ab cd", 5, 0, NoOpts, VK_BACK, Ctrl, u"ab ", 3, 0, u""},
     {"BackspaceBackIndent", u"    x\r\n        y", 15, 0, BackIndent, VK_BACK, None, u"    x\r\n    y", 11, 0, u""},
+    {"BackIndentPassesBlankLines", u"  a\r\n    b\r\n\r\n    c", 18, 0, BackIndent, VK_BACK, None, u"  a\r\n    b\r\n\r\n  c", 16, 0, u""},
+    {"BackIndentOnlyInTheIndentation", u"    x\r\n  ab", 11, 0, BackIndent, VK_BACK, None, u"    x\r\n  a", 10, 0, u""},
     {"DeleteChar", u"abc", 1, 0, NoOpts, VK_DELETE, None, u"ac", 1, 0, u""},
     {"DeleteJoins", u"ab\r\ncd", 2, 0, NoOpts, VK_DELETE, None, u"abcd", 2, 0, u""},
     {"DeleteAtTextEnd", u"ab", 2, 0, NoOpts, VK_DELETE, None, u"ab", 2, 0, u""},
