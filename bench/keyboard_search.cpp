@@ -1,6 +1,7 @@
 // Holding an arrow key down through one million wrapped paragraphs (1000 caret moves down,
 // then 1000 right, each a full key press: move, caret, scrolling into view, paint), next to
-// the navigator's own moves to the same places in the same run; and a case-insensitive FindTxt
+// the navigator's own moves to the same places and to scrolling the view by a line and
+// painting it, in the same run; and a case-insensitive FindTxt
 // over 100 MB of UTF-16 text that holds no match, next to a plain std::search over the same
 // characters.
 #include <benchmark/benchmark.h>
@@ -54,13 +55,15 @@ void BM_HoldArrowKey(benchmark::State& State) {
   const Integer startPar = memo->getParagraphCount() / 2;
   memo->FormatUpToPar(startPar + Moves);
   TVexaNavigator nav(memo.get());
-  double keys = 0, navigator = 0;
+  double down = 0, right = 0, navigator = 0, scroll = 0;
   for (auto _ : State) {
     memo->setSelPar(startPar);
     auto t0 = Clock::now();
     for (int i = 0; i < Moves; ++i) Press(*memo, VK_DOWN);
+    down += Seconds(Clock::now() - t0);
+    t0 = Clock::now();
     for (int i = 0; i < Moves; ++i) Press(*memo, VK_RIGHT);
-    keys += Seconds(Clock::now() - t0);
+    right += Seconds(Clock::now() - t0);
     benchmark::DoNotOptimize(memo->getSelStart());
     // The navigator alone to the same places: line by line at a pixel column, then
     // position by position.
@@ -74,11 +77,22 @@ void BM_HoldArrowKey(benchmark::State& State) {
     for (int i = 0; i < Moves; ++i) nav.setPos(nav.getPos() + 1);
     navigator += Seconds(Clock::now() - t0);
     benchmark::DoNotOptimize(nav.getPos());
+    // What a key that scrolls by a line paints: the view moved by a line and painted.
+    memo->setSelPar(startPar);
+    memo->Update();
+    t0 = Clock::now();
+    for (int i = 0; i < Moves; ++i) {
+      memo->SetTopLeft(memo->getTopOrigin() + memo->getLineHeightRT(), 0, 0);
+      memo->Update();
+    }
+    scroll += Seconds(Clock::now() - t0);
   }
-  const double n = double(State.iterations()) * 2 * Moves;
-  State.counters["key_us"] = keys / n * 1e6;
-  State.counters["navigator_us"] = navigator / n * 1e6;
-  State.counters["ratio"] = keys / std::max(navigator, 1e-12);
+  const double n = double(State.iterations()) * Moves;
+  State.counters["down_us"] = down / n * 1e6;
+  State.counters["right_us"] = right / n * 1e6;
+  State.counters["navigator_us"] = navigator / (2 * n) * 1e6;
+  State.counters["scroll_paint_us"] = scroll / n * 1e6;
+  State.counters["ratio"] = (down + right) / std::max(navigator, 1e-12);
 }
 BENCHMARK(BM_HoldArrowKey)->Iterations(3)->Unit(benchmark::kMillisecond);
 
