@@ -721,6 +721,16 @@ class TVexapad : public TCustomControl, public TEngineHost, public IvpEditAction
   void TypeTab();
   // Deletes the selection without putting virtual columns in.
   void DeleteSelection();
+  // The selection kept across an edit under vpoNoOverwriteBlocks (PrepareKeepBlock), when
+  // When, and selected again afterwards.
+  struct TKeptSelection {
+    TVexaNavigator* Nav1 = nullptr;
+    TVexaNavigator* Nav2 = nullptr;
+    TPoint Cols{};
+    bool Active = false;
+  };
+  void KeepSelection(TKeptSelection& Kept, bool When);
+  void RestoreSelection(TKeptSelection& Kept);
   // Leading blanks of the display line of the caret's paragraph or, when it is empty, of the
   // nearest non-empty paragraph above; sets FromOwnLine when it came from the caret's own.
   UnicodeString AutoIndentText(bool& FromOwnLine);

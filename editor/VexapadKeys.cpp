@@ -8,6 +8,7 @@
 #include "core/StyleCodes.h"
 #include "core/TextSearch.h"
 #include "editor/Vexapad.h"
+#include "editor/VexapadScopes.h"
 #include "toolkit/gui/Application.h"
 #include "toolkit/gui/KeyCodes.h"
 #include "toolkit/gui/Window.h"
@@ -27,35 +28,6 @@ Integer LeadingBlanks(const Char* Text, Integer Len) {
   return n;
 }
 
-// Holds OnSelMove back until the scope ends, then reports once.
-class TSelMoveHold {
- public:
-  TSelMoveHold(Integer& Count, const TLifeToken& Life) : fCount(Count), fLife(Life) { ++fCount; }
-  ~TSelMoveHold() {
-    if (fLife.Alive()) --fCount;
-  }
-  TSelMoveHold(const TSelMoveHold&) = delete;
-  TSelMoveHold& operator=(const TSelMoveHold&) = delete;
-
- private:
-  Integer& fCount;
-  TLifeToken fLife;
-};
-
-// Keyboard-driven scrolling for the length of a key.
-class TInternalScroll {
- public:
-  TInternalScroll(bool& Flag, const TLifeToken& Life) : fFlag(Flag), fLife(Life) { fFlag = true; }
-  ~TInternalScroll() {
-    if (fLife.Alive()) fFlag = false;
-  }
-  TInternalScroll(const TInternalScroll&) = delete;
-  TInternalScroll& operator=(const TInternalScroll&) = delete;
-
- private:
-  bool& fFlag;
-  TLifeToken fLife;
-};
 }  // namespace
 
 // --- Key-down --------------------------------------------------------------------------------
@@ -85,7 +57,7 @@ void TVexapad::KeyDown(Word& Key, TShiftState Shift) {
     }
     return;
   }
-  TInternalScroll scrolling(fInternalScroll, life);
+  TFlagScope scrolling(fInternalScroll, life);
   if (fDisplayOnly) {
     DisplayOnlyKey(Key, Shift);
     return;
@@ -111,7 +83,7 @@ void TVexapad::KeyDown(Word& Key, TShiftState Shift) {
   const Word key = Key;
   Key = 0;
   const bool blockKeys = fBlockOperation && fOptions.contains(vpoBlockSelection) && !fLayout.WordWrap;
-  TSelMoveHold hold(fSelMoveUpdateCount, life);
+  TCountScope hold(fSelMoveUpdateCount, life);
   if (!EditKey(key, Shift, blockKeys)) {
     if (life.Alive()) Key = key;
     return;
@@ -496,6 +468,16 @@ void TVexapad::ApplyMove(TShiftState Shift) {
 
 // --- Editing keys ----------------------------------------------------------------------------
 
+void TVexapad::KeepSelection(TKeptSelection& Kept, bool When) {
+  Kept.Active = When;
+  if (When) PrepareKeepBlock(Kept.Nav1, Kept.Nav2, Kept.Cols);
+}
+
+void TVexapad::RestoreSelection(TKeptSelection& Kept) {
+  if (Kept.Active) EndKeepBlock(Kept.Nav1, Kept.Nav2, Kept.Cols);
+  Kept = TKeptSelection{};
+}
+
 void TVexapad::DeleteSelection() {
   fExtraCols.clear();
   SetSelTextBuf(nullptr);
@@ -506,11 +488,8 @@ void TVexapad::BackspaceKey(TShiftState Shift) {
   fXCaretRunningPos = MinInt;
   const bool paint = fNoPaint;
   fNoPaint = true;
-  TVexaNavigator* keep1 = nullptr;
-  TVexaNavigator* keep2 = nullptr;
-  TPoint cols{};
-  const bool keep = fOptions.contains(vpoNoOverwriteBlocks);
-  if (keep) PrepareKeepBlock(keep1, keep2, cols);
+  TKeptSelection kept;
+  KeepSelection(kept, fOptions.contains(vpoNoOverwriteBlocks));
   if (fSelLen == 0 && !fBlockSelection) {
     const Integer pos = fcp->getPos();
     const Integer off = fcp->getParOffset();
@@ -562,7 +541,7 @@ void TVexapad::BackspaceKey(TShiftState Shift) {
   }
   if (life.Alive() && (fSelLen != 0 || fBlockSelection)) DeleteSelection();
   if (!life.Alive()) return;
-  if (keep) EndKeepBlock(keep1, keep2, cols);
+  RestoreSelection(kept);
   if (!life.Alive()) return;
   fNoPaint = paint;
   ScrollInView();
@@ -574,11 +553,8 @@ void TVexapad::DeleteKey(TShiftState Shift) {
   const Integer oldX = fCaretX;
   const bool paint = fNoPaint;
   fNoPaint = true;
-  TVexaNavigator* keep1 = nullptr;
-  TVexaNavigator* keep2 = nullptr;
-  TPoint cols{};
-  const bool keep = fOptions.contains(vpoNoOverwriteBlocks);
-  if (keep) PrepareKeepBlock(keep1, keep2, cols);
+  TKeptSelection kept;
+  KeepSelection(kept, fOptions.contains(vpoNoOverwriteBlocks));
   if (Shift.contains(ssCtrl)) {
     // From the selection start to the end of its line, when the selection keeps to one line.
     if (fSelStart->getVisibleLineNumber() == fSelStop->getVisibleLineNumber()) {
@@ -624,7 +600,7 @@ void TVexapad::DeleteKey(TShiftState Shift) {
     if (fSelLen != 0 || fBlockSelection) DeleteSelection();
   }
   if (!life.Alive()) return;
-  if (keep) EndKeepBlock(keep1, keep2, cols);
+  RestoreSelection(kept);
   if (!life.Alive()) return;
   fNoPaint = paint;
   if (remember && !fLayout.WordWrap) {
@@ -662,12 +638,9 @@ void TVexapad::KeyPress(Char& Key) {
     typed.insert(typed.begin(), fPendingHighSurrogate);
   }
   fPendingHighSurrogate = 0;
-  TInternalScroll scrolling(fInternalScroll, life);
-  TVexaNavigator* keep1 = nullptr;
-  TVexaNavigator* keep2 = nullptr;
-  TPoint cols{};
-  const bool keep = fOptions.contains(vpoNoOverwriteBlocks) && c != 3 && c != 22 && c != 24;
-  if (keep) PrepareKeepBlock(keep1, keep2, cols);
+  TFlagScope scrolling(fInternalScroll, life);
+  TKeptSelection kept;
+  KeepSelection(kept, fOptions.contains(vpoNoOverwriteBlocks) && c != 3 && c != 22 && c != 24);
   if (c <= 30 || c == 127) {
     switch (c) {
       case 1: SelectAll(); break;
@@ -702,7 +675,7 @@ void TVexapad::KeyPress(Char& Key) {
     }
   }
   if (!life.Alive()) return;
-  if (keep) EndKeepBlock(keep1, keep2, cols);
+  RestoreSelection(kept);
   if (!life.Alive()) return;
   ScrollInView();
   if (!life.Alive()) return;

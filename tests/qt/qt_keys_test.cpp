@@ -10,33 +10,17 @@
 #include "toolkit/Toolkit.h"
 #include "toolkit/qt/QtBackend.h"
 #include "toolkit/qt/QtWindows.h"
+#include "qt/support/QtEditorFixture.h"
 
 namespace vp {
 namespace {
 
-class QtKeys : public ::testing::Test {
+class QtKeys : public QtEditorFixture {
  protected:
   void SetUp() override {
-    qt::InstallQtBackend();
-    form = std::make_unique<TForm>();
-    form->SetBounds(0, 0, 420, 320);
-    memo = new TVexapad(form.get());
-    memo->SetBounds(0, 0, 400, 300);
-    memo->setParent(form.get());
-    memo->setUpdateMode(umImmediate);
-    memo->setScrollTime(0);
-    memo->setWordWrap(false);
-    form->Show();
-    form->HandleNeeded();
+    QtEditorFixture::SetUp();
     memo->SetFocus();
-    widget = qt::WidgetOf(memo->getHandle());
-    ASSERT_NE(widget, nullptr);
     ASSERT_EQ(GetFocus(), memo->getHandle());
-  }
-  void TearDown() override {
-    form.reset();
-    Application->ProcessMessages();
-    qt::UninstallQtBackend();
   }
   void press(int Key, const QString& Text = QString(), Qt::KeyboardModifiers Mods = Qt::NoModifier) {
     QKeyEvent down(QEvent::KeyPress, Key, Mods, Text);
@@ -45,9 +29,6 @@ class QtKeys : public ::testing::Test {
     QCoreApplication::sendEvent(widget, &up);
   }
 
-  std::unique_ptr<TForm> form;
-  TVexapad* memo = nullptr;
-  QWidget* widget = nullptr;
 };
 
 TEST_F(QtKeys, TypingArrowsAndDelete) {
