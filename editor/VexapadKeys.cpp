@@ -337,12 +337,15 @@ void TVexapad::MoveLeft(TShiftState Shift, bool Block) {
     }
   } else {
     const Char* text = t->getPar()->ParText;
+    // Over the codes before the caret, one character, and the codes before that.
     Integer off = t->getParOffset();
-    do {
-      --off;
-    } while (codes && off > 0 && IsStyleCode(text[off]));
+    if (codes)
+      while (off > 1 && IsStyleCode(text[off - 1])) --off;
+    --off;
     // A surrogate pair is one character.
     if (off > 0 && IsLowSurrogate(text[off]) && IsHighSurrogate(text[off - 1])) --off;
+    if (codes)
+      while (off > 0 && IsStyleCode(text[off - 1])) --off;
     t->setPos(t->getPos() - (t->getParOffset() - off));
   }
   // Hidden paragraphs are passed over: to the end of the visible line above.
@@ -385,9 +388,14 @@ void TVexapad::MoveRight(TShiftState Shift, bool Block) {
              LeadingBlanks(text + off, len - off) == len - off && t->getParNumber() < last) {
     t->setPos(t->getPos() - off + len + 2);
   } else {
-    Integer o = off + 1;
+    // Codes are invisible: over those at the caret, one character, and those after it.
+    const bool codes = fPassOver && getStaticFormat();
+    Integer o = off;
+    if (codes)
+      while (o < len - 1 && IsStyleCode(text[o])) ++o;
+    ++o;
     if (o < len && IsHighSurrogate(text[o - 1]) && IsLowSurrogate(text[o])) ++o;
-    if (fPassOver && getStaticFormat())
+    if (codes)
       while (o < len && IsStyleCode(text[o])) ++o;
     t->setPos(t->getPos() + (o - off));
   }

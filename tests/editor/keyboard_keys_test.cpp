@@ -159,6 +159,42 @@ TEST_F(KeyFixture, WrappedParagraphMovesByDisplayLine) {
   EXPECT_EQ(Memo->getSelStart(), Memo->getCharCount());
 }
 
+TEST_F(KeyFixture, StyleCodesArePassedOverAndGoWithTheirCharacter) {
+  Memo->setStaticFormat(true);
+  // "a", bold "bc", "d": the codes at 1 and 4.
+  Start(u"a\x02" u"bc\x02" u"d", 1);
+  Key(VK_RIGHT);
+  EXPECT_EQ(Memo->getSelStart(), 3);  // over the code and "b"
+  Key(VK_RIGHT);
+  EXPECT_EQ(Memo->getSelStart(), 5);  // over "c" and the code after it
+  Key(VK_LEFT);
+  EXPECT_EQ(Memo->getSelStart(), 3);  // over the code and "c"
+  Key(VK_LEFT);
+  EXPECT_EQ(Memo->getSelStart(), 1);  // over "b" and the code before it
+  Memo->setPassOverCodes(false);
+  Key(VK_RIGHT);
+  EXPECT_EQ(Memo->getSelStart(), 2);
+  Memo->setPassOverCodes(true);
+  // Delete before a code takes the code and the character after it; the store keeps the
+  // closing code so that bold still ends where it did.
+  Memo->SelectRange(4, 0);
+  Key(VK_DELETE);
+  EXPECT_EQ(Memo->getText(), UnicodeString(u"a\x02" u"bc\x02"));
+  Memo->CheckIntegrity();
+}
+
+TEST_F(KeyFixture, BackspaceUnderNoOverwriteBlocksKeepsThePersistentSelection) {
+  Memo->setOptions(Memo->getOptions() + vpoNoOverwriteBlocks + vpoPersistentBlocks);
+  Start(u"abcdef", 4, -2);  // "cd" selected, caret at its end
+  Key(VK_BACK);
+  EXPECT_EQ(Memo->getText(), u"abcef");
+  EXPECT_EQ(Memo->getSelText(), u"c");
+  Memo->SelectRange(1, 2);  // "bc", caret at its start
+  Key(VK_DELETE);
+  EXPECT_EQ(Memo->getText(), u"acef");
+  EXPECT_EQ(Memo->getSelText(), u"c");
+}
+
 // --- Column blocks ---------------------------------------------------------------------------
 
 TEST_F(KeyFixture, ShiftAltArrowsMakeAColumnBlock) {
