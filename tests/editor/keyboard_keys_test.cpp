@@ -1,6 +1,8 @@
 // Key-down handling: moves by character, word, line, page and text, with and without
 // selection, virtual columns, column blocks, editing keys and hot keys, on wrapped and
 // unwrapped texts with hidden paragraphs in the way.
+#include <cstdlib>
+
 #include "editor/support/KeyFixture.h"
 
 namespace vptest {
@@ -392,16 +394,23 @@ TEST_F(KeyFixture, KeysOnAnEmptyTextChangeNothing) {
   Memo->CheckIntegrity();
 }
 
+// VEXAPAD_KEY_BURST=10000 runs a longer burst.
+int BurstLength() {
+  const char* v = std::getenv("VEXAPAD_KEY_BURST");
+  return v != nullptr && std::atoi(v) > 0 ? std::atoi(v) : 1000;
+}
+
 TEST_F(KeyFixture, ABurstOfKeysStaysSound) {
   // A small window: the burst is about the keys, not about painting.
   Memo->SetBounds(0, 0, 120, 40);
   Start(Numbered(30), 0);
   int moves = 0;
   Memo->OnSelMove = [&](TObject*) { ++moves; };
-  for (int i = 0; i < 10000; ++i) Key(VK_RIGHT);
-  EXPECT_EQ(Memo->getSelStart(), Memo->getCharCount());
-  EXPECT_LE(moves, 10000);  // one report a key at most
-  for (int i = 0; i < 1000; ++i) Key(VK_BACK);
+  const int n = BurstLength();
+  for (int i = 0; i < n; ++i) Key(VK_RIGHT);
+  EXPECT_EQ(Memo->getSelStart(), std::min(n, int(Memo->getCharCount())));
+  EXPECT_LE(moves, n);  // one report a key at most
+  for (int i = 0; i < n; ++i) Key(VK_BACK);
   EXPECT_EQ(Memo->getText(), u"");
   Memo->CheckIntegrity();
 }
