@@ -774,6 +774,64 @@ class TVexapad : public TCustomControl, public TEngineHost, public IvpEditAction
  public:
   // === End of mouse, selection and drag ======================================================
 
+  // === Keyboard and search (defined with the keyboard and the search) =========================
+  // Searches from the caret (Global: from the first paragraph forwards, the last one
+  // backwards) and selects the match, the caret after it forwards and before it backwards.
+  // An empty Text or one holding a paragraph break finds nothing.
+  bool FindTxt(const UnicodeString& Text, bool GoForward, bool MatchCase, bool WholeWordsOnly, bool Global);
+  // The blanks a smart tab inserts: up to the next word start of the nearest paragraph above
+  // that reaches beyond the caret's visual column; a tab with word wrap.
+  UnicodeString SmartTabText();
+
+ protected:
+  void KeyDown(Word& Key, TShiftState Shift) override;
+  void KeyPress(Char& Key) override;
+  void KeyUp(Word& Key, TShiftState Shift) override;
+
+ private:
+  // Ctrl hot keys; false when Key is none of them.
+  bool HotKey(Word Key, TShiftState Shift);
+  // The view keys of a display-only control.
+  void DisplayOnlyKey(Word Key, TShiftState Shift);
+  // Navigation and editing keys below 48; false for a key they do not handle.
+  bool EditKey(Word Key, TShiftState Shift, bool BlockKeys);
+  // Moves ftmpnav1 (and fExtraCols) for a navigation key; false for a key that is no move.
+  bool MoveTarget(Word Key, TShiftState Shift, bool BlockKeys);
+  void MoveLeft(TShiftState Shift, bool Block);
+  void MoveRight(TShiftState Shift, bool Block);
+  // Up, Down, Page Up and Page Down: ftmpnav1 to visible line Line at the kept column.
+  void VerticalMove(Integer Line, TShiftState Shift);
+  // The selection after the target moved (extends with Shift, persistent blocks kept).
+  void ApplyMove(TShiftState Shift);
+  void BackspaceKey(TShiftState Shift);
+  void DeleteKey(TShiftState Shift);
+  void TypeEnter();
+  void TypeTab();
+  // Deletes the selection without putting virtual columns in.
+  void DeleteSelection();
+  // The selection kept across an edit under vpoNoOverwriteBlocks (PrepareKeepBlock), when
+  // When, and selected again afterwards.
+  struct TKeptSelection {
+    TVexaNavigator* Nav1 = nullptr;
+    TVexaNavigator* Nav2 = nullptr;
+    TPoint Cols{};
+    bool Active = false;
+  };
+  void KeepSelection(TKeptSelection& Kept, bool When);
+  void RestoreSelection(TKeptSelection& Kept);
+  // Leading blanks of the display line of the caret's paragraph or, when it is empty, of the
+  // nearest non-empty paragraph above; sets FromOwnLine when it came from the caret's own.
+  UnicodeString AutoIndentText(bool& FromOwnLine);
+  // The context-menu key: the popup at the caret.
+  void PopupAtCaret();
+
+  bool fBlockOperation = false;
+  // The first half of a character outside the basic plane, waiting for its second.
+  Char fPendingHighSurrogate = 0;
+
+ public:
+  // === End of keyboard and search =============================================================
+
   // --- Events --------------------------------------------------------------------------------
   TNotifyEvent OnChange;
   TNotifyEvent OnStyleChange;

@@ -8,6 +8,7 @@
 #include "core/ParagraphAccess.h"
 #include "editor/Vexapad.h"
 #include "editor/VexapadCursors.h"
+#include "editor/VexapadScopes.h"
 #include "toolkit/gui/Application.h"
 #include "toolkit/gui/SystemSettings.h"
 #include "toolkit/rtl/Clock.h"
@@ -19,20 +20,6 @@ constexpr Char TabChar = 9;
 
 Integer Clamp32(Int64 V) { return Integer(std::clamp<Int64>(V, MinInt, MaxInt)); }
 
-// Holds OnSelMove back until the outermost scope ends, then reports once.
-class TSelMoveBatch {
- public:
-  TSelMoveBatch(Integer& Count, const TLifeToken& Life) : fCount(Count), fLife(Life) { ++fCount; }
-  ~TSelMoveBatch() {
-    if (fLife.Alive()) --fCount;
-  }
-  TSelMoveBatch(const TSelMoveBatch&) = delete;
-  TSelMoveBatch& operator=(const TSelMoveBatch&) = delete;
-
- private:
-  Integer& fCount;
-  TLifeToken fLife;
-};
 }  // namespace
 
 // --- Selection operations ------------------------------------------------------------------------
@@ -143,6 +130,8 @@ void TVexapad::PrepareKeepBlock(TVexaNavigator*& Nav1, TVexaNavigator*& Nav2, TP
   Nav2 = new TVexaNavigator(this);
   Nav1->Assign(caretAtStart ? *fSelStop : *fSelStart);
   Nav2->Assign(caretAtStart ? *fSelStart : *fSelStop);
+  // Text put in at the selection's start pushes it on rather than joining it.
+  if (Nav1->getPos() != Nav2->getPos()) (Nav1->getPos() < Nav2->getPos() ? Nav1 : Nav2)->setAdjustRight(true);
   if (fBlockSelection) {
     const bool codes = getStaticFormat();
     const Integer c1 = OffsetToCol(*Nav1->getPar(), Nav1->getParOffset(), fLayout.TabStops, codes);
@@ -382,7 +371,7 @@ void TVexapad::MouseDown(TMouseButton Button, TShiftState Shift, Integer X, Inte
   TLifeToken life = LifeToken();
   TCustomControl::MouseDown(Button, Shift, X, Y);
   if (!life.Alive()) return;
-  TSelMoveBatch batch(fSelMoveUpdateCount, life);
+  TCountScope batch(fSelMoveUpdateCount, life);
   fLastMouse = {X, Y};
   PlaceMouseNav(X, Y);
   fMouseDownPos = fMouseNav->getPos();
@@ -504,7 +493,7 @@ void TVexapad::MouseMove(TShiftState Shift, Integer X, Integer Y) {
   }
   bool startLoop = false;
   {
-    TSelMoveBatch batch(fSelMoveUpdateCount, life);
+    TCountScope batch(fSelMoveUpdateCount, life);
     const Int64 textBottom = Int64(fParagraphs->fVisibleLineCount) * fLayout.LineHeight -
                              fLayout.TopOrigin - 1;
     const Integer y = Clamp32(std::min<Int64>(Y, textBottom));

@@ -6,6 +6,7 @@
 
 #include "core/ParagraphAccess.h"
 #include "editor/Vexapad.h"
+#include "editor/VexapadScopes.h"
 #include "toolkit/gui/Window.h"
 #include "toolkit/rtl/Clock.h"
 
@@ -34,24 +35,6 @@ Int64 ThumbPosition(HWND Window, Integer Bar, WPARAM WParam) {
   return pos;
 }
 
-// Raises a flag of a control for a scope, also when the scope is left by an exception; a
-// control destroyed meanwhile is not touched.
-class TFlagScope {
- public:
-  TFlagScope(bool& Flag, const TLifeToken& Life) : fFlag(Flag), fOld(Flag), fLife(Life) {
-    fFlag = true;
-  }
-  ~TFlagScope() {
-    if (fLife.Alive()) fFlag = fOld;
-  }
-  TFlagScope(const TFlagScope&) = delete;
-  TFlagScope& operator=(const TFlagScope&) = delete;
-
- private:
-  bool& fFlag;
-  bool fOld;
-  TLifeToken fLife;
-};
 
 }  // namespace
 

@@ -12,38 +12,22 @@
 #include "toolkit/Toolkit.h"
 #include "toolkit/qt/QtBackend.h"
 #include "toolkit/qt/QtWindows.h"
+#include "qt/support/QtEditorFixture.h"
 
 namespace vp {
 namespace {
 
-class QtMouse : public ::testing::Test {
+class QtMouse : public QtEditorFixture {
  protected:
   void SetUp() override {
-    qt::InstallQtBackend();
-    form = std::make_unique<TForm>();
-    form->SetBounds(0, 0, 420, 320);
-    memo = new TVexapad(form.get());
-    memo->SetBounds(0, 0, 400, 300);
-    memo->setParent(form.get());
-    memo->setUpdateMode(umImmediate);
-    memo->setScrollTime(0);
-    memo->setWordWrap(false);
-    form->Show();
-    form->HandleNeeded();
+    QtEditorFixture::SetUp();
     UnicodeString text;
     for (int i = 0; i < 100; ++i) {
       const std::string n = std::to_string(i);
       text += UnicodeString(n.begin(), n.end()) + u" alpha beta gamma\r\n";
     }
     memo->setText(text);
-    widget = qt::WidgetOf(memo->getHandle());
-    ASSERT_NE(widget, nullptr);
     nav = new TVexaNavigator(memo);
-  }
-  void TearDown() override {
-    form.reset();
-    Application->ProcessMessages();
-    qt::UninstallQtBackend();
   }
   // The middle of the character cell that starts at text position Pos.
   QPointF at(Integer Pos) {
@@ -56,10 +40,7 @@ class QtMouse : public ::testing::Test {
     QCoreApplication::sendEvent(widget, &e);
   }
 
-  std::unique_ptr<TForm> form;
-  TVexapad* memo = nullptr;
   TVexaNavigator* nav = nullptr;
-  QWidget* widget = nullptr;
 };
 
 TEST_F(QtMouse, PressMoveReleaseSelectsAndADoubleClickSelectsAWord) {

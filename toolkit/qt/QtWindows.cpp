@@ -431,6 +431,8 @@ void TQtWindowWidget::keyPressEvent(QKeyEvent* Event) {
   QString text = Event->text();
   // Ctrl+letter types its control character, whatever the platform put in the text.
   if (shift.contains(ssCtrl) && !shift.contains(ssAlt) && vk >= 'A' && vk <= 'Z') text = QChar(char16_t(vk - 'A' + 1));
+  // X keyboards give Delete the character DEL; the key types nothing, as on the other backends.
+  if (vk == VK_DELETE) text.clear();
   UnicodeString units(reinterpret_cast<const char16_t*>(text.utf16()), std::size_t(text.size()));
   if (vk == 0 && units.empty()) {
     QWidget::keyPressEvent(Event);
