@@ -572,10 +572,9 @@ class TKeywordMatcher {
                      [](const TCandidate& a, const TCandidate& b) { return a.Keyword < b.Keyword; });
   }
 
-  // Calls Fn(length, self-overlapping) for every keyword applied from the list whose text
-  // stands at offset P of a paragraph of Len characters, compared in its letter-case mode: Raw
-  // is the paragraph's text, Up its upper-cased copy from offset UpBase on (null when no
-  // keyword ignores case).
+  // Calls Fn(keyword) for every keyword applied from the list whose text stands at offset P of
+  // a paragraph of Len characters, compared in its letter-case mode: Raw is the paragraph's
+  // text, Up its upper-cased copy from offset UpBase on (null when no keyword ignores case).
   template <class F>
   void ForEachAt(const Char* Raw, const Char* Up, Integer UpBase, Integer P, Integer Len,
                  F&& Fn) const {
@@ -587,29 +586,29 @@ class TKeywordMatcher {
             index.Find(text[0], next ? text[1] : Char(0), length == 2);
         for (const TIndexedKeyword* k = bucket.Begin; k != bucket.End; ++k)
           if (P + k->Len <= Len && std::equal(k->Text + length, k->Text + k->Len, text + length))
-            Fn(k->Len, k->SelfOverlapping);
+            Fn(*k);
       }
     };
     at(fCaseSensitive, Raw + P);
     if (Up != nullptr) at(fCaseInsensitive, Up + (P - UpBase));
   }
 
-  // Fn(P, length, self-overlapping) for every occurrence of a keyword, long ones included,
-  // that starts in From..To-1 (wherever it ends, before Len). Up is the upper-cased copy from
-  // UpBase on, reaching the longest keyword past To. Long keywords are each scanned once over
-  // the stretch, so the cost does not grow with their length.
+  // Fn(P, keyword) for every occurrence of a keyword, long ones included, that starts in
+  // From..To-1 (wherever it ends, before Len). Up is the upper-cased copy from UpBase on,
+  // reaching the longest keyword past To. Long keywords are each scanned once over the
+  // stretch, so the cost does not grow with their length.
   template <class F>
   void ForEachIn(const Char* Raw, const Char* Up, Integer UpBase, Integer From, Integer To,
                  Integer Len, F&& Fn) const {
     for (Integer p = From; p < To; ++p)
-      ForEachAt(Raw, Up, UpBase, p, Len, [&](Integer len, bool self) { Fn(p, len, self); });
+      ForEachAt(Raw, Up, UpBase, p, Len, [&](const TIndexedKeyword& k) { Fn(p, k); });
     auto scanLong = [&](const TPrefixIndex& index, const Char* text, Integer base) {
       for (const TIndexedKeyword& k : index.Entries()) {
         const Integer end = Integer(std::min<Int64>(Len, Int64(To) - 1 + k.Len));
         if (end - From < k.Len) continue;
         TKeyMatcher::TScan scan(fLong[std::size_t(k.Long)], text, From - base, end - base);
         for (Integer at = scan.Next(); at >= 0 && at + base < To; at = scan.Next())
-          Fn(at + base, k.Len, k.SelfOverlapping);
+          Fn(at + base, k);
       }
     };
     scanLong(fLongSensitive, Raw, 0);
@@ -706,6 +705,13 @@ static void applyKeywordsListPInCall(TVexaNavigator* Start, TVexaNavigator* Stop
   const Char* raw = par->ParText;
   const bool anyIgnoringCase = !list->getGlobalWordOptions().contains(woMatchCase);
 
+  const TvpCharSet& delimiters = host->getDelimiters();
+  if (!(scratch.Delimiters == delimiters)) {
+    scratch.Delimiters = delimiters;
+    for (int c = 0; c < 256; ++c) scratch.DelimiterTable[std::size_t(c)] = delimiters.contains(Byte(c));
+  }
+  auto isDelimiter = [&](Integer off) { return scratch.DelimiterTable[vpChar(raw[off])]; };
+
   // How an occurrence is decided depends on the occurrences before it: one of a keyword whose
   // occurrences may overlap hides the next, and one an earlier keyword took hides those of
   // later ones. Where occurrences cross an end of the window, it is widened until none does,
@@ -721,8 +727,8 @@ static void applyKeywordsListPInCall(TVexaNavigator* Start, TVexaNavigator* Stop
   auto quietBefore = [&](Integer B) {
     for (Integer was = -1; was != B && B > 0;) {
       was = B;
-      occurrences(B - longest + 1, B, [&](Integer p, Integer len, bool) {
-        if (p + len > was) B = std::min(B, p);
+      occurrences(B - longest + 1, B, [&](Integer p, const TIndexedKeyword& k) {
+        if (p + k.Len > was) B = std::min(B, p);
       });
     }
     return B;
@@ -730,12 +736,13 @@ static void applyKeywordsListPInCall(TVexaNavigator* Start, TVexaNavigator* Stop
   auto quietAfter = [&](Integer B) {
     for (Integer was = -1; was != B && B < parLen;) {
       was = B;
-      occurrences(B - longest + 1, B, [&](Integer p, Integer len, bool) {
-        if (p + len > was) B = std::max(B, p + len);
+      occurrences(B - longest + 1, B, [&](Integer p, const TIndexedKeyword& k) {
+        if (p + k.Len > was) B = std::max(B, p + k.Len);
       });
     }
     return B;
   };
+  auto own = [&](const DynInfoRec& d) { return IsKeywordRegion(d) && LevelKey(d) < ownKeywords; };
   // What the search is told: every keyword is searched from searchFrom on (less its length
   // without ResetKeywords) and up to searchTo (plus its length).
   Integer searchFrom = startOff;
@@ -747,16 +754,33 @@ static void applyKeywordsListPInCall(TVexaNavigator* Start, TVexaNavigator* Stop
     // to its length after it. An occurrence of a keyword whose occurrences overlap, crossing
     // where its search begins or ends, may hide or free one inside: then the window is looked
     // at again whole.
-    occurrences(scanStart - longest + 1, startOff, [&](Integer p, Integer len, bool self) {
-      const Integer from = startOff - len > scanStart ? startOff - len : scanStart;
-      whole = whole || (self && p < from && from < p + len);
+    occurrences(scanStart - longest + 1, startOff, [&](Integer p, const TIndexedKeyword& k) {
+      const Integer from = startOff - k.Len > scanStart ? startOff - k.Len : scanStart;
+      whole = whole || (k.SelfOverlapping && p < from && from < p + k.Len);
     });
-    occurrences(stopOff - longest + 1, scanEnd, [&](Integer p, Integer len, bool self) {
-      const Integer cut = Integer(std::min<Int64>(scanEnd, Int64(stopOff) + len));
-      whole = whole || (self && p < cut && cut < p + len);
+    occurrences(stopOff - longest + 1, scanEnd, [&](Integer p, const TIndexedKeyword& k) {
+      const Integer cut = Integer(std::min<Int64>(scanEnd, Int64(stopOff) + k.Len));
+      whole = whole || (k.SelfOverlapping && p < cut && cut < p + k.Len);
     });
+    // From scratch a keyword is searched for before the regions of those after it in the
+    // list exist: an occurrence overlapping one of them takes its text, or, rejected, still
+    // hides the next occurrence of its own keyword. Standing closed, the region would hide it.
+    // A region reaching into the window from before it counts too.
+    for (Integer i = FirstCodeAfter(*par, scanStart - longest);
+         !whole && i < GetDynCount(*par) && CodeAt(*par, i).DynOffset < scanEnd; ++i) {
+      const DynInfoRec& d = CodeAt(*par, i);
+      if (!own(d)) continue;
+      const Integer j = LevelKey(d);
+      const Integer at = d.DynOffset;
+      const Integer end = at + Integer(list->getKeyList().getItems(j)->KeywordTrans.size());
+      occurrences(at - longest + 1, end, [&](Integer p, const TIndexedKeyword& k) {
+        whole = whole ||
+                (k.Keyword < j && p < end && at < p + k.Len &&
+                 (!k.WholeWordAlone || ((p == 0 || isDelimiter(p - 1)) &&
+                                        (p + k.Len == parLen || isDelimiter(p + k.Len)))));
+      });
+    }
   }
-  auto own = [&](const DynInfoRec& d) { return IsKeywordRegion(d) && LevelKey(d) < ownKeywords; };
   if (whole) {
     scanStart = quietBefore(scanStart);
     scanEnd = quietAfter(scanEnd);
@@ -864,11 +888,6 @@ static void applyKeywordsListPInCall(TVexaNavigator* Start, TVexaNavigator* Stop
   const Char* up = nullptr;
   if (anyIgnoringCase) up = host->GetUpText(par, parNb, scanStart, window);
 
-  const TvpCharSet& delimiters = host->getDelimiters();
-  if (!(scratch.Delimiters == delimiters)) {
-    scratch.Delimiters = delimiters;
-    for (int c = 0; c < 256; ++c) scratch.DelimiterTable[std::size_t(c)] = delimiters.contains(Byte(c));
-  }
   matcher.FindCandidates(raw, up, scanStart, scanEnd, searchFrom, searchTo, parLen, reset, closed,
                          scratch.DelimiterTable, scratch.Candidates);
   auto finish = [&](Integer FirstWritten, Integer LastEnd) {
@@ -879,7 +898,6 @@ static void applyKeywordsListPInCall(TVexaNavigator* Start, TVexaNavigator* Stop
 
   // Replay the list order: a keyword's occurrences do not overlap one another, and no keyword
   // matches text an earlier one took.
-  auto isDelimiter = [&](Integer off) { return scratch.DelimiterTable[vpChar(raw[off])]; };
   std::vector<Byte>& taken = scratch.Taken;
   taken.assign(std::size_t(window), 0);
   std::vector<TKeywordMatch>& matches = scratch.Matches;

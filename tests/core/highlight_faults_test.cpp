@@ -101,6 +101,36 @@ TEST_F(HighlightFaults, KeywordsAfterAnEditAreThoseOfTheTextFromScratch) {
         c.Text, c.Pos, c.Len, c.Insert);
 }
 
+TEST_F(HighlightFaults, AnEarlierKeywordIsNotHiddenByTheRegionOfALaterOne) {
+  // From scratch the earlier keyword is searched for before the later one's region exists:
+  // an occurrence overlapping the region takes its text, or, rejected as no whole word,
+  // hides the next occurrence of its own keyword. The region stands outside the edit.
+  struct Case {
+    const char* Name;
+    const char16_t* Earlier;
+    TWordOptions Options;
+    const char16_t* Later;
+    const char16_t* Text;
+    Integer Pos, Len;
+    const char16_t* Insert;
+  } cases[] = {
+      {"an occurrence taking the region's text", u"abcd", {woMatchCase}, u"d", u"xbcd", 0, 1,
+       u"a"},
+      {"a rejected occurrence hiding the next", u"//", {woMatchCase, woWholeWordsOnly}, u"*/",
+       u"/*//x//;", 4, 1, u""},
+  };
+  for (const Case& c : cases)
+    for (const bool reset : {false, true})
+      ExpectCaseAsFromScratch(
+          c.Name,
+          [&](TTestHost& v) {
+            v.getKeywords()->AddKeyWord(c.Earlier, c.Options, {}, 1, 0, NoColour, NoColour);
+            v.getKeywords()->AddKeyWord(c.Later, {woMatchCase}, {}, 2, 0, NoColour, NoColour);
+            v.getKeywords()->setResetKeywords(reset);
+          },
+          c.Text, c.Pos, c.Len, c.Insert);
+}
+
 // --- Sections are parsed as if no keyword region stood -------------------------------------------
 
 TEST_F(HighlightFaults, SectionKeyContainingAKeywordIsNotFoundInsideTheKeyword) {
