@@ -133,4 +133,14 @@ bool TCPPHighlighter::FindStart(TVexaNavigator* From, TVexaNavigator* Limit, Int
   return true;
 }
 
+bool TCPPHighlighter::MayStartSection(TEngineHost* Host, ParInfo& Par, Integer ParNb,
+                                      Integer From, Integer Limit, Integer SSBase) {
+  // FindStart reaches past Limit for a directive after leading blanks.
+  const Integer len = GetParLength(Par);
+  if (getActive() && Par.ParText != nullptr && From < len &&
+      std::find(Par.ParText + std::max(From, 0), Par.ParText + len, u'#') != Par.ParText + len)
+    return true;
+  return TLanguageHighlighter::MayStartSection(Host, Par, ParNb, From, Limit, SSBase);
+}
+
 }  // namespace vp
