@@ -137,8 +137,9 @@ bool TCPPHighlighter::MayStartSection(TEngineHost* Host, ParInfo& Par, Integer P
                                       Integer From, Integer Limit, Integer SSBase) {
   // FindStart reaches past Limit for a directive after leading blanks.
   const Integer len = GetParLength(Par);
-  if (getActive() && Par.ParText != nullptr && From < len &&
-      std::find(Par.ParText + std::max(From, 0), Par.ParText + len, u'#') != Par.ParText + len)
+  if (getActive() && Par.ParText != nullptr && Limit >= 0 && Limit < len &&
+      blanksBefore(Par, Limit) &&
+      std::find(Par.ParText + Limit, Par.ParText + len, u'#') != Par.ParText + len)
     return true;
   return TLanguageHighlighter::MayStartSection(Host, Par, ParNb, From, Limit, SSBase);
 }

@@ -990,10 +990,15 @@ bool TCustomExtHighlighter::MayStartSection(TEngineHost* Host, ParInfo& Par, Int
                                      : nullptr;
       const bool* rawFirst = st.FirstNarrow[0].data();
       const bool* upFirst = st.FirstNarrow[1].data();
-      for (Integer pos = ws; pos <= lastStart && !may; ++pos) {
-        const Char c = raw[pos];
-        may = (c < 256 && rawFirst[c]) || (up != nullptr && up[pos - ws] < 256 && upFirst[up[pos - ws]]);
+      const Char* c = raw + ws;
+      const Char* const end = raw + lastStart + 1;
+      if (up == nullptr) {
+        while (c < end && (*c > 255 || !rawFirst[*c])) ++c;
+        may = c < end;
+        return;
       }
+      for (const Char* u = up; c < end && !may; ++c, ++u)
+        may = (*c < 256 && rawFirst[*c]) || (*u < 256 && upFirst[*u]);
     });
     if (may) return true;
   }
