@@ -446,11 +446,11 @@ bool holdsNoSection(TEngineHost* Host, ParInfo& Par, Integer ParNb, Integer Star
   if (IsSectionDyn(attr)) return false;
   TVexaHighlighter* h = Host->getHighlighter();
   TStartStopKeyList* list = Host->getStartStopKeys();
-  const bool own = Host->getApplyStartStopKeys() && list != nullptr && list->getCount() > 0;
+  const Integer ownSections = list != nullptr ? list->getCount() : 0;
   if (h != nullptr &&
-      (IsLevelDyn(attr) ||
-       h->MayStartSection(Host, Par, ParNb, StartOff, StopOff, list != nullptr ? list->getCount() : 0)))
+      (IsLevelDyn(attr) || h->MayStartSection(Host, Par, ParNb, StartOff, StopOff, ownSections)))
     return false;
+  const bool own = Host->getApplyStartStopKeys() && ownSections > 0;
   if (!own) return true;
   const TStartIndex& index = startIndexFor(*list);
   const Integer len = GetParLength(Par);

@@ -1003,7 +1003,8 @@ bool TCustomExtHighlighter::MayStartSection(TEngineHost* Host, ParInfo& Par, Int
     if (may) return true;
   }
   if (fSubHighlighter != nullptr)
-    return fSubHighlighter->MayStartSection(Host, Par, ParNb, From, Limit, SSBase + SectionCount());
+    return fSubHighlighter->MayStartSection(Host, Par, ParNb, From, Limit,
+                                            SSBase + SectionCount());
   return false;
 }
 
