@@ -186,7 +186,15 @@ void LaySectionStart(TEngineHost* Host, Integer ParNb, Integer Pos, Integer KeyL
 void ForgetCodeIndex(TVexaNavigator* Nav) { Nav->ForgetCodeIndex(); }
 
 void StandAt(TVexaNavigator* Nav, Integer ParNb, Integer Offset, bool RightOfCodes) {
-  Nav->StandAt(ParNb, Offset, RightOfCodes);
+  // The parsers place navigators at every step and never ask for their display line: it is
+  // left to be found when asked.
+  TEngineHost* host = Nav->getHost();
+  if (host == nullptr) return Nav->StandAt(ParNb, Offset, RightOfCodes);
+  TParagraphsList& pars = *host->getIParList();
+  ParInfo* par = pars.getParPointers(ParNb);
+  Offset = std::clamp(Offset, 0, GetParLength(*par));
+  Nav->PlaceAt(par, ParNb, Offset, FirstCodeAfter(*par, RightOfCodes ? Offset : Offset - 1),
+               -1);
 }
 
 namespace {

@@ -22,6 +22,11 @@ bool TVexaHighlighter::FindStart(TVexaNavigator*, TVexaNavigator*, Integer) { re
 
 bool TVexaHighlighter::FindStop(TVexaNavigator*, TVexaNavigator*, Integer) { return false; }
 
+bool TVexaHighlighter::MayStartSection(TEngineHost*, ParInfo&, Integer, Integer, Integer,
+                                       Integer) {
+  return true;
+}
+
 void TVexaHighlighter::Notify(TComponent*, TvpEvents) {}
 
 bool TVexaHighlighter::FixRange(TVexaNavigator*, TVexaNavigator*, Integer, Integer) {

@@ -17,6 +17,7 @@ using namespace tk;
 
 class TVexaNavigator;
 class TEngineHost;
+struct ParInfo;
 
 class TVexaHighlighter : public TComponent, public IvpsNotify {
  public:
@@ -35,6 +36,11 @@ class TVexaHighlighter : public TComponent, public IvpsNotify {
   // Ends the section in effect at Start (one of the highlighter's) within Stop: on success
   // writes the code after the stop key, moves Stop there and returns true.
   virtual bool FindStop(TVexaNavigator* Start, TVexaNavigator* Stop, Integer SSBase);
+  // Whether FindStart could find a start key of the highlighter's from offset From up to Limit
+  // of paragraph ParNb (its window as FindStart takes it, whatever the codes there). False
+  // lets the editor pass over a stretch without sections unasked; true when in doubt.
+  virtual bool MayStartSection(TEngineHost* Host, ParInfo& Par, Integer ParNb,
+                               Integer From, Integer Limit, Integer SSBase);
   void Notify(TComponent* Sender, TvpEvents Events) override;
   // Before an edited stretch is parsed again: may move Start back and Stop forward to cover
   // all the edit can change for this highlighter; true when it moved them.

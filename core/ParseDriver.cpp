@@ -32,8 +32,8 @@ bool anyCollapsedCode(const TParagraphsList& List) {
 void parseSections(TParagraphsList& Pars, TScratchNavigators& Navs, Integer ParNb) {
   ParInfo& par = *Pars.getParPointers(ParNb);
   if (par.ParState.contains(vppSSDone)) return;
-  Navs[0]->StandAt(ParNb, 0, false);
-  Navs[1]->StandAt(ParNb, GetParLength(par), false);
+  StandAt(Navs[0], ParNb, 0, false);
+  StandAt(Navs[1], ParNb, GetParLength(par), false);
   // Whole paragraphs: the parser takes the end attribute from the next paragraph itself.
   DynInfoRec oldFinal;
   ApplyStartStopKeyListP(Navs[0], Navs[1], oldFinal);
@@ -43,8 +43,8 @@ void parseSections(TParagraphsList& Pars, TScratchNavigators& Navs, Integer ParN
 void applyKeywords(TParagraphsList& Pars, TScratchNavigators& Navs, Integer ParNb) {
   ParInfo& par = *Pars.getParPointers(ParNb);
   if (par.ParState.contains(vppKeywDone)) return;
-  Navs[0]->StandAt(ParNb, 0, false);
-  Navs[1]->StandAt(ParNb, GetParLength(par), false);
+  StandAt(Navs[0], ParNb, 0, false);
+  StandAt(Navs[1], ParNb, GetParLength(par), false);
   ApplyKeywordsListP(Navs[0], Navs[1]);
   par.ParState += vppKeywDone;
 }

@@ -4,6 +4,7 @@
 #include <array>
 #include <bitset>
 #include <memory>
+#include <optional>
 #include <string_view>
 
 #include "core/Highlighter.h"
@@ -435,15 +436,22 @@ void measureKeyRests(TEngineHost* Host, ParInfo& Par, Integer From) {
 
 // Whether parsing the stretch StartOff..StopOff of the paragraph can find nothing at all, so
 // that the general loop may be skipped: no code from the stretch on, no section in effect, no
-// highlighter, and no character in reach that a start key of the editor's begins with.
+// character in reach that a start key of the editor's begins with, and a highlighter (if any)
+// that can start nothing there and has nothing in effect to end.
 bool holdsNoSection(TEngineHost* Host, ParInfo& Par, Integer ParNb, Integer StartOff,
                     Integer StopOff) {
-  if (Host->getHighlighter() != nullptr) return false;
   const Integer from = FirstCodeAfter(Par, StartOff - 1);
-  if (from < GetDynCount(Par) || IsSectionDyn(AttrBefore(Par, BeneathKeywords(Par, from))))
-    return false;
+  if (from < GetDynCount(Par)) return false;
+  const DynInfoRec& attr = AttrBefore(Par, BeneathKeywords(Par, from));
+  if (IsSectionDyn(attr)) return false;
+  TVexaHighlighter* h = Host->getHighlighter();
   TStartStopKeyList* list = Host->getStartStopKeys();
-  if (!Host->getApplyStartStopKeys() || list == nullptr || list->getCount() == 0) return true;
+  const Integer ownSections = list != nullptr ? list->getCount() : 0;
+  if (h != nullptr &&
+      (IsLevelDyn(attr) || h->MayStartSection(Host, Par, ParNb, StartOff, StopOff, ownSections)))
+    return false;
+  const bool own = Host->getApplyStartStopKeys() && ownSections > 0;
+  if (!own) return true;
   const TStartIndex& index = startIndexFor(*list);
   const Integer len = GetParLength(Par);
   const Integer reach = Integer(list->getLongestStartKey()) + 1;
@@ -615,10 +623,10 @@ static void applyStartStopKeyListPInCall(TVexaNavigator* Start, TVexaNavigator* 
   bool codesChanged = false;
   bool propagated = false;
   {
-    TScratchNavigators navs(host, 3);
-    TVexaNavigator* n1 = navs[0];
-    TVexaNavigator* n2 = navs[1];
-    TVexaNavigator* n3 = navs[2];
+    // Taken only for a stretch that may hold sections: most paragraphs hold none.
+    std::optional<TScratchNavigators> navs;
+    TVexaNavigator* n1 = nullptr;
+    TVexaNavigator* n3 = nullptr;
     for (;;) {
       if (stopOff == len && !isLast) OldFinal = carriedIntoNext();
       const Integer codesAtStop = FirstCodeAfter(*par, stopOff);
@@ -628,8 +636,12 @@ static void applyStartStopKeyListPInCall(TVexaNavigator* Start, TVexaNavigator* 
       Integer stalled = 0;
       const bool nothingToFind = holdsNoSection(host, *par, parNb, startOff, stopOff);
       if (!nothingToFind) {
+        if (!navs) {
+          navs.emplace(host, 2);
+          n1 = (*navs)[0];
+          n3 = (*navs)[1];
+        }
         placeLeft(n1, parNb, startOff);
-        placeRight(n2, parNb, stopOff);
       }
       for (; !nothingToFind;) {
         // Application regions are skipped whole.

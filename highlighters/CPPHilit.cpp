@@ -133,4 +133,15 @@ bool TCPPHighlighter::FindStart(TVexaNavigator* From, TVexaNavigator* Limit, Int
   return true;
 }
 
+bool TCPPHighlighter::MayStartSection(TEngineHost* Host, ParInfo& Par, Integer ParNb,
+                                      Integer From, Integer Limit, Integer SSBase) {
+  // FindStart reaches past Limit for a directive after leading blanks.
+  const Integer len = GetParLength(Par);
+  if (getActive() && Par.ParText != nullptr && Limit >= 0 && Limit < len &&
+      blanksBefore(Par, Limit) &&
+      std::find(Par.ParText + Limit, Par.ParText + len, u'#') != Par.ParText + len)
+    return true;
+  return TLanguageHighlighter::MayStartSection(Host, Par, ParNb, From, Limit, SSBase);
+}
+
 }  // namespace vp

@@ -22,6 +22,8 @@ class TCPPHighlighter : public TLanguageHighlighter {
   explicit TCPPHighlighter(TComponent* AOwner = nullptr);
 
   bool FindStart(TVexaNavigator* From, TVexaNavigator* Limit, Integer SSBase) override;
+  bool MayStartSection(TEngineHost* Host, ParInfo& Par, Integer ParNb, Integer From,
+                       Integer Limit, Integer SSBase) override;
   // Also over a quote that the backslashes an edit touched may escape or free.
   bool FixRange(TVexaNavigator* Start, TVexaNavigator* Stop, Integer KeywordBase,
                 Integer SSBase) override;

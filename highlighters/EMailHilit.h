@@ -22,6 +22,10 @@ class TEmailHighlighter : public TCustomExtHighlighter {
   ~TEmailHighlighter() override;
 
   bool FindStart(TVexaNavigator* From, TVexaNavigator* Limit, Integer SSBase) override;
+  // Quote levels start at any paragraph start.
+  bool MayStartSection(TEngineHost*, ParInfo&, Integer, Integer, Integer, Integer) override {
+    return true;
+  }
   bool FindStop(TVexaNavigator* From, TVexaNavigator* Limit, Integer SSBase) override;
   Integer SectionCount() const override { return QuoteLevels + fStartStopKeys->getCount(); }
   Integer OwnSectionOffset() const override { return QuoteLevels; }

@@ -934,6 +934,80 @@ void TCustomExtHighlighter::ApplyKeywordsList(TVexaNavigator* Start, TVexaNaviga
 
 // --- Sections ------------------------------------------------------------------------------------
 
+const TCustomExtHighlighter::TScratch& TCustomExtHighlighter::startKeys(TvpUpperCase UpperCase) {
+  TScratch& st = *fScratch;
+  const TExtStartStopList& list = *fStartStopKeys;
+  const Integer count = list.getCount();
+  if (st.StartsCall != TEngineCall::Current() || st.StartsCount != count ||
+      st.StartsUpperCase != UpperCase) {
+    st.StartsCall = TEngineCall::Current();
+    st.StartsCount = count;
+    st.StartsUpperCase = UpperCase;
+    st.FirstNarrow[0].fill(false);
+    st.FirstNarrow[1].fill(false);
+    st.AnyWideFirst[0] = st.AnyWideFirst[1] = st.AnyUpFirst = false;
+    st.RawStart.assign(std::size_t(count), 0);
+    for (Integer j = 0; j < count; ++j) {
+      const StartStopInfo& d = *list.GetPointer(j);
+      if (d.StartLen <= 0 || Integer(d.StartKey.size()) < d.StartLen) continue;
+      const bool rawKey = d.Attributes.Options.contains(woMatchCase) ||
+                          CaseNeutralKey(d.StartKey, UpperCase);
+      st.RawStart[std::size_t(j)] = rawKey;
+      const int m = rawKey ? 0 : 1;
+      const Char c = d.StartKey[0];
+      if (c < 256)
+        st.FirstNarrow[m][c] = true;
+      else
+        st.AnyWideFirst[m] = true;
+      st.AnyUpFirst = st.AnyUpFirst || m == 1;
+    }
+  }
+  return st;
+}
+
+bool TCustomExtHighlighter::MayStartSection(TEngineHost* Host, ParInfo& Par, Integer ParNb,
+                                            Integer From, Integer Limit, Integer SSBase) {
+  const Integer count = fStartStopKeys->getCount();
+  if (fActive && count > 0) {
+    bool may = false;
+    TEngineCall::Run([&] {
+      const TScratch& st = startKeys(Host->getUpperCaseType());
+      if (st.AnyWideFirst[0] || st.AnyWideFirst[1]) {
+        may = true;
+        return;
+      }
+      // The window of FindStart.
+      const Integer len = GetParLength(Par);
+      const Integer fromOff = std::clamp(From, 0, len);
+      const Integer limitOff = std::clamp(Limit, fromOff, len);
+      const Integer reach = Integer(fStartStopKeys->getLongestStartKey()) + 1;
+      const Integer ws = fromOff - std::min(reach, fromOff);
+      const Integer we = limitOff + std::min(reach, len - limitOff);
+      if (we <= ws) return;
+      const Integer lastStart = std::min(limitOff, we - 1);
+      const Char* raw = textOf(Par);
+      const Char* up = st.AnyUpFirst ? Host->GetUpText(&Par, ParNb, ws, we - ws)
+                                     : nullptr;
+      const bool* rawFirst = st.FirstNarrow[0].data();
+      const bool* upFirst = st.FirstNarrow[1].data();
+      const Char* c = raw + ws;
+      const Char* const end = raw + lastStart + 1;
+      if (up == nullptr) {
+        while (c < end && (*c > 255 || !rawFirst[*c])) ++c;
+        may = c < end;
+        return;
+      }
+      for (const Char* u = up; c < end && !may; ++c, ++u)
+        may = (*c < 256 && rawFirst[*c]) || (*u < 256 && upFirst[*u]);
+    });
+    if (may) return true;
+  }
+  if (fSubHighlighter != nullptr)
+    return fSubHighlighter->MayStartSection(Host, Par, ParNb, From, Limit,
+                                            SSBase + SectionCount());
+  return false;
+}
+
 bool TCustomExtHighlighter::FindStart(TVexaNavigator* From, TVexaNavigator* Limit,
                                       Integer SSBase) {
   TEngineHost* host = From->getHost();
@@ -969,32 +1043,7 @@ bool TCustomExtHighlighter::FindStart(TVexaNavigator* From, TVexaNavigator* Limi
         if (up == nullptr) up = host->GetUpText(par, parNb, ws, span);
         return up;
       };
-      TScratch& st = *fScratch;
-      const TvpUpperCase upperCase = host->getUpperCaseType();
-      if (st.StartsCall != TEngineCall::Current() || st.StartsCount != count ||
-          st.StartsUpperCase != upperCase) {
-        st.StartsCall = TEngineCall::Current();
-        st.StartsCount = count;
-        st.StartsUpperCase = upperCase;
-        st.FirstNarrow[0].fill(false);
-        st.FirstNarrow[1].fill(false);
-        st.AnyWideFirst[0] = st.AnyWideFirst[1] = st.AnyUpFirst = false;
-        st.RawStart.assign(std::size_t(count), 0);
-        for (Integer j = 0; j < count; ++j) {
-          const StartStopInfo& d = *list.GetPointer(j);
-          if (d.StartLen <= 0 || Integer(d.StartKey.size()) < d.StartLen) continue;
-          const bool rawKey = d.Attributes.Options.contains(woMatchCase) ||
-                              CaseNeutralKey(d.StartKey, upperCase);
-          st.RawStart[std::size_t(j)] = rawKey;
-          const int m = rawKey ? 0 : 1;
-          const Char c = d.StartKey[0];
-          if (c < 256)
-            st.FirstNarrow[m][c] = true;
-          else
-            st.AnyWideFirst[m] = true;
-          st.AnyUpFirst = st.AnyUpFirst || m == 1;
-        }
-      }
+      const TScratch& st = startKeys(host->getUpperCaseType());
       const std::array<bool, 256>& rawFirst = st.FirstNarrow[0];
       const std::array<bool, 256>& upFirst = st.FirstNarrow[1];
       const bool anyWideFirst = st.AnyWideFirst[0] || st.AnyWideFirst[1];

@@ -119,6 +119,8 @@ class TCustomExtHighlighter : public TVexaHighlighter {
                          Integer KeywordBase) override;
   bool FindStart(TVexaNavigator* From, TVexaNavigator* Limit, Integer SSBase) override;
   bool FindStop(TVexaNavigator* From, TVexaNavigator* Limit, Integer SSBase) override;
+  bool MayStartSection(TEngineHost* Host, ParInfo& Par, Integer ParNb, Integer From,
+                       Integer Limit, Integer SSBase) override;
   bool FixRange(TVexaNavigator* Start, TVexaNavigator* Stop, Integer KeywordBase,
                 Integer SSBase) override;
 
@@ -209,6 +211,8 @@ class TCustomExtHighlighter : public TVexaHighlighter {
   struct TKeywordIndex;
   struct TScratch;
   TKeywordIndex& keywordIndex();
+  // The start keys by first character, for this engine call.
+  const TScratch& startKeys(TvpUpperCase UpperCase);
   void delimitersChanged();
   bool positionalOk(TWordOptions Options, const Char* Text, Integer Offset) const;
 

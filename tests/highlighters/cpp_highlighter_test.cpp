@@ -329,14 +329,23 @@ TEST(LanguageConfirmation, AskedAtDesignTimeAndRefusalKeepsTheLooks) {
 }
 
 // Random edits of source-like text, re-coloured as an editor's pipeline does it, against a
-// fresh copy coloured from scratch; store invariants after every step. One run per
-// highlighter, the tokens meeting each one's keys.
+// fresh copy coloured from scratch that asks for sections everywhere; store invariants after
+// every step. One run per highlighter, the tokens meeting each one's keys.
 const char16_t* const DiffTokens[] = {
     u"/*", u"*/", u"//", u"\"", u"\\", u"\\\\", u"#", u"int", u"for", u" ", u" ", u"x",
     u"12", u"0x1F", u"\r\n", u"\r\n", u"\t", u".", u"*", u"/", u";", u"(", u")",
     u"unsigned", u"__int64", u"return", u"$", u"  #if", u"'", u"a1", u"3.5", u"} ", u"--",
     u"select", u"FROM", u"{", u"(*", u"*)", u"asm", u"end", u"mov", u"property", u"read",
     u"#13", u"> ", u">", u"|", u"begin"};
+
+// A highlighter that never lets the editor pass over a stretch unasked: the oracle for the
+// answers of MayStartSection.
+template <class H>
+struct TAsksAlways : H {
+  bool MayStartSection(TEngineHost*, ParInfo&, Integer, Integer, Integer, Integer) override {
+    return true;
+  }
+};
 
 template <class H>
 class Differential : public LanguageFixture<H> {
@@ -356,7 +365,7 @@ class Differential : public LanguageFixture<H> {
     UnicodeString text;
     for (Integer i = 0; i < this->Pars().getCount(); ++i)
       text += (i ? u"\r\n" : u"") + ParString(this->Pars(), i);
-    struct TFresh : LanguageFixture<H> {
+    struct TFresh : LanguageFixture<TAsksAlways<H>> {
       void TestBody() override {}
     } fresh;
     fresh.SetUp();
