@@ -130,8 +130,12 @@ bool TVexapad::HotKey(Word Key, TShiftState Shift) {
 void TVexapad::PopupAtCaret() {
   if (!HandleAllocated()) return;
   UpdateCaret();
-  const TPoint p = ClientToScreen({fCaretX, fCaretY + fLayout.LineHeight});
-  Perform(WM_CONTEXTMENU, WPARAM(getHandle()), MakeLParam(p.X, p.Y));
+  const TPoint at{fCaretX, fCaretY + fLayout.LineHeight};
+  const TPoint p = ClientToScreen(at);
+  // The application's handler or an assigned menu first; else the built-in menu.
+  TLifeToken life = LifeToken();
+  const LRESULT handled = Perform(WM_CONTEXTMENU, WPARAM(getHandle()), MakeLParam(p.X, p.Y));
+  if (life.Alive() && handled == 0) ShowPopupMenu(at.X, at.Y);
 }
 
 void TVexapad::DisplayOnlyKey(Word Key, TShiftState Shift) {

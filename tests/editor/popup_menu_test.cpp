@@ -49,6 +49,15 @@ TEST_F(PopupMenuTest, ARightClickShowsTheItemTable) {
   EXPECT_EQ(Memo->getInternalPopup()->getOwner(), Memo.get());
 }
 
+TEST_F(PopupMenuTest, TheContextMenuKeyShowsItTooUnlessTheApplicationTakesTheKey) {
+  Memo->Perform(WM_KEYDOWN, VK_APPS, 0);
+  ASSERT_EQ(Menus().getShown().size(), 1u);
+  EXPECT_EQ(Menus().getShown()[0].Items.size(), 8u);
+  Memo->OnContextPopup = [](TObject*, TPoint, bool& Handled) { Handled = true; };
+  Memo->Perform(WM_KEYDOWN, VK_APPS, 0);
+  EXPECT_EQ(Menus().getShown().size(), 1u);
+}
+
 TEST_F(PopupMenuTest, ItemsAreEnabledForTheState) {
   struct Case {
     const char* Name;
