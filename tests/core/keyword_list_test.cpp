@@ -9,12 +9,12 @@ using testdata::TRawProperty;
 
 namespace {
 
-constexpr TColor NoColour = 0x1FFFFFFF;
+constexpr TColor NoKeyColour = 0x1FFFFFFF;
 
-const TKeyInfoLen& Rec(const TKeywordList& L, Integer i) { return *L.getKeyList().getItems(i); }
+const TKeyInfoLen& KeyRec(const TKeywordList& L, Integer i) { return *L.getKeyList().getItems(i); }
 
 Integer AddWord(TKeywordList& L, const UnicodeString& S, TWordOptions Options = {}) {
-  return L.AddKeyWord(S, Options, vfsBold, 1, 0, NoColour, NoColour);
+  return L.AddKeyWord(S, Options, vfsBold, 1, 0, NoKeyColour, NoKeyColour);
 }
 
 TEST(KeywordListTest, DerivedDataFollowsEveryChange) {
@@ -23,12 +23,12 @@ TEST(KeywordListTest, DerivedDataFollowsEveryChange) {
   AddWord(L, u"End", TWordOptions{woMatchCase, woFirstParWord});
   EXPECT_EQ(L.getGlobalWordOptions(), (TWordOptions{woMatchCase, woFirstParWord}));
   EXPECT_EQ(L.getLongestKeyword(), 5);
-  EXPECT_EQ(Rec(L, 1).KeywordTrans, u"End");
+  EXPECT_EQ(KeyRec(L, 1).KeywordTrans, u"End");
 
   L.Insert(1, u"Procedure");  // no woMatchCase: the summary loses it, the word is translated
   EXPECT_EQ(L.getGlobalWordOptions(), TWordOptions{woFirstParWord});
-  EXPECT_EQ(Rec(L, 1).KeywordTrans, u"PROCEDURE");
-  EXPECT_EQ(Rec(L, 1).KeyLen, 9);
+  EXPECT_EQ(KeyRec(L, 1).KeywordTrans, u"PROCEDURE");
+  EXPECT_EQ(KeyRec(L, 1).KeyLen, 9);
   EXPECT_EQ(L.getLongestKeyword(), 9);
 
   L.Delete(1);
@@ -46,13 +46,13 @@ TEST(KeywordListTest, DerivedDataFollowsEveryChange) {
 TEST(KeywordListTest, StringListInterfaceGivesDefaultAttributes) {
   TKeywordList L;
   L.Add(u"if");
-  const TKeyInfoLen& r = Rec(L, 0);
+  const TKeyInfoLen& r = KeyRec(L, 0);
   EXPECT_TRUE(r.BasicPart.Options.empty());
   EXPECT_TRUE(r.BasicPart.Style.empty());
   EXPECT_EQ(r.BasicPart.ContextNumber, 0);
   EXPECT_EQ(r.BasicPart.Cursor, 0);
-  EXPECT_EQ(r.BasicPart.Backgnd, NoColour);
-  EXPECT_EQ(r.BasicPart.Foregnd, NoColour);
+  EXPECT_EQ(r.BasicPart.Backgnd, NoKeyColour);
+  EXPECT_EQ(r.BasicPart.Foregnd, NoKeyColour);
   EXPECT_EQ(L.getObjects(0), nullptr);
   EXPECT_THROW(L.Insert(5, u"x"), EListError);
   EXPECT_THROW(L.Delete(1), EListError);
@@ -71,23 +71,23 @@ TEST(KeywordListTest, WritingTextOrAttributesKeepsOrResetsTheRest) {
   };
   extend();
   L.setKeywords(0, u"else");  // keeps everything
-  EXPECT_EQ(Rec(L, 0).KeywordOrg, u"else");
-  EXPECT_EQ(Rec(L, 0).BasicPart.ContextNumber, 7);
-  EXPECT_EQ(Rec(L, 0).Extra, 6);
+  EXPECT_EQ(KeyRec(L, 0).KeywordOrg, u"else");
+  EXPECT_EQ(KeyRec(L, 0).BasicPart.ContextNumber, 7);
+  EXPECT_EQ(KeyRec(L, 0).Extra, 6);
 
   TKeywordInfo info = L.getKeyInfos(0);
   info.ContextNumber = 8;
   L.setKeyInfos(0, info);  // resets scope, priority and extra
   EXPECT_EQ(L.getKeyInfos(0).ContextNumber, 8);
-  EXPECT_EQ(Rec(L, 0).Scope, 0);
-  EXPECT_EQ(Rec(L, 0).Priority, 0);
-  EXPECT_EQ(Rec(L, 0).Extra, 0);
+  EXPECT_EQ(KeyRec(L, 0).Scope, 0);
+  EXPECT_EQ(KeyRec(L, 0).Priority, 0);
+  EXPECT_EQ(KeyRec(L, 0).Extra, 0);
 
   extend();
   L.setStrings(0, u"elif");  // the string list's way: delete, then insert with defaults
   EXPECT_EQ(L.getKeywords(0), u"elif");
-  EXPECT_EQ(Rec(L, 0).BasicPart.ContextNumber, 0);
-  EXPECT_EQ(Rec(L, 0).Scope, 0);
+  EXPECT_EQ(KeyRec(L, 0).BasicPart.ContextNumber, 0);
+  EXPECT_EQ(KeyRec(L, 0).Scope, 0);
 }
 
 TEST(KeywordListTest, UpdateBracketDefersRecomputation) {
@@ -98,8 +98,8 @@ TEST(KeywordListTest, UpdateBracketDefersRecomputation) {
   EXPECT_EQ(L.getLongestKeyword(), 0);  // not yet derived
   L.EndUpdate();
   EXPECT_EQ(L.getLongestKeyword(), 5);
-  EXPECT_EQ(Rec(L, 0).KeywordTrans, u"WHILE");
-  EXPECT_EQ(Rec(L, 1).KeywordTrans, u"do");
+  EXPECT_EQ(KeyRec(L, 0).KeywordTrans, u"WHILE");
+  EXPECT_EQ(KeyRec(L, 1).KeywordTrans, u"do");
   EXPECT_EQ(L.getGlobalWordOptions(), TWordOptions{});
 }
 
@@ -117,22 +117,22 @@ TEST(KeywordListTest, UpperCaseTypeChoosesTheTranslation) {
   TKeywordList L;
   AddWord(L, u"straße");
   AddWord(L, u"élan", woMatchCase);
-  EXPECT_EQ(Rec(L, 0).KeywordTrans, u"STRAßE");  // ASCII letters only
+  EXPECT_EQ(KeyRec(L, 0).KeywordTrans, u"STRAßE");  // ASCII letters only
 
   L.setUpperCaseType(vpuAnsi);
-  EXPECT_EQ(Rec(L, 0).KeywordTrans, u"STRAßE");  // one unit per unit: ß has no such upper case
+  EXPECT_EQ(KeyRec(L, 0).KeywordTrans, u"STRAßE");  // one unit per unit: ß has no such upper case
   L.setKeywords(0, u"élan");
-  EXPECT_EQ(Rec(L, 0).KeywordTrans, u"ÉLAN");
-  EXPECT_EQ(Rec(L, 1).KeywordTrans, u"élan");  // matches case: untouched
+  EXPECT_EQ(KeyRec(L, 0).KeywordTrans, u"ÉLAN");
+  EXPECT_EQ(KeyRec(L, 1).KeywordTrans, u"élan");  // matches case: untouched
 
   L.setUpperCaseType(vpuUserDefined);  // no routine assigned: ASCII
-  EXPECT_EQ(Rec(L, 0).KeywordTrans, u"éLAN");
+  EXPECT_EQ(KeyRec(L, 0).KeywordTrans, u"éLAN");
 
   TUserUpperCase hash(&HashUpperCase);
   L.setUpperCaseType(vpuAscii);
   L.setUpperCaseType(vpuUserDefined);
-  EXPECT_EQ(Rec(L, 0).KeywordTrans, u"####");
-  EXPECT_EQ(Rec(L, 0).KeyLen, 4);
+  EXPECT_EQ(KeyRec(L, 0).KeywordTrans, u"####");
+  EXPECT_EQ(KeyRec(L, 0).KeyLen, 4);
 }
 
 TEST(KeywordListTest, AssignCopiesRecordsButKeepsOwnSettings) {
@@ -149,7 +149,7 @@ TEST(KeywordListTest, AssignCopiesRecordsButKeepsOwnSettings) {
   AddWord(dst, u"old");
   dst.Assign(&src);
   ASSERT_EQ(dst.getCount(), 1);
-  const TKeyInfoLen& r = Rec(dst, 0);
+  const TKeyInfoLen& r = KeyRec(dst, 0);
   EXPECT_EQ(r.KeywordOrg, u"case");
   EXPECT_EQ(r.KeywordTrans, u"####");  // translated with the target's own routine
   EXPECT_EQ(r.BasicPart.Cursor, 5);
@@ -170,8 +170,8 @@ TEST(KeywordListTest, AssignCopiesRecordsButKeepsOwnSettings) {
   dst.Assign(&plain);
   ASSERT_EQ(dst.getCount(), 2);
   EXPECT_EQ(dst.getKeywords(1), u"until");
-  EXPECT_EQ(dst.getKeyInfos(1).Backgnd, NoColour);
-  EXPECT_EQ(Rec(dst, 1).Extra, 0);
+  EXPECT_EQ(dst.getKeyInfos(1).Backgnd, NoKeyColour);
+  EXPECT_EQ(KeyRec(dst, 1).Extra, 0);
 }
 
 // --- form-file data ----------------------------------------------------------------------------
@@ -179,8 +179,8 @@ TEST(KeywordListTest, AssignCopiesRecordsButKeepsOwnSettings) {
 void ExpectSameRecords(const TKeywordList& A, const TKeywordList& B) {
   ASSERT_EQ(A.getCount(), B.getCount());
   for (Integer i = 0; i < A.getCount(); ++i) {
-    const TKeyInfoLen& a = Rec(A, i);
-    const TKeyInfoLen& b = Rec(B, i);
+    const TKeyInfoLen& a = KeyRec(A, i);
+    const TKeyInfoLen& b = KeyRec(B, i);
     EXPECT_EQ(a.KeywordOrg, b.KeywordOrg) << i;
     EXPECT_EQ(a.BasicPart, b.BasicPart) << i;
     EXPECT_EQ(a.Scope, b.Scope) << i;
@@ -192,7 +192,7 @@ void ExpectSameRecords(const TKeywordList& A, const TKeywordList& B) {
 
 // Keywords whose values need every integer size, and texts the ini and stream forms must keep.
 void FillVaried(TKeywordList& L) {
-  L.AddKeyWord(u"begin", TWordOptions{woMatchCase, woWholeWordsOnly}, vfsBold, 1, 0, NoColour, -1);
+  L.AddKeyWord(u"begin", TWordOptions{woMatchCase, woWholeWordsOnly}, vfsBold, 1, 0, NoKeyColour, -1);
   L.AddKeyWord(u":=", woStartPar, TVexaFontStyles::fromInt(0x3F), 300, -21, 0xFFFFFF, 0);
   L.AddKeyWord(u"ünïcode\u0002", {}, {}, MinInt, 32767, MaxInt, 1);
   L.AddKeyWord(u"==", woFirstNonBlank, vfsHighlight, -70000, -32768, 0x7F, 0x80);
@@ -251,16 +251,16 @@ TEST(KeywordListFormDataTest, ReadsEveryOlderVersion) {
   TKeywordList L;
   testdata::Load(*stream, &L);
   ASSERT_EQ(L.getCount(), 3);
-  EXPECT_EQ(Rec(L, 0).BasicPart.Options, TWordOptions{woWholeWordsOnly});
-  EXPECT_EQ(Rec(L, 0).BasicPart.Foregnd, 200);
-  EXPECT_EQ(Rec(L, 0).Scope, 0);
-  EXPECT_EQ(Rec(L, 0).Priority, 0);
-  EXPECT_EQ(Rec(L, 1).BasicPart.ContextNumber, 6);
-  EXPECT_EQ(Rec(L, 1).Scope, 40000);
-  EXPECT_EQ(Rec(L, 1).Priority, -2);
-  EXPECT_EQ(Rec(L, 1).Extra, 0);
-  EXPECT_EQ(Rec(L, 2).BasicPart.Options, TWordOptions{woFirstParWord});
-  EXPECT_EQ(Rec(L, 2).Extra, 3);
+  EXPECT_EQ(KeyRec(L, 0).BasicPart.Options, TWordOptions{woWholeWordsOnly});
+  EXPECT_EQ(KeyRec(L, 0).BasicPart.Foregnd, 200);
+  EXPECT_EQ(KeyRec(L, 0).Scope, 0);
+  EXPECT_EQ(KeyRec(L, 0).Priority, 0);
+  EXPECT_EQ(KeyRec(L, 1).BasicPart.ContextNumber, 6);
+  EXPECT_EQ(KeyRec(L, 1).Scope, 40000);
+  EXPECT_EQ(KeyRec(L, 1).Priority, -2);
+  EXPECT_EQ(KeyRec(L, 1).Extra, 0);
+  EXPECT_EQ(KeyRec(L, 2).BasicPart.Options, TWordOptions{woFirstParWord});
+  EXPECT_EQ(KeyRec(L, 2).Extra, 3);
   EXPECT_EQ(L.getGlobalWordOptions(), TWordOptions{woFirstParWord});
 }
 
@@ -276,7 +276,7 @@ TEST(KeywordListFormDataTest, BadDataRaisesReadErrorAndLeavesListConsistent) {
     EXPECT_EQ(back.getUpdateCount(), 0);
     EXPECT_LE(back.getCount(), 4);
     for (Integer i = 0; i < back.getCount(); ++i)
-      EXPECT_EQ(Rec(back, i).KeyLen, Integer(Rec(back, i).KeywordOrg.size()));
+      EXPECT_EQ(KeyRec(back, i).KeyLen, Integer(KeyRec(back, i).KeywordOrg.size()));
   }
 
   TRawProperty wrongKind(u"Strings", [](TWriter* W) {
@@ -295,7 +295,7 @@ TEST(KeywordListFormDataTest, BadDataRaisesReadErrorAndLeavesListConsistent) {
 
 TEST(KeywordListIniTest, SavesOneLinePerKeyword) {
   TKeywordList L;
-  L.AddKeyWord(u"begin", woWholeWordsOnly, vfsBold, 1, 0, NoColour, NoColour);
+  L.AddKeyWord(u"begin", woWholeWordsOnly, vfsBold, 1, 0, NoKeyColour, NoKeyColour);
   L.AddKeyWord(u"x", woMatchCase, {}, -5, -2, -1, 0);
   L.getKeyList().getItems(1)->Scope = 3;
   L.getKeyList().getItems(1)->Priority = 4;
@@ -324,7 +324,7 @@ TEST(KeywordListIniTest, RoundTripKeepsKeywordsWithEqualsSigns) {
   for (Integer i = 0; i < 4; ++i) {
     EXPECT_EQ(back.getKeywords(i), L.getKeywords(i));
     EXPECT_EQ(back.getKeyInfos(i), L.getKeyInfos(i));
-    EXPECT_EQ(Rec(back, i).Scope, 0);  // read only by the extended lists
+    EXPECT_EQ(KeyRec(back, i).Scope, 0);  // read only by the extended lists
   }
 }
 

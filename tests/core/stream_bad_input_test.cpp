@@ -9,7 +9,7 @@
 
 using namespace vp;
 using vptest::LoadOptions;
-using Texts = std::vector<UnicodeString>;
+using WideTexts = std::vector<UnicodeString>;
 
 namespace {
 
@@ -19,7 +19,7 @@ constexpr Char CR = 13, LF = 10;
 // What a load must give: paragraphs, their start styles, the last break and how many input
 // characters were consumed before a NUL ended the text (-1 when none did).
 struct Expected {
-  Texts paragraphs;
+  WideTexts paragraphs;
   std::vector<TVexaFontStyles> startStyles;
   int lineBreak = NoBreak;
   Int64 endedAt = -1;
@@ -75,7 +75,7 @@ UnicodeString Characters(const std::string& bytes, bool ascii) {
   return out;
 }
 
-UnicodeString Join(const Texts& paragraphs, const UnicodeString& lineBreak) {
+UnicodeString Join(const WideTexts& paragraphs, const UnicodeString& lineBreak) {
   UnicodeString out;
   for (std::size_t i = 0; i < paragraphs.size(); ++i) {
     if (i > 0) out += lineBreak;
@@ -117,7 +117,7 @@ void LoadAndCheck(TParagraphsList& list, TStream& stream, const UnicodeString& c
 void SaveAndReload(TParagraphsList& list, TvpsLineBreak lineBreak, const std::string& what) {
   SCOPED_TRACE(what);
   static const UnicodeString breaks[] = {u"\r\n", u"\n\r", u"\r", u"\n"};
-  const Texts paragraphs = vptest::Paragraphs(list);
+  const WideTexts paragraphs = vptest::Paragraphs(list);
   const UnicodeString joined = Join(paragraphs, breaks[lineBreak]);
   for (bool ascii : {false, true}) {
     const std::string saved = vptest::Save(list, ascii, lineBreak);

@@ -22,7 +22,7 @@ struct TypeCase {
 const TVexapadOptions Defaults = DefaultVexapadOptions;
 const TVexapadOptions Indent = DefaultVexapadOptions + vpoAutoIndent;
 const TVexapadOptions IndentDiscard = DefaultVexapadOptions + vpoAutoIndent + vpoDiscardTrailingSpaces;
-const TVexapadOptions Discard = DefaultVexapadOptions + vpoDiscardTrailingSpaces;
+const TVexapadOptions DiscardBlanks = DefaultVexapadOptions + vpoDiscardTrailingSpaces;
 const TVexapadOptions Smart = DefaultVexapadOptions + vpoSmartTabs;
 const TVexapadOptions KeepBlocks = DefaultVexapadOptions + vpoNoOverwriteBlocks + vpoPersistentBlocks;
 
@@ -43,9 +43,9 @@ const TypeCase TypeCases[] = {
     {"OverwriteEnterMovesDown", u"ab\r\ncd", 1, 0, Defaults, true, u"\r", u"ab\r\ncd", 4, 0, u""},
     {"OverwriteEnterOnLastLineAppends", u"ab", 1, 0, Defaults, true, u"\r", u"ab\r\n", 4, 0, u""},
     {"Tab", u"ab", 1, 0, Defaults, false, u"\t", u"a\tb", 2, 0, u""},
-    {"TabVirtualAtLineEnd", u"ab", 2, 0, Discard, false, u"\t", u"ab", 2, 0, u"\t"},
-    {"SpaceVirtualAtLineEnd", u"ab", 2, 0, Discard, false, u" ", u"ab", 2, 0, u" "},
-    {"VirtualSpacesThenChar", u"ab", 2, 0, Discard, false, u"  x", u"ab  x", 5, 0, u""},
+    {"TabVirtualAtLineEnd", u"ab", 2, 0, DiscardBlanks, false, u"\t", u"ab", 2, 0, u"\t"},
+    {"SpaceVirtualAtLineEnd", u"ab", 2, 0, DiscardBlanks, false, u" ", u"ab", 2, 0, u" "},
+    {"VirtualSpacesThenChar", u"ab", 2, 0, DiscardBlanks, false, u"  x", u"ab  x", 5, 0, u""},
     {"SmartTab", u"abc   def\r\n", 11, 0, Smart, false, u"\t", u"abc   def\r\n      ", 17, 0, u""},
     {"SmartTabInFirstParagraph", u"abc", 0, 0, Smart, false, u"\t", u"abc", 0, 0, u""},
     {"SmartTabToLineEnd", u"abc def\r\nxxxxx", 14, 0, Smart, false, u"\t", u"abc def\r\nxxxxx  ", 16, 0, u""},
