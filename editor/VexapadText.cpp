@@ -298,6 +298,7 @@ void TVexapad::ReloadText(const std::function<void()>& Switch, bool DiscardTrail
 
   // Written as it is read now (no code pairs stripped), read back as the switch says.
   TMemoryStream stream;
+  const Integer oldTextLen = pars.fTextLen;
   pars.SaveToStream(&stream, false, false, DiscardTrailingSpaces, psbCRLF, nullptr, 0);
   Switch();
   stream.setPosition(0);
@@ -306,6 +307,9 @@ void TVexapad::ReloadText(const std::function<void()>& Switch, bool DiscardTrail
     if (nav != nullptr) nav->Invalidate();
   TvpsLineBreak lineBreak = psbCRLF;
   pars.LoadFromStream(&stream, false, fNull, DiscardTrailingSpaces, lineBreak, nullptr, 0);
+  // Undo entries name positions and texts of the old text: they hold while the reload only
+  // reads the same characters anew (trailing blanks go, nothing else does).
+  if (pars.fTextLen != oldTextLen) ClearUndo();
 
   const bool samePars = pars.getCount() == Integer(looks.size());
   if (samePars) {

@@ -458,6 +458,26 @@ TEST_F(TextChangesTest, ReloadingForAnOptionKeepsCodesTextAndUserAttributes) {
   Memo->CheckIntegrity();
 }
 
+// The undo list names positions of the text it was recorded on: it stays while a reload reads
+// the same characters again and goes when the reload took some away.
+TEST_F(TextChangesTest, AReloadKeepsTheUndoListOnlyWhileTheTextStaysTheSame) {
+  Memo->setText(u"ab  \r\ncd");
+  Memo->setUndoBreak(true);
+  Replace(8, 0, u"e");
+  ASSERT_TRUE(Memo->CanUndo());
+  Memo->setStaticFormat(true);
+  ASSERT_TRUE(Memo->CanUndo());
+  Memo->Undo();
+  EXPECT_EQ(Text(), u"ab  \r\ncd");
+  Memo->Redo();
+  Memo->setOptions(Memo->getOptions() + vpoDiscardTrailingSpaces);
+  EXPECT_EQ(Text(), u"ab\r\ncde");
+  EXPECT_FALSE(Memo->CanUndo());
+  Memo->Undo();
+  EXPECT_EQ(Text(), u"ab\r\ncde");
+  Memo->CheckIntegrity();
+}
+
 TEST_F(TextChangesTest, TypingRepaintsItsLineAndEnterMovesTheLinesBelow) {
   Memo->setWordWrap(false);
   Memo->HandleNeeded();
