@@ -75,9 +75,16 @@ void wideStroke(TFramebuffer& Fb, const TRegion* Clip, const TStroke& S, Cardina
 void RasterFillRect(TFramebuffer& Fb, const TRegion* Clip, const TRect& R, const TFill& Fill,
                     TRop2 Rop) {
   const Cardinal src = PixelOf(Fill.Rgb), back = PixelOf(Fill.BackRgb);
+  // Solid copies (every background) are most of the fills: one value a row.
+  const bool solidCopy = Fill.Style == bsSolid && Rop.IsCopy();
+  const TPixel solid = (src & 0xFFFFFFu) | 0xFF000000u;
   forEachVisible(Fb, Clip, R, [&](const TRect& part) {
     for (Integer y = part.Top; y < part.Bottom; ++y) {
       TPixel* row = Fb.Row(y);
+      if (solidCopy) {
+        std::fill(row + part.Left, row + part.Right, solid);
+        continue;
+      }
       for (Integer x = part.Left; x < part.Right; ++x) {
         if (HatchCovers(Fill.Style, x, y)) combine(row[x], src, Rop);
         else if (Fill.OpaqueBack) combine(row[x], back, Rop);
