@@ -173,14 +173,28 @@ void WidenReparseRange(TVexaNavigator* Start, TVexaNavigator* Stop, DynInfoRec& 
   }
   if (!contentDependent(OldFinal)) return;
   Stop->ForgetCodeIndex();
-  const Integer k = Stop->getDynNb();
   ParInfo& par = *Stop->getPar();
-  if (k >= GetDynCount(par)) return;
-  const DynInfoRec& next = CodeAt(par, k);
-  // At most (not only less than) the key length away: a key ending right at the change counts.
-  if (next.DynOffset - Stop->getParOffset() <= OldFinal.StopKLen) {
-    Stop->setParOffset(next.DynOffset);
-    OldFinal = next;
+  const Integer len = GetParLength(par);
+  const Integer first = Stop->getDynNb();
+  for (Integer k = first;; ++k) {
+    const Integer at = Stop->getParOffset();
+    // A section begun by a key that may reach past the change: the key's tail is free text
+    // now, and it may hold a stop key of what is in effect before it.
+    const Integer keyTail = IsSectionDyn(OldFinal) && OldFinal.StartKlen > 0
+                                ? std::min<Integer>(at + OldFinal.StartKlen, len)
+                                : at;
+    // At most (not only less than) the key length away: a key ending right at the change
+    // counts.
+    const bool reached =
+        k < GetDynCount(par) &&
+        ((k == first && CodeAt(par, k).DynOffset - at <= OldFinal.StopKLen) ||
+         CodeAt(par, k).DynOffset <= keyTail);
+    if (!reached) {
+      if (keyTail > at) Stop->setParOffset(keyTail);
+      return;
+    }
+    Stop->setParOffset(CodeAt(par, k).DynOffset);
+    OldFinal = CodeAt(par, k);
   }
 }
 
