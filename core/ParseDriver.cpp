@@ -175,22 +175,16 @@ void WidenReparseRange(TVexaNavigator* Start, TVexaNavigator* Stop, DynInfoRec& 
   Stop->ForgetCodeIndex();
   ParInfo& par = *Stop->getPar();
   const Integer len = GetParLength(par);
-  const Integer first = Stop->getDynNb();
-  for (Integer k = first;; ++k) {
-    const Integer at = Stop->getParOffset();
+  for (Integer k = Stop->getDynNb();; ++k) {
     // A section begun by a key that may reach past the change: the key's tail is free text
     // now, and it may hold a stop key of what is in effect before it.
-    const Integer keyTail = IsSectionDyn(OldFinal) && OldFinal.StartKlen > 0
-                                ? std::min<Integer>(at + OldFinal.StartKlen, len)
-                                : at;
+    const Integer at = IsSectionDyn(OldFinal) && OldFinal.StartKlen > 0
+                           ? std::min<Integer>(Stop->getParOffset() + OldFinal.StartKlen, len)
+                           : Stop->getParOffset();
     // At most (not only less than) the key length away: a key ending right at the change
     // counts.
-    const bool reached =
-        k < GetDynCount(par) &&
-        ((k == first && CodeAt(par, k).DynOffset - at <= OldFinal.StopKLen) ||
-         CodeAt(par, k).DynOffset <= keyTail);
-    if (!reached) {
-      if (keyTail > at) Stop->setParOffset(keyTail);
+    if (k >= GetDynCount(par) || CodeAt(par, k).DynOffset - at > OldFinal.StopKLen) {
+      if (at > Stop->getParOffset()) Stop->setParOffset(at);
       return;
     }
     Stop->setParOffset(CodeAt(par, k).DynOffset);
