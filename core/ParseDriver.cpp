@@ -173,14 +173,22 @@ void WidenReparseRange(TVexaNavigator* Start, TVexaNavigator* Stop, DynInfoRec& 
   }
   if (!contentDependent(OldFinal)) return;
   Stop->ForgetCodeIndex();
-  const Integer k = Stop->getDynNb();
   ParInfo& par = *Stop->getPar();
-  if (k >= GetDynCount(par)) return;
-  const DynInfoRec& next = CodeAt(par, k);
-  // At most (not only less than) the key length away: a key ending right at the change counts.
-  if (next.DynOffset - Stop->getParOffset() <= OldFinal.StopKLen) {
-    Stop->setParOffset(next.DynOffset);
-    OldFinal = next;
+  const Integer len = GetParLength(par);
+  for (Integer k = Stop->getDynNb();; ++k) {
+    // A section begun by a key that may reach past the change: the key's tail is free text
+    // now, and it may hold a stop key of what is in effect before it.
+    const Integer at = IsSectionDyn(OldFinal) && OldFinal.StartKlen > 0
+                           ? std::min<Integer>(Stop->getParOffset() + OldFinal.StartKlen, len)
+                           : Stop->getParOffset();
+    // At most (not only less than) the key length away: a key ending right at the change
+    // counts.
+    if (k >= GetDynCount(par) || CodeAt(par, k).DynOffset - at > OldFinal.StopKLen) {
+      if (at > Stop->getParOffset()) Stop->setParOffset(at);
+      return;
+    }
+    Stop->setParOffset(CodeAt(par, k).DynOffset);
+    OldFinal = CodeAt(par, k);
   }
 }
 

@@ -40,6 +40,18 @@ bool blanksBefore(const ParInfo& Par, Integer Offset) {
                      [](Char c) { return c == u' ' || c == u'\t'; });
 }
 
+// Where a directive stands after the leading blanks that reach past Offset; -1 without one.
+// Only blanks lie between, so no code is passed over when a stretch ending at Offset is
+// widened to it.
+Integer directiveAfterBlanks(const ParInfo& Par, Integer Offset) {
+  const Integer len = GetParLength(Par);
+  if (Par.ParText == nullptr || Offset < 0 || Offset >= len || !blanksBefore(Par, Offset))
+    return -1;
+  Integer i = Offset;
+  while (i < len && (Par.ParText[i] == u' ' || Par.ParText[i] == u'\t')) ++i;
+  return i < len && Par.ParText[i] == u'#' ? i : -1;
+}
+
 }  // namespace
 
 TCPPHighlighter::TCPPHighlighter(TComponent* AOwner) : TLanguageHighlighter(AOwner, CPPDelimiters) {
@@ -109,13 +121,8 @@ bool TCPPHighlighter::FindStart(TVexaNavigator* From, TVexaNavigator* Limit, Int
   if (DynToContext(*From->getpDynAttr()) == 0 && Limit->getParNumber() == parNb &&
       par->ParText != nullptr) {
     // A directive after leading blanks is found even when the stretch ends in the blanks.
-    const Integer len = GetParLength(*par);
-    const Integer limitOff = Limit->getParOffset();
-    if (limitOff < len && blanksBefore(*par, limitOff)) {
-      const Char* hash = std::find(par->ParText + limitOff, par->ParText + len, u'#');
-      if (hash != par->ParText + len)
-        StandAt(Limit, parNb, Integer(hash - par->ParText), false);
-    }
+    const Integer hash = directiveAfterBlanks(*par, Limit->getParOffset());
+    if (hash >= 0) StandAt(Limit, parNb, hash, false);
   }
   if (!TLanguageHighlighter::FindStart(From, Limit, SSBase)) return false;
   // The directive's look covers the blanks before it, and an edit there checks it again.
@@ -136,11 +143,7 @@ bool TCPPHighlighter::FindStart(TVexaNavigator* From, TVexaNavigator* Limit, Int
 bool TCPPHighlighter::MayStartSection(TEngineHost* Host, ParInfo& Par, Integer ParNb,
                                       Integer From, Integer Limit, Integer SSBase) {
   // FindStart reaches past Limit for a directive after leading blanks.
-  const Integer len = GetParLength(Par);
-  if (getActive() && Par.ParText != nullptr && Limit >= 0 && Limit < len &&
-      blanksBefore(Par, Limit) &&
-      std::find(Par.ParText + Limit, Par.ParText + len, u'#') != Par.ParText + len)
-    return true;
+  if (getActive() && directiveAfterBlanks(Par, Limit) >= 0) return true;
   return TLanguageHighlighter::MayStartSection(Host, Par, ParNb, From, Limit, SSBase);
 }
 

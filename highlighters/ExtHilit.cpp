@@ -1124,6 +1124,16 @@ bool TCustomExtHighlighter::FindStart(TVexaNavigator* From, TVexaNavigator* Limi
           code.StartKlen = Word(d.StartCheckLen + (d.StartRightCheck ? 1 : 0));
           code.StopKLen = Word(d.StopLen);
           LaySectionStart(host, parNb, pos, sl, code);
+          // A stop found in this step past the new start (its code at Limit, perhaps past the
+          // stretch parsed) now lies in the new section, found again from there if it still
+          // holds.
+          const Integer after = FirstCodeAfter(*par, pos + sl);
+          Integer upTo = after;
+          for (const Integer last = FirstCodeAfter(*par, limitOff, after);
+               upTo < last && !IsUserRegion(CodeAt(*par, upTo));)
+            ++upTo;
+          ExpandCollapsedCodes(host, parNb, after, upTo);
+          EraseCodes(*par, after, upTo);
           ForgetCodeIndex(From);
           StandAt(Limit, parNb, pos + sl, true);
           found = true;
@@ -1192,7 +1202,8 @@ bool TCustomExtHighlighter::FindStop(TVexaNavigator* From, TVexaNavigator* Limit
 
     Integer keyStart = -1, keyEnd = -1;
     Integer from = lc ? ws + 1 : ws;
-    const Integer searchEnd = rc && we < len ? we - 1 : we;
+    // Keys beginning up to the limit; the right check reads the text itself, past the window.
+    const Integer searchEnd = std::min(limitOff + sl, len);
     while (from < searchEnd) {
       Integer q = -1;
       if (delStop) {

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <functional>
 #include <random>
+#include <vector>
 
 #include "core/TextReplace.h"
 #include "core/support/FormData.h"
@@ -395,12 +396,18 @@ class Differential : public LanguageFixture<H> {
   // Applied to the highlighter under test and to every fresh copy's.
   std::function<void(H&)> Configure;
 
-  // VEXAPAD_RANDOM_SEEDS=n runs n seeds instead, for a longer search.
-  void Run(unsigned Seeds, int Steps) {
-    if (const char* env = std::getenv("VEXAPAD_RANDOM_SEEDS"))
-      Seeds = unsigned(std::max(1, std::atoi(env)));
+  // Seeds 1..Seeds, then each of Regressions. VEXAPAD_RANDOM_SEEDS=n runs n seeds instead, for a
+  // longer search, from VEXAPAD_RANDOM_SEED_FROM=k on (set alone, it runs seed k only).
+  void Run(unsigned Seeds, int Steps, std::initializer_list<unsigned> Regressions = {}) {
+    std::vector<unsigned> seeds;
+    const char* count = std::getenv("VEXAPAD_RANDOM_SEEDS");
+    const char* from = std::getenv("VEXAPAD_RANDOM_SEED_FROM");
+    const unsigned first = from ? unsigned(std::max(1, std::atoi(from))) : 1;
+    if (count || from) Seeds = count ? unsigned(std::max(1, std::atoi(count))) : 1;
+    for (unsigned seed = first; seed < first + Seeds; ++seed) seeds.push_back(seed);
+    if (!count && !from) seeds.insert(seeds.end(), Regressions);
     if (Configure) Configure(this->Hilit);
-    for (unsigned seed = 1; seed <= Seeds; ++seed) {
+    for (unsigned seed : seeds) {
       std::mt19937 rng(seed);
       this->Load(RandomText(rng, 200));
       this->ParseAll();
@@ -432,9 +439,12 @@ using SqlDifferential = Differential<TSQLHighlighter>;
 using OopDifferential = Differential<TOOPHighlighter>;
 using EmailDifferential = Differential<TEmailHighlighter>;
 
-TEST_F(CppDifferential, RandomEditsMatchColouringFromScratch) { Run(3, 200); }
-TEST_F(SqlDifferential, RandomEditsMatchColouringFromScratch) { Run(3, 200); }
-TEST_F(OopDifferential, RandomEditsMatchColouringFromScratch) { Run(3, 200); }
+// Regression seeds: a directive sought past non-blanks (458), a start key's tail hiding a stop
+// after the change (506), a stop past the stretch left behind a new start before it (51), an
+// old stop within reach of that tail (949).
+TEST_F(CppDifferential, RandomEditsMatchColouringFromScratch) { Run(3, 200, {458}); }
+TEST_F(SqlDifferential, RandomEditsMatchColouringFromScratch) { Run(3, 200, {506}); }
+TEST_F(OopDifferential, RandomEditsMatchColouringFromScratch) { Run(3, 200, {51, 949}); }
 TEST_F(EmailDifferential, RandomEditsMatchColouringFromScratch) {
   Configure = [](TEmailHighlighter& H) {
     H.getKeywords()->AddExtKeyWord(u"int", {woMatchCase}, {}, 7, 0, 32767, 0, NoColour,
