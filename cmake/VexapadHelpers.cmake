@@ -27,3 +27,12 @@ function(vexapad_warnings target)
     target_compile_options(${target} PRIVATE -Werror)
   endif()
 endfunction()
+
+# Compiles a target's files a few at a time in one unit (VEXAPAD_UNITY_BUILD): headers and
+# templates shared by the files are worked through once per unit. Files that need to be alone
+# carry SKIP_UNITY_BUILD_INCLUSION.
+function(vexapad_unity target batch)
+  if(VEXAPAD_UNITY_BUILD)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${batch})
+  endif()
+endfunction()

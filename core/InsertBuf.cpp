@@ -17,8 +17,6 @@ namespace vp {
 
 namespace {
 
-constexpr Char CR = 13;
-constexpr Char LF = 10;
 
 bool isBlank(Char C) { return C == u' ' || C == u'\t'; }
 

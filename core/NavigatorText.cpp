@@ -11,8 +11,6 @@ namespace vp {
 using namespace navigator_detail;
 
 namespace {
-constexpr Char CR = 13;
-constexpr Char LF = 10;
 }  // namespace
 
 Char TVexaNavigator::getText() {

@@ -23,8 +23,6 @@ namespace {
 constexpr Integer LoadBufferSize = 65500;  // characters read into a shared buffer at a time
 constexpr Integer LoadProgressStep = 16;   // paragraphs between looks at the clock
 constexpr std::size_t StagingBytes = 65536;
-constexpr Char CR = 13;
-constexpr Char LF = 10;
 
 // The toolkit's clock, so that tests can drive progress reports with a manual one.
 Int64 nowMs() { return Int64(GetTickCount64()); }

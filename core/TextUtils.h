@@ -6,6 +6,11 @@
 namespace vp {
 using namespace tk;
 
+// The characters that break and divide text.
+inline constexpr Char CR = 13;
+inline constexpr Char LF = 10;
+inline constexpr Char TabChar = 9;
+
 // C as an 8-bit character for tests against 8-bit character sets: codes of 255 and above
 // become 255.
 constexpr Byte vpChar(Char C) { return C < 255 ? Byte(C) : Byte(255); }

@@ -9,7 +9,6 @@
 namespace vp {
 
 namespace {
-constexpr Char TabChar = 9;
 }  // namespace
 
 void TVexapad::ApplyCaretWidth() {

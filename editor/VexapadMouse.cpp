@@ -16,7 +16,6 @@
 namespace vp {
 
 namespace {
-constexpr Char TabChar = 9;
 
 Integer Clamp32(Int64 V) { return Integer(std::clamp<Int64>(V, MinInt, MaxInt)); }
 

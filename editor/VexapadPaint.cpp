@@ -14,7 +14,6 @@ namespace vp {
 
 namespace {
 
-constexpr Char TabChar = 9;
 constexpr Char SpaceChar = 32;
 constexpr Char TabMark = 0x00BB;
 constexpr Char ReturnMark = 0x00B6;

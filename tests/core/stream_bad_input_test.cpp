@@ -14,7 +14,6 @@ using WideTexts = std::vector<UnicodeString>;
 namespace {
 
 constexpr int NoBreak = 99;
-constexpr Char CR = 13, LF = 10;
 
 // What a load must give: paragraphs, their start styles, the last break and how many input
 // characters were consumed before a NUL ended the text (-1 when none did).

@@ -20,7 +20,7 @@ struct CursorTable {
 
 // Lives as long as the process: controls held by static objects release their cursors after
 // every other static of this library is gone.
-CursorTable& table() {
+CursorTable& cursorTable() {
   static CursorTable* t = new CursorTable;
   return *t;
 }
@@ -55,14 +55,14 @@ HCURSOR CreateCursor(const TCursorImage& Image) {
       Image.Pixels.size() != std::size_t(Image.Width) * std::size_t(Image.Height)) {
     return 0;
   }
-  auto& t = table();
+  auto& t = cursorTable();
   HCURSOR h = t.next++;
   t.custom.emplace(h, Image);
   return h;
 }
 
 void DestroyCursor(HCURSOR Cursor) {
-  auto& t = table();
+  auto& t = cursorTable();
   t.custom.erase(Cursor);
   if (t.current == Cursor) t.current = 0;
 }
@@ -73,13 +73,13 @@ TCursor StandardCursorOf(HCURSOR Cursor) {
 }
 
 const TCursorImage* CursorImageOf(HCURSOR Cursor) {
-  auto& t = table();
+  auto& t = cursorTable();
   auto it = t.custom.find(Cursor);
   return it == t.custom.end() ? nullptr : &it->second;
 }
 
 HCURSOR SetCursor(HCURSOR Cursor) {
-  auto& t = table();
+  auto& t = cursorTable();
   HCURSOR old = t.current;
   // A destroyed or unknown custom handle shows the arrow instead.
   if (Cursor >= kFirstCustom && CursorImageOf(Cursor) == nullptr) Cursor = LoadStandardCursor(crArrow);
@@ -89,6 +89,6 @@ HCURSOR SetCursor(HCURSOR Cursor) {
   return old;
 }
 
-HCURSOR GetCursor() { return table().current; }
+HCURSOR GetCursor() { return cursorTable().current; }
 
 }  // namespace tk
