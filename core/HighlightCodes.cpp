@@ -239,4 +239,27 @@ void TEngineCall::HoldUpdates(TEngineHost* Host) {
   gEngine.Held.push_back(Host);
 }
 
+DynInfoRec EnclosingAttr(TParagraphsList& List, Integer ParNb, Integer DynNb, Integer Level) {
+  Integer p = ParNb;
+  Integer k = DynNb;
+  for (;;) {
+    const ParInfo& par = *List.getParPointers(p);
+    for (; k > 0; --k) {
+      const DynInfoRec& d = CodeAt(par, k - 1);
+      if (LevelOf(d) < Level) return d;
+    }
+    const DynInfoRec& carried = *GetStartDynAttrib(par);
+    if (LevelOf(carried) < Level || p == 0) return carried;
+    --p;
+    k = GetDynCount(*List.getParPointers(p));
+  }
+}
+
+bool CaseNeutralKey(const UnicodeString& Key, TvpUpperCase Kind) {
+  if (Kind == vpuUserDefined) return false;
+  return std::all_of(Key.begin(), Key.end(), [](Char c) {
+    return c < 128 && !(c >= u'A' && c <= u'Z') && !(c >= u'a' && c <= u'z');
+  });
+}
+
 }  // namespace vp

@@ -9,6 +9,7 @@
 
 #include "core/DynInfo.h"
 #include "core/ParagraphAccess.h"
+#include "core/UpperCaseMode.h"
 
 namespace vp {
 
@@ -86,6 +87,15 @@ class TCodeWalk {
   Integer fNext;
   const DynInfoRec* fAttr;
 };
+
+// The attribute a section of level Level interrupts: walking back from the attribute in effect
+// left of code DynNb of paragraph ParNb until its level is below Level.
+DynInfoRec EnclosingAttr(TParagraphsList& List, Integer ParNb, Integer DynNb, Integer Level);
+
+// Whether a key translated to upper case can be compared with the text as it stands: none of
+// its characters is the upper case of another character. Holds for ASCII characters other than
+// letters under both built-in routines; an application's routine may map anything.
+bool CaseNeutralKey(const UnicodeString& Key, TvpUpperCase Kind);
 
 // The navigator operations of the same names, for the parsers' call sites.
 void ForgetCodeIndex(TVexaNavigator* Nav);

@@ -28,16 +28,6 @@ namespace {
 // sections do not nest) or inside an application's region, which the parser leaves alone.
 bool openToStarts(const DynInfoRec& D) { return !IsSectionDyn(D) && !IsUserRegion(D); }
 
-// Whether a key translated to upper case can be compared with the text as it stands: none of
-// its characters is the upper case of another character. Holds for ASCII characters other than
-// letters under both built-in routines; an application's routine may map anything.
-bool caseNeutral(const UnicodeString& Key, TvpUpperCase Kind) {
-  if (Kind == vpuUserDefined) return false;
-  return std::all_of(Key.begin(), Key.end(), [](Char c) {
-    return c < 128 && !(c >= u'A' && c <= u'Z') && !(c >= u'a' && c <= u'z');
-  });
-}
-
 // Definitions that can start a section, with a filter on the first character of their keys.
 class TStartIndex {
  public:
@@ -77,7 +67,7 @@ class TStartIndex {
       const StartStopInfo& d = *L.GetPointer(j);
       fShapes.push_back(shapeOf(d));
       const bool raw = d.Attributes.Options.contains(woMatchCase) ||
-                       caseNeutral(d.StartKey, fUpperCase);
+                       CaseNeutralKey(d.StartKey, fUpperCase);
       RawText.push_back(raw);
       LongStart.push_back(-1);
       if (d.StartLen <= 0 || Integer(d.StartKey.size()) < d.StartLen ||
@@ -149,24 +139,6 @@ void placeRight(TVexaNavigator* Nav, Integer ParNb, Integer Offset) {
 
 void placeLeft(TVexaNavigator* Nav, Integer ParNb, Integer Offset) {
   StandAt(Nav, ParNb, Offset, false);
-}
-
-// The attribute a section of level Level interrupts: walking back from the attribute in effect
-// left of code DynNb of paragraph ParNb until its level is below Level.
-DynInfoRec enclosingAttr(TParagraphsList& List, Integer ParNb, Integer DynNb, Integer Level) {
-  Integer p = ParNb;
-  Integer k = DynNb;
-  for (;;) {
-    const ParInfo& par = *List.getParPointers(p);
-    for (; k > 0; --k) {
-      const DynInfoRec& d = CodeAt(par, k - 1);
-      if (LevelOf(d) < Level) return d;
-    }
-    const DynInfoRec& carried = *GetStartDynAttrib(par);
-    if (LevelOf(carried) < Level || p == 0) return carried;
-    --p;
-    k = GetDynCount(*List.getParPointers(p));
-  }
 }
 
 bool delimiterAt(const TvpCharSet& Dels, const Char* Text, Integer Off) {
@@ -349,7 +321,7 @@ bool stopMayFollow(TEngineHost* Host, const ParInfo& Par, Integer ParNb, Integer
   const Integer end = Integer(std::min<Int64>(Int64(Offset) + def.StartLen - 1 + sl, len));
   if (sl == 0 || end - Offset < sl) return false;
   const bool rawKey = def.Attributes.Options.contains(woMatchCase) ||
-                      caseNeutral(def.StopKey, list->getUpperCaseType());
+                      CaseNeutralKey(def.StopKey, list->getUpperCaseType());
   const Char* text =
       rawKey ? Par.ParText : Host->GetUpText(const_cast<ParInfo*>(&Par), ParNb, Offset, end - Offset);
   return findStopKey(std::u16string_view(def.StopKey.data(), std::size_t(sl)), text,
@@ -539,7 +511,7 @@ static bool findStopInCall(TVexaNavigator* From, TVexaNavigator* Limit) {
   bool leftChecked = false;
   if (sl > 0 && endLimit - first >= sl) {
     const bool rawKey = def.Attributes.Options.contains(woMatchCase) ||
-                        caseNeutral(def.StopKey, list->getUpperCaseType());
+                        CaseNeutralKey(def.StopKey, list->getUpperCaseType());
     const Char* raw = par->ParText;
     const Char* text = rawKey ? raw : host->GetUpText(par, parNb, first, endLimit - first);
     // The whole-word checks are waived only where the paragraph itself begins or ends.
@@ -586,7 +558,7 @@ static bool findStopInCall(TVexaNavigator* From, TVexaNavigator* Limit) {
     code.StartKlen = 0;
     code.StopKLen = Word(next.StopLen);
   } else {
-    code = enclosingAttr(pars, parNb, under, attr.Level);
+    code = EnclosingAttr(pars, parNb, under, attr.Level);
     code.StartKlen = 0;
   }
   code.DynOffset = stopEnd;

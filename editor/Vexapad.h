@@ -654,6 +654,9 @@ class TVexapad : public TCustomControl, public TEngineHost, public IvpEditAction
   bool SameUndoGroup(Integer i, Integer j) const;
   // Swaps entry i with the text in its range (the core of Undo and Redo).
   void SwapUndoEntry(Integer i);
+  // Runs undo or redo steps under the lock with fInUndo raised; what is typed next starts a new
+  // entry. Steps gets the control's life token: a handler may destroy the control.
+  void RunUndoSteps(const std::function<void(const TLifeToken&)>& Steps);
   void CreatePopupMenu();
   void PopupClickHandler(TObject* Sender);
   void SetCompositionWindow(bool SetPos, bool SetFont);

@@ -8,6 +8,7 @@
 #include "core/Utf8Load.h"
 #include "core/VPSupport.h"
 #include "editor/Vexapad.h"
+#include "editor/VexapadScopes.h"
 
 namespace vp {
 
@@ -25,18 +26,6 @@ UnicodeString CopyOut(TEngineHost& Host, Integer Pos, Integer Count) {
   text.resize(std::size_t(Count));
   return text;
 }
-
-// Sets Flag for the life of the scope, also when an error leaves it.
-class TFlagScope {
- public:
-  explicit TFlagScope(bool& Flag) : fFlag(Flag) { fFlag = true; }
-  ~TFlagScope() { fFlag = false; }
-  TFlagScope(const TFlagScope&) = delete;
-  TFlagScope& operator=(const TFlagScope&) = delete;
-
- private:
-  bool& fFlag;
-};
 
 }  // namespace
 
@@ -231,7 +220,7 @@ void TVexapad::HoldingScrollUpdate() {
 }
 
 void TVexapad::SaveToStream(TStream* Stream, bool Ascii) {
-  TFlagScope saving(fSavingContent);
+  TFlagScope saving(fSavingContent, LifeToken());
   TNotifyEvent progress;
   if (OnProgress) progress = [this](TObject*) { OnProgress(this); };
   fParagraphs->SaveToStream(Stream, Ascii, fStripStrayCtrlCodes,

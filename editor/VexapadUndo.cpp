@@ -7,6 +7,7 @@
 
 #include "core/EditorUpdateLock.h"
 #include "editor/Vexapad.h"
+#include "editor/VexapadScopes.h"
 #include "toolkit/rtl/Stream.h"
 
 namespace vp {
@@ -210,51 +211,39 @@ void TVexapad::SwapUndoEntry(Integer i) {
 }
 
 void TVexapad::Undo() {
-  TLifeToken life = LifeToken();
-  fInUndo = true;
-  try {
-    UnderUpdateLock(*this, [&] {
-      while (fUndoLevel > 0) {
-        const Integer i = fUndoLevel - 1;
-        // A change that fails leaves the entry untouched, still to be undone.
-        SwapUndoEntry(i);
-        if (!life.Alive()) return;
-        // A handler of the change may have cleared the list.
-        fUndoLevel = std::min(i, Integer(fUndoList.size()));
-        if (fUndoLevel == 0 || i >= Integer(fUndoList.size()) || !SameUndoGroup(i, i - 1)) break;
-      }
-    });
-  } catch (...) {
-    if (life.Alive()) fInUndo = false;
-    throw;
-  }
-  if (!life.Alive()) return;
-  fInUndo = false;
-  // What is typed next does not merge into the entry just swapped.
-  fUndoBreak = true;
+  RunUndoSteps([this](const TLifeToken& Life) {
+    while (fUndoLevel > 0) {
+      const Integer i = fUndoLevel - 1;
+      // A change that fails leaves the entry untouched, still to be undone.
+      SwapUndoEntry(i);
+      if (!Life.Alive()) return;
+      // A handler of the change may have cleared the list.
+      fUndoLevel = std::min(i, Integer(fUndoList.size()));
+      if (fUndoLevel == 0 || i >= Integer(fUndoList.size()) || !SameUndoGroup(i, i - 1)) break;
+    }
+  });
 }
 
 void TVexapad::Redo() {
+  RunUndoSteps([this](const TLifeToken& Life) {
+    while (fUndoLevel < Integer(fUndoList.size())) {
+      const Integer i = fUndoLevel;
+      SwapUndoEntry(i);
+      if (!Life.Alive()) return;
+      fUndoLevel = std::min(i + 1, Integer(fUndoList.size()));
+      if (fUndoLevel >= Integer(fUndoList.size()) || !SameUndoGroup(i, fUndoLevel)) break;
+    }
+  });
+}
+
+void TVexapad::RunUndoSteps(const std::function<void(const TLifeToken&)>& Steps) {
   TLifeToken life = LifeToken();
-  fInUndo = true;
-  try {
-    UnderUpdateLock(*this, [&] {
-      while (fUndoLevel < Integer(fUndoList.size())) {
-        const Integer i = fUndoLevel;
-        SwapUndoEntry(i);
-        if (!life.Alive()) return;
-        fUndoLevel = std::min(i + 1, Integer(fUndoList.size()));
-        if (fUndoLevel >= Integer(fUndoList.size()) || !SameUndoGroup(i, fUndoLevel)) break;
-      }
-    });
-  } catch (...) {
-    if (life.Alive()) fInUndo = false;
-    throw;
+  {
+    TFlagScope undoing(fInUndo, life);
+    UnderUpdateLock(*this, [&] { Steps(life); });
   }
-  if (!life.Alive()) return;
-  fInUndo = false;
   // What is typed next does not merge into the entry just swapped.
-  fUndoBreak = true;
+  if (life.Alive()) fUndoBreak = true;
 }
 
 bool TVexapad::CanUndo() { return fUndoLevel >= (fInUndo ? 2 : 1); }

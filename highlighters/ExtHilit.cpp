@@ -183,32 +183,6 @@ const Char* textOf(const ParInfo& Par) { return Par.ParText != nullptr ? Par.Par
 
 bool isBlank(Char C) { return C == u' ' || C == u'\t'; }
 
-// A key without letters reads the same upper-cased, unless the application upper-cases.
-bool CaseNeutralKey(const UnicodeString& Key, TvpUpperCase Kind) {
-  if (Kind == vpuUserDefined) return false;
-  for (Char c : Key)
-    if (c >= 128 || (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z')) return false;
-  return true;
-}
-
-// The attribute a section of level Level interrupts: walking back from the attribute in effect
-// left of code DynNb of paragraph ParNb until its level is below Level.
-DynInfoRec enclosingAttr(TParagraphsList& List, Integer ParNb, Integer DynNb, Integer Level) {
-  Integer p = ParNb;
-  Integer k = DynNb;
-  for (;;) {
-    const ParInfo& par = *List.getParPointers(p);
-    for (; k > 0; --k) {
-      const DynInfoRec& d = CodeAt(par, k - 1);
-      if (LevelOf(d) < Level) return d;
-    }
-    const DynInfoRec& carried = *GetStartDynAttrib(par);
-    if (LevelOf(carried) < Level || p == 0) return carried;
-    --p;
-    k = GetDynCount(*List.getParPointers(p));
-  }
-}
-
 // Scope and priority rules shared by keywords and sections.
 bool applies(Integer ItemScope, Integer ItemPriority, SmallInt Priority, SmallInt Context,
              bool Extended, bool StrictPlainScope) {
@@ -1282,7 +1256,7 @@ bool TCustomExtHighlighter::FindStop(TVexaNavigator* From, TVexaNavigator* Limit
       code.StartKlen = 0;
       code.StopKLen = Word(n.StopLen);
     } else {
-      code = enclosingAttr(pars, parNb, fromDyn, attr.Level);
+      code = EnclosingAttr(pars, parNb, fromDyn, attr.Level);
       code.StartKlen = 0;
     }
     code.DynOffset = stopAt;

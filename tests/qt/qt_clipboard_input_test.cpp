@@ -13,36 +13,17 @@
 #include "toolkit/Toolkit.h"
 #include "toolkit/qt/QtBackend.h"
 #include "toolkit/qt/QtWindows.h"
+#include "qt/support/QtEditorFixture.h"
 
 namespace vp {
 namespace {
 
-class QtClipboardInput : public ::testing::Test {
+class QtClipboardInput : public QtEditorFixture {
  protected:
   void SetUp() override {
-    qt::InstallQtBackend();
-    form = std::make_unique<TForm>();
-    form->SetBounds(0, 0, 420, 320);
-    memo = new TVexapad(form.get());
-    memo->SetBounds(0, 0, 400, 300);
-    memo->setParent(form.get());
-    memo->setUpdateMode(umImmediate);
-    memo->setWordWrap(false);
-    form->Show();
-    form->HandleNeeded();
+    QtEditorFixture::SetUp();
     memo->setText(u"abcdef\r\nghijkl\r\nmnopqr");
-    widget = qt::WidgetOf(memo->getHandle());
-    ASSERT_NE(widget, nullptr);
   }
-  void TearDown() override {
-    form.reset();
-    Application->ProcessMessages();
-    qt::UninstallQtBackend();
-  }
-
-  std::unique_ptr<TForm> form;
-  TVexapad* memo = nullptr;
-  qt::TQtWindowWidget* widget = nullptr;
 };
 
 TEST_F(QtClipboardInput, TextAndColumnBlocksGoThroughQClipboard) {

@@ -40,7 +40,7 @@ class QtEditorFixture : public ::testing::Test {
 
   std::unique_ptr<TForm> form;
   TVexapad* memo = nullptr;
-  QWidget* widget = nullptr;
+  qt::TQtWindowWidget* widget = nullptr;
 };
 
 }  // namespace vp
