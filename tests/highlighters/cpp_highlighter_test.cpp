@@ -13,6 +13,7 @@
 #include "core/support/FormData.h"
 #include "core/support/HighlightTestSupport.h"
 #include "core/support/StoreTestSupport.h"
+#include "highlighters/support/LanguageFixture.h"
 #include "highlighters/CPPHilit.h"
 #include "highlighters/EMailHilit.h"
 #include "highlighters/OOPHilit.h"
@@ -20,29 +21,6 @@
 
 namespace vptest {
 namespace {
-
-template <class H>
-class LanguageFixture : public HighlightFixture {
- public:
-  H Hilit;
-  void SetUp() override {
-    HighlightFixture::SetUp();
-    Memo->setHighlighter(&Hilit);
-  }
-  void TearDown() override {
-    Memo->setHighlighter(nullptr);
-    HighlightFixture::TearDown();
-  }
-  // The codes of every paragraph of Text; a last empty paragraph keeps the end codes of the
-  // others.
-  std::string Colour(const UnicodeString& Text) {
-    Load(Text + u"\r\n");
-    ParseAll();
-    std::string s;
-    for (Integer p = 0; p + 1 < Pars().getCount(); ++p) s += (p ? " | " : "") + CodesOf(p);
-    return s;
-  }
-};
 
 using CppFixture = LanguageFixture<TCPPHighlighter>;
 

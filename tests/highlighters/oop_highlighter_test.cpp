@@ -3,30 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "core/support/HighlightTestSupport.h"
+#include "highlighters/support/LanguageFixture.h"
 #include "highlighters/OOPHilit.h"
 
 namespace vptest {
 namespace {
 
-class OopFixture : public HighlightFixture {
- public:
-  TOOPHighlighter Hilit;
-  void SetUp() override {
-    HighlightFixture::SetUp();
-    Memo->setHighlighter(&Hilit);
-  }
-  void TearDown() override {
-    Memo->setHighlighter(nullptr);
-    HighlightFixture::TearDown();
-  }
-  std::string Colour(const UnicodeString& Text) {
-    Load(Text + u"\r\n");
-    ParseAll();
-    std::string s;
-    for (Integer p = 0; p + 1 < Pars().getCount(); ++p) s += (p ? " | " : "") + CodesOf(p);
-    return s;
-  }
-};
+using OopFixture = LanguageFixture<TOOPHighlighter>;
 
 // Keywords begin 4, end 17, read 82; ASM 85, END 86, MOV 196; symbols ":" 256, ";" 255,
 // "=" 257. Sections S0 property, S1 string, S2 #constant, S3 //, S5 {, S12 asm. A keyword

@@ -3,30 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "core/support/HighlightTestSupport.h"
+#include "highlighters/support/LanguageFixture.h"
 #include "highlighters/SQLHilit.h"
 
 namespace vptest {
 namespace {
 
-class SqlFixture : public HighlightFixture {
- public:
-  TSQLHighlighter Hilit;
-  void SetUp() override {
-    HighlightFixture::SetUp();
-    Memo->setHighlighter(&Hilit);
-  }
-  void TearDown() override {
-    Memo->setHighlighter(nullptr);
-    HighlightFixture::TearDown();
-  }
-  std::string Colour(const UnicodeString& Text) {
-    Load(Text + u"\r\n");
-    ParseAll();
-    std::string s;
-    for (Integer p = 0; p + 1 < Pars().getCount(); ++p) s += (p ? " | " : "") + CodesOf(p);
-    return s;
-  }
-};
+using SqlFixture = LanguageFixture<TSQLHighlighter>;
 
 // Keywords SELECT 161, FROM 71, WHERE 206, corrections from 220 (ASC 220 ... ROLLBACK 227);
 // operators 212 "(" to 219 "+"; sections S0 ", S1 ', S2 /*, S3 #, S4 --; numbers K0.
