@@ -363,6 +363,11 @@ bool MainWindow::find(const FindQuery& Q) {
   if (Q.text.isEmpty()) return false;
   const vp::UnicodeString text = toUnicode(Q.text);
   vp::TVexapad& m = *fMemo;
+  // From the end of the selection the way the search goes, so a match is not found again.
+  if (m.getSelLength() != 0) {
+    const vp::Integer a = m.getSelStart(), b = a + m.getSelLength();
+    m.setSelStart(Q.forward ? std::max(a, b) : std::min(a, b));
+  }
   bool found = m.FindTxt(text, Q.forward, Q.matchCase, Q.wholeWord, false);
   if (!found) {
     found = m.FindTxt(text, Q.forward, Q.matchCase, Q.wholeWord, true);
