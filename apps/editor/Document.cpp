@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QSaveFile>
 
+#include <algorithm>
 #include <cstring>
 
 #include "editor/Vexapad.h"
@@ -115,11 +116,13 @@ bool IsValidUtf8(const unsigned char* Data, std::size_t Size) {
 
 TextFormat DetectFormat(const unsigned char* Data, std::size_t Size) {
   TextFormat f;
-  if (Size >= 3 && Data[0] == 0xEF && Data[1] == 0xBB && Data[2] == 0xBF) {
+  // A mark whose text does not fit it (bad UTF-8, an odd count of UTF-16 bytes) is no mark:
+  // the bytes are kept as they are.
+  if (Size >= 3 && Data[0] == 0xEF && Data[1] == 0xBB && Data[2] == 0xBF && IsValidUtf8(Data + 3, Size - 3)) {
     f.encoding = Encoding::Utf8Bom;
-  } else if (Size >= 2 && Data[0] == 0xFF && Data[1] == 0xFE) {
+  } else if (Size >= 2 && Size % 2 == 0 && Data[0] == 0xFF && Data[1] == 0xFE) {
     f.encoding = Encoding::Utf16LE;
-  } else if (Size >= 2 && Data[0] == 0xFE && Data[1] == 0xFF) {
+  } else if (Size >= 2 && Size % 2 == 0 && Data[0] == 0xFE && Data[1] == 0xFF) {
     f.encoding = Encoding::Utf16BE;
   } else {
     f.encoding = IsValidUtf8(Data, Size) ? Encoding::Utf8 : Encoding::Latin1;
@@ -168,9 +171,9 @@ LoadResult LoadDocument(vp::TVexapad& Memo, const QString& Path) {
   const std::size_t bytes = std::size_t(size) - skip;
   const bool wide = r.format.encoding == Encoding::Utf16LE || r.format.encoding == Encoding::Utf16BE;
   if (wide) {
-    for (std::size_t i = 0; i + 1 < bytes && !r.hadNul; i += 2) r.hadNul = text[i] == 0 && text[i + 1] == 0;
+    for (std::size_t i = 0; i + 1 < bytes && !r.format.nul; i += 2) r.format.nul = text[i] == 0 && text[i + 1] == 0;
   } else {
-    r.hadNul = std::memchr(text, 0, bytes) != nullptr;
+    r.format.nul = std::memchr(text, 0, bytes) != nullptr;
   }
 
   Memo.setNullReplacement(NulReplacement);
@@ -197,8 +200,9 @@ QByteArray EncodeDocument(vp::TVexapad& Memo, TextFormat& Format) {
   Memo.setLineBreak(toControl(Format.lineBreak));
   tk::TMemoryStream wide;
   Memo.SaveToStream(&wide, false);
-  const auto* units = static_cast<const char16_t*>(wide.getMemory());
+  auto* units = static_cast<char16_t*>(wide.getMemory());
   const qsizetype count = qsizetype(wide.getSize() / 2);
+  if (Format.nul) std::replace(units, units + count, NulReplacement, u'\0');
   if (Format.encoding == Encoding::Latin1) {
     bool fits = true;
     for (qsizetype i = 0; i < count && fits; ++i) fits = units[i] <= 0xFF;

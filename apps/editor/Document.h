@@ -20,6 +20,9 @@ enum class LineBreak { CRLF, LF, CR };
 struct TextFormat {
   Encoding encoding = Encoding::Utf8;
   LineBreak lineBreak = LineBreak::LF;
+  // The file held NUL characters: the control shows them as NulReplacement, and that is
+  // written back as NUL.
+  bool nul = false;
   bool operator==(const TextFormat&) const = default;
 };
 
@@ -29,16 +32,15 @@ QString LineBreakName(LineBreak B);
 // Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF, so that a text read as
 // UTF-8 is written back to the same bytes.
 bool IsValidUtf8(const unsigned char* Data, std::size_t Size);
-// A byte-order mark decides; else UTF-8 when the bytes are valid UTF-8, else one character per
-// byte (Latin-1, which keeps every byte). The line break is the first one met (LF when none).
+// A byte-order mark decides when the text after it fits it; else UTF-8 when the bytes are valid
+// UTF-8, else one character per byte (Latin-1, which keeps every byte). The line break is the
+// first one met (LF when none).
 TextFormat DetectFormat(const unsigned char* Data, std::size_t Size);
 
 struct LoadResult {
   bool ok = false;
   QString error;
   TextFormat format;
-  // NUL characters met (they are shown and saved as U+2400, the control's null replacement).
-  bool hadNul = false;
 };
 // Replaces the control's text by the file's and sets its line break; the text is unmodified
 // afterwards. A file that cannot be read leaves the control as it was.

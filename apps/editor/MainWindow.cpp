@@ -252,7 +252,7 @@ bool MainWindow::openFile(const QString& Path) {
   fFormat = r.format;
   fAwaitPaint = true;
   trace(QStringLiteral("loaded %1 %2").arg(fMemo->getParagraphCount()).arg(ms));
-  if (r.hadNul) fStatus->message(tr("The file holds NUL characters: they are shown and saved as \u2400."));
+  if (r.format.nul) fStatus->message(tr("The file holds NUL characters: they are shown as \u2400."));
   addRecent(fPath);
   updateTitle();
   updateStatus();

@@ -106,6 +106,9 @@ TEST_F(DocumentTest, DetectionTable) {
       {QByteArray("\xFF\xFE\r\0\n\0", 6), {Encoding::Utf16LE, LineBreak::CRLF}},
       {QByteArray("\xFE\xFF\0\r\0x", 6), {Encoding::Utf16BE, LineBreak::CR}},
       {QByteArray("\xFF\xFE\n\r", 4), {Encoding::Utf16LE, LineBreak::LF}},  // U+0D0A is no break
+      // Marks the rest does not fit: the bytes are kept one by one.
+      {QByteArray("\xFF\xFE" "a\0\n", 5), {Encoding::Latin1, LineBreak::LF}},
+      {"\xEF\xBB\xBF\xFF\r", {Encoding::Latin1, LineBreak::CR}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.bytes.toHex().toStdString());
@@ -148,11 +151,27 @@ TEST_F(DocumentTest, EightBitTextWithWiderCharactersIsWrittenAsUtf8) {
   EXPECT_EQ(readFile(path("latin.txt")), "caf\xC3\xA9 \xE2\x82\xAC");
 }
 
-TEST_F(DocumentTest, NulIsShownAndNotTheEndOfTheText) {
-  writeFile(path("nul.txt"), QByteArray("a\0b\nc", 5));
-  const LoadResult r = LoadDocument(*memo, path("nul.txt"));
-  ASSERT_TRUE(r.ok);
-  EXPECT_TRUE(r.hadNul);
+TEST_F(DocumentTest, OddFilesKeepTheirBytes) {
+  const QByteArray files[] = {
+      QByteArray("a\0b\nc\0", 6),                 // NUL: shown as a symbol, written back
+      QByteArray("caf\xE9\0\r\n", 7),            // NUL in an 8-bit text
+      QByteArray("\xFF\xFE" "a\0\0\0\n\0", 8),   // NUL in UTF-16
+      QByteArray("\xFF\xFE" "a\0\n", 5),            // odd UTF-16
+      "\xEF\xBB\xBF\xFF\r",                      // a mark before bytes that are no UTF-8
+      "\r\n\r\n",                                  // breaks alone
+      "\xE2\x90\x80 stays",                         // the symbol itself, without NUL
+  };
+  for (const QByteArray& bytes : files) {
+    SCOPED_TRACE(bytes.toHex().toStdString());
+    writeFile(path("odd"), bytes);
+    const LoadResult r = LoadDocument(*memo, path("odd"));
+    ASSERT_TRUE(r.ok);
+    EXPECT_EQ(r.format.nul, bytes.contains('\0'));
+    ASSERT_TRUE(SaveDocument(*memo, path("odd"), r.format).ok);
+    EXPECT_EQ(readFile(path("odd")), bytes);
+  }
+  writeFile(path("nul"), QByteArray("a\0b\nc", 5));
+  ASSERT_TRUE(LoadDocument(*memo, path("nul")).ok);
   EXPECT_EQ(memo->getParsArray(0), u"a\u2400b");
   EXPECT_EQ(memo->getParsArray(1), u"c");
 }

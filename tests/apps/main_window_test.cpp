@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFileInfo>
+#include <QMimeData>
 #include <QProcess>
 #include <QTest>
 
@@ -122,25 +124,67 @@ TEST_F(MainWindowTest, ScreenshotShowsHighlightedText) {
   EXPECT_FALSE(error.isEmpty());
 }
 
+TEST_F(MainWindowTest, ADroppedFileIsOpened) {
+  writeFile(path("dropped.sql"), "select 1;\n");
+  QMimeData data;
+  data.setUrls({QUrl::fromLocalFile(path("dropped.sql"))});
+  const QPoint at = window->editorWidget()->mapTo(window.get(), QPoint(20, 20));
+  QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(window.get(), &enter);
+  EXPECT_TRUE(enter.isAccepted());
+  QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(window.get(), &drop);
+  EXPECT_TRUE(drop.isAccepted());
+  QApplication::processEvents();
+  EXPECT_EQ(window->filePath(), QFileInfo(path("dropped.sql")).absoluteFilePath());
+  EXPECT_EQ(window->language(), Language::Sql);
+  EXPECT_EQ(window->editor()->getParsArray(0), u"select 1;");
+}
+
 // The program itself: picks the off-screen platform without a display, writes the picture.
-TEST_F(MainWindowTest, ProgramWritesAScreenshotAndExits) {
-  writeFile(path("p.cpp"), "int main() { return 0; }\n");
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) env.remove(name);
-  auto run = [&](const QString& Picture) {
+class ProgramTest : public AppFixture {
+ protected:
+  std::pair<int, QString> run(const QStringList& Args, const QStringList& Env = {}) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY", "QT_SCALE_FACTOR"}) env.remove(name);
+    for (const QString& e : Env) env.insert(e.section('=', 0, 0), e.section('=', 1));
     QProcess p;
     p.setProcessEnvironment(env);
-    p.start(VEXAPAD_EDIT_PROGRAM, {"--geometry", "320x200", "--screenshot", Picture, path("p.cpp")});
+    p.start(VEXAPAD_EDIT_PROGRAM, Args);
     EXPECT_TRUE(p.waitForFinished(20000));
-    return std::make_pair(p.exitCode(), QString::fromUtf8(p.readAllStandardError()));
-  };
-  auto [rc, err] = run(path("p.png"));
+    return {p.exitCode(), QString::fromUtf8(p.readAllStandardError())};
+  }
+};
+
+TEST_F(ProgramTest, WritesAScreenshotAndExits) {
+  writeFile(path("p.cpp"), "int main() { return 0; }\n");
+  auto [rc, err] = run({"--geometry", "320x200", "--screenshot", path("p.png"), path("p.cpp")});
   EXPECT_EQ(rc, 0) << err.toStdString();
-  const QImage png(path("p.png"));
-  EXPECT_EQ(png.size(), QSize(320, 200));
-  std::tie(rc, err) = run(path("p.png/no.png"));
+  EXPECT_EQ(QImage(path("p.png")).size(), QSize(320, 200));
+  std::tie(rc, err) = run({"--screenshot", path("p.png/no.png"), path("p.cpp")});
   EXPECT_NE(rc, 0);
   EXPECT_TRUE(err.contains("cannot write")) << err.toStdString();
+  std::tie(rc, err) = run({"--geometry", "big"});
+  EXPECT_EQ(rc, 2);
+  EXPECT_TRUE(err.contains("usage:")) << err.toStdString();
+}
+
+// At twice the pixels the text is drawn at the finer grid, not enlarged from the coarse one
+// (which would leave every 2x2 block of the picture one colour).
+TEST_F(ProgramTest, TextIsDrawnAtTheDevicePixelRatio) {
+  writeFile(path("d.txt"), "Wavy lines of slanted text: ///\\\\ xyz WMW\nabcdefghijklmnopqrstuvwxyz\n");
+  auto [rc, err] = run({"--geometry", "300x120", "--screenshot", path("d.png"), path("d.txt")}, {"QT_SCALE_FACTOR=2"});
+  ASSERT_EQ(rc, 0) << err.toStdString();
+  const QImage shot(path("d.png"));
+  ASSERT_EQ(shot.size(), QSize(600, 240));
+  // Inside the text, clear of the menu and status bars that Qt draws itself.
+  int fine = 0;
+  for (int y = 44; y < 104; y += 2)
+    for (int x = 10; x < 580; x += 2) {
+      const QRgb c = shot.pixel(x, y);
+      fine += shot.pixel(x + 1, y) != c || shot.pixel(x, y + 1) != c || shot.pixel(x + 1, y + 1) != c;
+    }
+  EXPECT_GT(fine, 300) << fine;
 }
 
 }  // namespace
