@@ -236,13 +236,22 @@ bool MainWindow::openFile(const QString& Path) {
   fLoading = true;
   fLoadBytes = QFileInfo(Path).size();
   if (fLoadBytes > 0) fStatus->showProgress(tr("Loading"), 0);
-  // The new text is highlighted while it is read in.
-  setLanguage(LanguageForPath(Path));
-  const LoadResult r = LoadDocument(*fMemo, Path);
+  // The new text is highlighted while it is read in; the old one goes first, so that the
+  // change of highlighter does not work through it.
+  const Language language = LanguageForPath(Path);
+  const LoadResult r = LoadDocument(*fMemo, Path, [&] {
+    if (language == fLanguage) return;
+    fMemo->Clear();
+    setLanguage(language);
+  });
   fLoading = false;
   fStatus->hideProgress();
   if (!r.ok) {
     reportError(tr("Open"), tr("Cannot open %1:\n%2").arg(QDir::toNativeSeparators(Path), r.error));
+    if (r.cleared) {
+      fPath.clear();
+      fFormat = TextFormat{};
+    }
     updateTitle();
     updateStatus();
     return false;
@@ -261,12 +270,12 @@ bool MainWindow::openFile(const QString& Path) {
   return true;
 }
 
-void MainWindow::newFile() {
+void MainWindow::newFile(const QString& Path) {
   fMemo->Clear();
   fMemo->setModified(false);
-  fPath.clear();
+  fPath = Path.isEmpty() ? QString() : QFileInfo(Path).absoluteFilePath();
   fFormat = TextFormat{};
-  setLanguage(Language::None);
+  setLanguage(LanguageForPath(Path));
   updateTitle();
   updateStatus();
   updatePosition();
@@ -287,7 +296,11 @@ bool MainWindow::saveAs() {
 }
 
 bool MainWindow::saveTo(const QString& Path) {
+  fSaving = true;
   const SaveResult r = SaveDocument(*fMemo, Path, fFormat);
+  fSaving = false;
+  fStatus->hideProgress();
+  if (fFormatting) fLastPercent = -1;
   if (!r.ok) {
     trace(QStringLiteral("save-failed %1").arg(Path));
     reportError(tr("Save"), tr("Cannot save %1:\n%2\n\nThe file on disk is unchanged.")
@@ -445,6 +458,12 @@ void MainWindow::onProgress() {
   if (fLoading) {
     if (fLoadBytes > 0)
       fStatus->showProgress(tr("Loading"), int(qint64(m.getFormatCompleted()) * 100 / fLoadBytes));
+    return;
+  }
+  if (fSaving) {
+    // Reported for large texts only, as the interval has to pass first.
+    fStatus->showProgress(tr("Saving"), int(qint64(m.getFormatCompleted()) * 100 /
+                                            std::max<qint64>(m.getParagraphCount(), 1)));
     return;
   }
   checkFormatted();

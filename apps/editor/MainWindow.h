@@ -39,7 +39,8 @@ class MainWindow : public QMainWindow {
   // Opens Path without asking about the current text; false (and says why) when it cannot be
   // read.
   bool openFile(const QString& Path);
-  void newFile();
+  // An empty text; with a Path, one that saving writes there (a file to be made).
+  void newFile(const QString& Path = {});
   // Save asks for a name while the text has none.
   bool save();
   bool saveAs();
@@ -120,6 +121,7 @@ class MainWindow : public QMainWindow {
   QStringList fErrors;
   bool fInteractive = true;
   bool fLoading = false;
+  bool fSaving = false;
   qint64 fLoadBytes = 0;
   bool fFormatting = false;
   int fLastPercent = -1;
