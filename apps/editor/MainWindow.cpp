@@ -339,6 +339,7 @@ void MainWindow::reportError(const QString& Title, const QString& Text) {
 }
 
 void MainWindow::addRecent(const QString& Path) {
+  if (!fInteractive) return;
   QSettings s = settings();
   QStringList recent = s.value(QStringLiteral("recentFiles")).toStringList();
   recent.removeAll(Path);
@@ -467,6 +468,14 @@ void MainWindow::onProgress() {
     return;
   }
   checkFormatted();
+}
+
+bool MainWindow::shownFormatted() const {
+  if (!fFormatting) return true;
+  vp::TVexapad& m = *fMemo;
+  // A paragraph takes a line at least: the shown ones end within as many paragraphs as lines.
+  const qint64 lastShown = qint64(m.getDisplayStartNav()->getParNumber()) + m.getDisplayLines();
+  return m.getFormatCompleted() > std::min<qint64>(lastShown, m.getParagraphCount() - 1);
 }
 
 void MainWindow::startFormattingWatch() {

@@ -47,7 +47,8 @@ class MainWindow : public QMainWindow {
   bool saveTo(const QString& Path);
 
   // Not interactive (tests, screenshots): questions take their default (discard), errors go to
-  // errors() and stderr instead of message boxes, dialogs are not shown.
+  // errors() and stderr instead of message boxes, dialogs are not shown, and the files opened
+  // are not added to the recent ones.
   void setInteractive(bool On) { fInteractive = On; }
   const QStringList& errors() const { return fErrors; }
   void setTrace(TraceLog* Trace) { fTrace = Trace; }
@@ -63,6 +64,8 @@ class MainWindow : public QMainWindow {
   bool find(const FindQuery& Query);
   // Formatting (and highlighting) of the loaded text has ended.
   bool formatted() const { return !fFormatting; }
+  // Or at least of every paragraph the window shows.
+  bool shownFormatted() const;
 
  signals:
   void formattingDone();

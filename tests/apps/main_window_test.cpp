@@ -148,6 +148,7 @@ class ProgramTest : public AppFixture {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY", "QT_SCALE_FACTOR"}) env.remove(name);
     for (const QString& e : Env) env.insert(e.section('=', 0, 0), e.section('=', 1));
+    env.insert("XDG_CONFIG_HOME", path("config"));
     QProcess p;
     p.setProcessEnvironment(env);
     p.start(VEXAPAD_EDIT_PROGRAM, Args);
