@@ -122,8 +122,8 @@ QWidget* MainWindow::editorWidget() const { return fAdapter; }
 void MainWindow::createMenus() {
   QMenu* file = menuBar()->addMenu(tr("&File"));
   file->addAction(tr("&New"), QKeySequence::New, this, [this] {
-    if (maybeSave()) newFile();
-  });
+        if (maybeSave()) newFile();
+      })->setObjectName(QStringLiteral("fileNew"));
   file->addAction(tr("&Open..."), QKeySequence::Open, this, [this] {
     if (!maybeSave()) return;
     const QString dir = fPath.isEmpty() ? QString() : QFileInfo(fPath).absolutePath();

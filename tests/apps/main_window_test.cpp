@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QAction>
 #include <QFileInfo>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
 #include <QMimeData>
 #include <QProcess>
 #include <QTest>
@@ -13,6 +17,7 @@
 #include "apps/editor/Trace.h"
 #include "apps/support/AppFixture.h"
 #include "editor/Vexapad.h"
+#include "highlighters/CPPHilit.h"
 
 namespace vexedit {
 namespace {
@@ -79,6 +84,42 @@ TEST_F(MainWindowTest, OpenTypeUndoAndSaveWithTheKeys) {
   EXPECT_GE(lines.filter(QRegularExpression("^key [0-9]+$")).size(), 6);
 }
 
+// Answers the question the window is about to ask with Button.
+void answerQuestion(QMessageBox::StandardButton Button) {
+  QTimer::singleShot(0, [Button] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    ASSERT_NE(box, nullptr) << "no question was asked";
+    box->button(Button)->click();
+  });
+}
+
+TEST_F(MainWindowTest, UnsavedChangesAreAskedAbout) {
+  writeFile(path("q.txt"), "old\n");
+  ASSERT_TRUE(window->openFile(path("q.txt")));
+  window->setInteractive(true);
+  QTest::keyClicks(text(), "new ");
+  ASSERT_TRUE(window->isWindowModified());
+
+  answerQuestion(QMessageBox::Cancel);
+  EXPECT_FALSE(window->close());
+  EXPECT_TRUE(window->isVisible());
+  EXPECT_EQ(readFile(path("q.txt")), "old\n");
+
+  answerQuestion(QMessageBox::Save);
+  EXPECT_TRUE(window->close());
+  EXPECT_EQ(readFile(path("q.txt")), "new old\n");
+
+  window->show();
+  QTest::keyClicks(text(), "x");
+  answerQuestion(QMessageBox::Discard);
+  window->findChild<QAction*>("fileNew")->trigger();
+  EXPECT_EQ(window->editor()->getCharCount(), 0);
+  EXPECT_EQ(window->windowTitle(), "Untitled[*] - vexapad-edit");
+  EXPECT_EQ(readFile(path("q.txt")), "new old\n");
+  // Nothing to ask about: no question.
+  EXPECT_TRUE(window->close());
+}
+
 TEST_F(MainWindowTest, AFailedSaveKeepsTheTextModifiedAndSaysSo) {
   writeFile(path("file"), "x");
   window->editor()->setText(u"text");
@@ -122,6 +163,34 @@ TEST_F(MainWindowTest, ScreenshotShowsHighlightedText) {
   writeFile(path("plain"), "x");
   EXPECT_FALSE(WriteScreenshot(*window, path("plain/s.png"), error));
   EXPECT_FALSE(error.isEmpty());
+}
+
+// C++ keywords right after an operator: the highlighter's own delimiters missed them.
+TEST_F(MainWindowTest, KeywordsNextToOperatorsAreHighlighted) {
+  // One line: offsets in the text are the file's.
+  const QByteArray source = "x = *this; if (!sizeof x) y = ~0;\n";
+  writeFile(path("k.cpp"), source);
+  ASSERT_TRUE(window->openFile(path("k.cpp")));
+  vp::TVexapad& m = *window->editor();
+  auto look = [&](const char* Word) {
+    waitFormatted();
+    vp::TVexaNavigator nav(&m);
+    nav.setPos(vp::Integer(source.indexOf(Word)) + 1);  // the look of the word's first letter
+    const vp::DynInfoRec a = nav.getDynAttr();
+    return std::make_tuple(a.DynStyle, a.Foregnd, a.Backgnd, a.KeyIndex[0]);
+  };
+  EXPECT_NE(look("this"), look("x"));
+  EXPECT_NE(look("sizeof"), look("x"));
+  EXPECT_NE(look("if"), look("x"));
+  EXPECT_EQ(look("y"), look("x"));
+
+  auto* h = dynamic_cast<vp::TCustomExtHighlighter*>(m.getHighlighter());
+  ASSERT_NE(h, nullptr);
+  h->setDelimiters(vp::CPPDelimiters);
+  h->ReApplyKeys();
+  m.FormatNow(0, m.getParagraphCount() - 1, false, true);
+  EXPECT_NE(look("if"), look("x"));
+  EXPECT_EQ(look("this"), look("x"));
 }
 
 TEST_F(MainWindowTest, ADroppedFileIsOpened) {
