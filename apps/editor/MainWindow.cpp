@@ -155,7 +155,8 @@ void MainWindow::createMenus() {
   edit->addAction(tr("Find &Next"), QKeySequence(Qt::Key_F3), this, [this] { findAgain(true); });
   edit->addAction(tr("Find Pre&vious"), QKeySequence(Qt::SHIFT | Qt::Key_F3), this, [this] { findAgain(false); });
   edit->addAction(tr("&Go to Line..."), QKeySequence(Qt::CTRL | Qt::Key_G), this, [this] { goToLine(); });
-  // Both ways the keys may reach the actions: the menu's and the text's.
+  // Greyed in the open menu where they would do nothing; enabled again when it closes, so
+  // that their shortcuts need no bookkeeping of the control's state.
   connect(edit, &QMenu::aboutToShow, this, &MainWindow::updateEditActions);
   connect(edit, &QMenu::aboutToHide, this, [this] {
     for (QAction* a : {fUndo, fRedo, fCut, fCopy, fPaste}) a->setEnabled(true);
@@ -361,6 +362,8 @@ void MainWindow::rebuildRecentMenu() {
 }
 
 void MainWindow::setLanguage(Language L) {
+  // A new highlighter works through the whole text again.
+  if (L == fLanguage) return;
   // The old highlighter leaves the control before it goes.
   std::unique_ptr<vp::TVexaHighlighter> next = MakeHighlighter(L);
   fMemo->setDelimiters(DelimitersFor(L));
