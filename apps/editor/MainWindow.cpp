@@ -132,6 +132,8 @@ void MainWindow::createMenus() {
   });
   fRecentMenu = file->addMenu(tr("Open &Recent"));
   file->addSeparator();
+  file->addMenu(createFormatMenu());
+  file->addSeparator();
   file->addAction(tr("&Save"), QKeySequence(Qt::CTRL | Qt::Key_S), this, [this] { save(); });
   file->addAction(tr("Save &As..."), QKeySequence::SaveAs, this, [this] { saveAs(); });
   file->addSeparator();
@@ -190,6 +192,49 @@ QMenu* MainWindow::createViewMenu() {
   view->addAction(tr("&Collapse All"), this, [m] { m->CollapseAll(true, true, true); });
   view->addAction(tr("&Expand All"), this, [m] { m->ExpandAll(true, true, true); });
   return view;
+}
+
+QMenu* MainWindow::createFormatMenu() {
+  auto* menu = new QMenu(tr("&Encoding and Line Breaks"), this);
+  fEncodingGroup = new QActionGroup(this);
+  for (Encoding e : {Encoding::Utf8, Encoding::Utf8Bom, Encoding::Utf16LE, Encoding::Utf16BE, Encoding::Latin1}) {
+    QAction* a = menu->addAction(EncodingName(e), this, [this, e] {
+      TextFormat f = fFormat;
+      f.encoding = e;
+      setFormat(f);
+    });
+    a->setCheckable(true);
+    a->setData(int(e));
+    fEncodingGroup->addAction(a);
+  }
+  menu->addSeparator();
+  fBreakGroup = new QActionGroup(this);
+  for (LineBreak b : {LineBreak::CRLF, LineBreak::LF, LineBreak::CR}) {
+    QAction* a = menu->addAction(LineBreakName(b), this, [this, b] {
+      TextFormat f = fFormat;
+      f.lineBreak = b;
+      setFormat(f);
+    });
+    a->setCheckable(true);
+    a->setData(int(b));
+    fBreakGroup->addAction(a);
+  }
+  showFormat();
+  return menu;
+}
+
+void MainWindow::setFormat(const TextFormat& Format) {
+  if (Format == fFormat) return;
+  fFormat = Format;
+  fMemo->setModified(true);
+  updateTitle();
+  updateStatus();
+}
+
+void MainWindow::showFormat() {
+  if (fEncodingGroup == nullptr || fBreakGroup == nullptr) return;  // the menus are still to come
+  for (QAction* a : fEncodingGroup->actions()) a->setChecked(a->data().toInt() == int(fFormat.encoding));
+  for (QAction* a : fBreakGroup->actions()) a->setChecked(a->data().toInt() == int(fFormat.lineBreak));
 }
 
 QMenu* MainWindow::createLanguageMenu() {
@@ -448,6 +493,7 @@ void MainWindow::updateStatus() {
   fStatus->setParagraphs(fMemo->getParagraphCount());
   fStatus->setModified(fMemo->getModified());
   fStatus->setFormat(fFormat);
+  showFormat();
   setWindowModified(fMemo->getModified());
 }
 

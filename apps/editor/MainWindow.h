@@ -57,6 +57,8 @@ class MainWindow : public QMainWindow {
   QWidget* editorWidget() const;
   const QString& filePath() const { return fPath; }
   TextFormat format() const { return fFormat; }
+  // The encoding and line break the next save writes (a change the text has to be saved for).
+  void setFormat(const TextFormat& Format);
   Language language() const { return fLanguage; }
   void setLanguage(Language L);
   FindBar* findBar() const { return fFindBar; }
@@ -80,6 +82,8 @@ class MainWindow : public QMainWindow {
   void createMenus();
   QMenu* createViewMenu();
   QMenu* createLanguageMenu();
+  QMenu* createFormatMenu();
+  void showFormat();
   void applySettings();
   // Whether the current text may go: saved, discarded, or (false) the user cancelled.
   bool maybeSave();
@@ -107,6 +111,8 @@ class MainWindow : public QMainWindow {
   FindBar* fFindBar = nullptr;
   QMenu* fRecentMenu = nullptr;
   QActionGroup* fLanguageGroup = nullptr;
+  QActionGroup* fEncodingGroup = nullptr;
+  QActionGroup* fBreakGroup = nullptr;
   QAction* fUndo = nullptr;
   QAction* fRedo = nullptr;
   QAction* fCut = nullptr;

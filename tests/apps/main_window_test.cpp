@@ -120,6 +120,17 @@ TEST_F(MainWindowTest, UnsavedChangesAreAskedAbout) {
   EXPECT_TRUE(window->close());
 }
 
+TEST_F(MainWindowTest, AnotherEncodingAndLineBreakAreSavedWhenChosen) {
+  writeFile(path("f.txt"), "a\nb\n");
+  ASSERT_TRUE(window->openFile(path("f.txt")));
+  window->setFormat({Encoding::Utf16BE, LineBreak::CRLF});
+  EXPECT_TRUE(window->isWindowModified());
+  ASSERT_TRUE(window->save());
+  EXPECT_EQ(readFile(path("f.txt")), QByteArray("\xFE\xFF\0a\0\r\0\n\0b\0\r\0\n", 14));
+  ASSERT_TRUE(window->openFile(path("f.txt")));
+  EXPECT_EQ(window->format(), (TextFormat{Encoding::Utf16BE, LineBreak::CRLF}));
+}
+
 TEST_F(MainWindowTest, AFailedSaveKeepsTheTextModifiedAndSaysSo) {
   writeFile(path("file"), "x");
   window->editor()->setText(u"text");
