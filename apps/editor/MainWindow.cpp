@@ -54,6 +54,8 @@ MainWindow::MainWindow(QWidget* Parent) : QMainWindow(Parent) {
   m.setScrollBars(vp::ssBoth);
   m.setUpdateMode(vp::umBackground);
   m.setOptions(m.getOptions() + vp::vpoAutoIndent);
+  // Ctrl with a letter is a menu's: the control's own (style codes, page break, tab) are off.
+  m.setEnableHotKeys(false);
   m.getFont()->setName(toUnicode(QFontDatabase::systemFont(QFontDatabase::FixedFont).family()));
   m.getFont()->setSize(10);
 

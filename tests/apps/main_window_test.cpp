@@ -131,6 +131,15 @@ TEST_F(MainWindowTest, AnotherEncodingAndLineBreakAreSavedWhenChosen) {
   EXPECT_EQ(window->format(), (TextFormat{Encoding::Utf16BE, LineBreak::CRLF}));
 }
 
+TEST_F(MainWindowTest, CtrlWithALetterTypesNothing) {
+  window->editor()->setText(u"text");
+  window->editor()->setModified(false);
+  for (Qt::Key k : {Qt::Key_P, Qt::Key_T, Qt::Key_B, Qt::Key_J, Qt::Key_U, Qt::Key_H, Qt::Key_K})
+    QTest::keyClick(text(), k, Qt::ControlModifier);
+  EXPECT_EQ(window->editor()->getText(), u"text");
+  EXPECT_FALSE(window->editor()->getModified());
+}
+
 TEST_F(MainWindowTest, AFailedSaveKeepsTheTextModifiedAndSaysSo) {
   writeFile(path("file"), "x");
   window->editor()->setText(u"text");
