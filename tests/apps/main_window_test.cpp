@@ -5,11 +5,13 @@
 #include <QApplication>
 #include <QAction>
 #include <QFileInfo>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
 #include <QMimeData>
 #include <QProcess>
+#include <QStatusBar>
 #include <QTest>
 
 #include "apps/editor/MainWindow.h"
@@ -62,6 +64,10 @@ TEST_F(MainWindowTest, OpenTypeUndoAndSaveWithTheKeys) {
   QTest::keyClicks(text(), " x");
   EXPECT_TRUE(window->isWindowModified());
   EXPECT_EQ(window->editor()->getParsArray(0), u"int a; x");
+  QStringList shown;
+  for (const QLabel* l : window->statusBar()->findChildren<QLabel*>()) shown << l->text();
+  for (const char* field : {"1:9", "3 paragraphs", "Modified", "UTF-8", "CRLF"})
+    EXPECT_TRUE(shown.contains(field)) << field << " in " << shown.join('|').toStdString();
   QTest::keyClick(text(), Qt::Key_Return);
   QTest::keyClicks(text(), "y");
   // Typing in a row is one step.
