@@ -106,6 +106,10 @@ MainWindow::MainWindow(QWidget* Parent) : QMainWindow(Parent) {
 }
 
 MainWindow::~MainWindow() {
+  // The formatting thread ends here, not some time later: a thread let go when the window
+  // goes may still wake the main loop while the program's statics are torn down.
+  fMemo->Finalize();
+  fMemo->setUpdateMode(vp::umOnNeed);
   fMemo->OnChange = nullptr;
   fMemo->OnSelMove = nullptr;
   fMemo->OnProgress = nullptr;
