@@ -152,19 +152,19 @@ LoadResult LoadDocument(vp::TVexapad& Memo, const QString& Path, const std::func
     r.error = file.errorString();
     return r;
   }
-  const qint64 size = file.size();
+  qint64 size = file.size();
   QByteArray held;
   const unsigned char* data = size > 0 ? file.map(0, size) : nullptr;
-  if (data == nullptr && size > 0) {
+  if (data == nullptr) {
+    // Not mappable: a pipe, or a file whose size shows only when read (/proc).
     held = file.readAll();
-    if (held.size() != size) {
+    if (file.error() != QFileDevice::NoError) {
       r.error = file.errorString();
       return r;
     }
+    size = held.size();
     data = reinterpret_cast<const unsigned char*>(held.constData());
   }
-  static const unsigned char none = 0;
-  if (data == nullptr) data = &none;
 
   r.format = DetectFormat(data, std::size_t(size));
   const std::size_t skip = bomLength(r.format.encoding);

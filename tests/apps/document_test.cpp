@@ -2,6 +2,7 @@
 // and a save that fails leaves the old file as it was.
 #include <gtest/gtest.h>
 
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QStringEncoder>
 
@@ -174,6 +175,15 @@ TEST_F(DocumentTest, OddFilesKeepTheirBytes) {
   ASSERT_TRUE(LoadDocument(*memo, path("nul")).ok);
   EXPECT_EQ(memo->getParsArray(0), u"a\u2400b");
   EXPECT_EQ(memo->getParsArray(1), u"c");
+}
+
+// Files whose size shows only as they are read (here one of /proc): not mapped, read.
+TEST_F(DocumentTest, AFileWithoutASizeIsRead) {
+  ASSERT_EQ(QFileInfo("/proc/self/status").size(), 0);
+  const LoadResult r = LoadDocument(*memo, "/proc/self/status");
+  ASSERT_TRUE(r.ok) << r.error.toStdString();
+  EXPECT_GT(memo->getParagraphCount(), 5);
+  EXPECT_EQ(memo->getParsArray(0).substr(0, 5), u"Name:");
 }
 
 TEST_F(DocumentTest, AFileThatCannotBeReadLeavesTheText) {
