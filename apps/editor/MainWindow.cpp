@@ -134,6 +134,7 @@ void MainWindow::createMenus() {
     if (!maybeSave()) return;
     const QString dir = fPath.isEmpty() ? QString() : QFileInfo(fPath).absolutePath();
     const QString path = QFileDialog::getOpenFileName(this, tr("Open"), dir);
+    refocus();
     if (!path.isEmpty()) openFile(path);
   });
   fRecentMenu = file->addMenu(tr("Open &Recent"));
@@ -341,6 +342,7 @@ bool MainWindow::save() {
 bool MainWindow::saveAs() {
   if (!fInteractive) return false;
   const QString path = QFileDialog::getSaveFileName(this, tr("Save As"), fPath);
+  refocus();
   if (path.isEmpty()) return false;
   if (!saveTo(path)) return false;
   setLanguage(LanguageForPath(path));
@@ -378,16 +380,19 @@ bool MainWindow::maybeSave() {
                                            tr("%1 has unsaved changes. Save them?").arg(name),
                                            QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel,
                                            QMessageBox::Save);
+  refocus();
   if (answer == QMessageBox::Save) return save();
   return answer == QMessageBox::Discard;
 }
 
 void MainWindow::reportError(const QString& Title, const QString& Text) {
   fErrors << Text;
-  if (fInteractive)
-    QMessageBox::warning(this, Title, Text);
-  else
+  if (!fInteractive) {
     std::fprintf(stderr, "vexapad-edit: %s\n", qUtf8Printable(Text));
+    return;
+  }
+  QMessageBox::warning(this, Title, Text);
+  refocus();
 }
 
 void MainWindow::addRecent(const QString& Path) {
@@ -462,10 +467,10 @@ void MainWindow::goToLine() {
   const int count = fMemo->getParagraphCount();
   const int line = QInputDialog::getInt(this, tr("Go to Line"), tr("Line (1-%1):").arg(count),
                                         fMemo->getSelPar() + 1, 1, count, 1, &ok);
+  refocus();
   if (!ok) return;
   fMemo->setSelPar(line - 1);
   fMemo->ScrollInView();
-  fAdapter->setFocus();
 }
 
 void MainWindow::chooseFont() {
@@ -475,6 +480,7 @@ void MainWindow::chooseFont() {
   current.setItalic(f->getStyle().contains(vp::fsItalic));
   bool ok = false;
   const QFont chosen = QFontDialog::getFont(&ok, current, this, tr("Font"));
+  refocus();
   if (!ok) return;
   f->setName(toUnicode(chosen.family()));
   if (chosen.pointSize() > 0) f->setSize(chosen.pointSize());
@@ -559,6 +565,12 @@ void MainWindow::checkFormatted() {
   // Small texts finish before a bar would be seen.
   if (count > 20000) fStatus->showProgress(tr("Formatting"), percent);
   trace(QStringLiteral("formatting %1").arg(percent));
+}
+
+void MainWindow::refocus() {
+  // Without a window manager nobody makes the window active again after a dialog.
+  activateWindow();
+  if (!fFindBar->isVisible()) fAdapter->setFocus();
 }
 
 void MainWindow::trace(const QString& Line) {

@@ -101,6 +101,8 @@ class MainWindow : public QMainWindow {
   void findAgain(bool Forward);
   void goToLine();
   void chooseFont();
+  // The keys back to the text after a dialog.
+  void refocus();
   void trace(const QString& Line);
 
   std::unique_ptr<vp::TVexapad> fMemo;

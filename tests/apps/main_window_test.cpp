@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QAction>
 #include <QFileInfo>
+#include <QInputDialog>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -109,6 +110,9 @@ TEST_F(MainWindowTest, UnsavedChangesAreAskedAbout) {
   answerQuestion(QMessageBox::Cancel);
   EXPECT_FALSE(window->close());
   EXPECT_TRUE(window->isVisible());
+  // The keys go to the text again (no window manager gives it back here).
+  for (int i = 0; i < 100 && QApplication::focusWidget() != text(); ++i) QTest::qWait(5);
+  EXPECT_EQ(QApplication::focusWidget(), text());
   EXPECT_EQ(readFile(path("q.txt")), "old\n");
 
   answerQuestion(QMessageBox::Save);
@@ -172,6 +176,40 @@ TEST_F(MainWindowTest, FindBothWaysWrapsRound) {
   ASSERT_TRUE(window->find(q));
   EXPECT_EQ(window->editor()->getSelStart(), 9);
   EXPECT_FALSE(window->find(FindQuery{"three", true, false, false}));
+}
+
+TEST_F(MainWindowTest, FindBarAndGoToLineFromTheKeys) {
+  window->setInteractive(true);
+  window->editor()->setText(u"alpha\r\nbeta alpha\r\ngamma");
+  window->editor()->setSelStart(0);
+  QTest::keyClick(text(), Qt::Key_F, Qt::ControlModifier);
+  ASSERT_TRUE(window->findBar()->isVisible());
+  QWidget* field = QApplication::focusWidget();
+  ASSERT_NE(field, text());
+  QTest::keyClicks(field, "alpha");
+  QTest::keyClick(field, Qt::Key_Return);
+  EXPECT_EQ(window->editor()->getSelText(), u"alpha");
+  EXPECT_EQ(window->editor()->getSelPar(), 0);
+  QTest::keyClick(field, Qt::Key_F3);
+  EXPECT_EQ(window->editor()->getSelPar(), 1);
+  QTest::keyClick(field, Qt::Key_Escape);
+  EXPECT_FALSE(window->findBar()->isVisible());
+  EXPECT_EQ(QApplication::focusWidget(), text());
+  QTest::keyClick(text(), Qt::Key_F3, Qt::ShiftModifier);
+  EXPECT_EQ(window->editor()->getSelPar(), 0);
+
+  QTimer::singleShot(0, [] {
+    auto* box = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(box, nullptr) << "no line was asked for";
+    box->setIntValue(3);
+    box->accept();
+  });
+  QTest::keyClick(text(), Qt::Key_G, Qt::ControlModifier);
+  EXPECT_EQ(window->editor()->getSelPar(), 2);
+  EXPECT_EQ(window->editor()->getSelLength(), 0);
+  // Back once the window is active again.
+  for (int i = 0; i < 100 && QApplication::focusWidget() != text(); ++i) QTest::qWait(5);
+  EXPECT_EQ(QApplication::focusWidget(), text());
 }
 
 TEST_F(MainWindowTest, ScreenshotShowsHighlightedText) {
