@@ -288,6 +288,7 @@ bool MainWindow::openFile(const QString& Path) {
   const auto started = TraceClock::now();
   fLoading = true;
   fLoadBytes = QFileInfo(Path).size();
+  fLoadPercent = 0;
   if (fLoadBytes > 0) fStatus->showProgress(tr("Loading"), 0);
   // The new text is highlighted while it is read in; the old one goes first, so that the
   // change of highlighter does not work through it.
@@ -518,8 +519,11 @@ void MainWindow::updatePosition() {
 void MainWindow::onProgress() {
   vp::TVexapad& m = *fMemo;
   if (fLoading) {
-    if (fLoadBytes > 0)
-      fStatus->showProgress(tr("Loading"), int(qint64(m.getFormatCompleted()) * 100 / fLoadBytes));
+    // The last report, once the text is in, counts paragraphs: the bar stays where it was.
+    if (fLoadBytes > 0) {
+      fLoadPercent = std::max(fLoadPercent, int(qint64(m.getFormatCompleted()) * 100 / fLoadBytes));
+      fStatus->showProgress(tr("Loading"), fLoadPercent);
+    }
     return;
   }
   if (fSaving) {

@@ -134,6 +134,7 @@ class MainWindow : public QMainWindow {
   bool fLoading = false;
   bool fSaving = false;
   qint64 fLoadBytes = 0;
+  int fLoadPercent = 0;
   bool fFormatting = false;
   int fLastPercent = -1;
   bool fAwaitPaint = false;
