@@ -78,12 +78,22 @@ MainWindow::MainWindow(QWidget* Parent) : QMainWindow(Parent) {
     fAwaitPaint = false;
     trace(QStringLiteral("painted"));
   };
-  m.OnChange = [this](vp::TObject*) {
-    if (fLoading) return;
+  // The title and status bar follow once the key or command that changed the text is done:
+  // a burst of changes redraws them once, and a key's time is the control's own.
+  fShowState = new QTimer(this);
+  fShowState->setSingleShot(true);
+  fShowState->setInterval(0);
+  connect(fShowState, &QTimer::timeout, this, [this] {
     updateTitle();
     updateStatus();
+    updatePosition();
+  });
+  m.OnChange = [this](vp::TObject*) {
+    if (!fLoading) fShowState->start();
   };
-  m.OnSelMove = [this](vp::TObject*) { updatePosition(); };
+  m.OnSelMove = [this](vp::TObject*) {
+    if (!fShowState->isActive()) fShowState->start();
+  };
   m.OnProgress = [this](vp::TObject*) { onProgress(); };
 
   fFormatWatch = new QTimer(this);
@@ -358,6 +368,7 @@ bool MainWindow::saveTo(const QString& Path) {
   if (fFormatting) fLastPercent = -1;
   if (!r.ok) {
     trace(QStringLiteral("save-failed %1").arg(Path));
+    updateTitle();
     reportError(tr("Save"), tr("Cannot save %1:\n%2\n\nThe file on disk is unchanged.")
                                 .arg(QDir::toNativeSeparators(Path), r.error));
     return false;

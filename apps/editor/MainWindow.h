@@ -124,6 +124,7 @@ class MainWindow : public QMainWindow {
   QAction* fRightLine = nullptr;
   QAction* fNonPrinting = nullptr;
   QTimer* fFormatWatch = nullptr;
+  QTimer* fShowState = nullptr;
   QString fPath;
   TextFormat fFormat;
   Language fLanguage = Language::None;

@@ -63,6 +63,7 @@ TEST_F(MainWindowTest, OpenTypeUndoAndSaveWithTheKeys) {
 
   QTest::keyClick(text(), Qt::Key_End);
   QTest::keyClicks(text(), " x");
+  QApplication::processEvents();  // the title and status follow once the keys are done
   EXPECT_TRUE(window->isWindowModified());
   EXPECT_EQ(window->editor()->getParsArray(0), u"int a; x");
   QStringList shown;
@@ -105,6 +106,7 @@ TEST_F(MainWindowTest, UnsavedChangesAreAskedAbout) {
   ASSERT_TRUE(window->openFile(path("q.txt")));
   window->setInteractive(true);
   QTest::keyClicks(text(), "new ");
+  QApplication::processEvents();
   ASSERT_TRUE(window->isWindowModified());
 
   answerQuestion(QMessageBox::Cancel);
