@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QInputDialog>
 #include <QLabel>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
@@ -130,6 +131,31 @@ TEST_F(MainWindowTest, UnsavedChangesAreAskedAbout) {
   EXPECT_EQ(readFile(path("q.txt")), "new old\n");
   // Nothing to ask about: no question.
   EXPECT_TRUE(window->close());
+}
+
+TEST_F(MainWindowTest, RecentFilesNewestFirstAndReopened) {
+  window->setInteractive(true);
+  writeFile(path("a.txt"), "first\n");
+  writeFile(path("b.txt"), "second\n");
+  ASSERT_TRUE(window->openFile(path("a.txt")));
+  ASSERT_TRUE(window->openFile(path("b.txt")));
+  ASSERT_TRUE(window->openFile(path("a.txt")));
+  QMenu* recent = nullptr;
+  for (QMenu* m : window->findChildren<QMenu*>())
+    if (m->title() == "Open &Recent") recent = m;
+  ASSERT_NE(recent, nullptr);
+  QStringList listed;
+  for (QAction* a : recent->actions()) listed << a->text();
+  EXPECT_EQ(listed, (QStringList{QFileInfo(path("a.txt")).absoluteFilePath(), QFileInfo(path("b.txt")).absoluteFilePath()}));
+  recent->actions().at(1)->trigger();
+  EXPECT_EQ(window->editor()->getParsArray(0), u"second");
+  // A new window finds them too.
+  MainWindow other;
+  for (QMenu* m : other.findChildren<QMenu*>()) {
+    if (m->title() == "Open &Recent") {
+      EXPECT_EQ(m->actions().size(), 2);
+    }
+  }
 }
 
 TEST_F(MainWindowTest, AnotherEncodingAndLineBreakAreSavedWhenChosen) {
