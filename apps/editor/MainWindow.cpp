@@ -211,30 +211,39 @@ QMenu* MainWindow::createViewMenu() {
   return view;
 }
 
+namespace {
+// One of the exclusive choices of Group, told apart by Data.
+template <class Slot>
+void addChoice(QMenu* Menu, QActionGroup* Group, const QString& Text, int Data, QObject* Context, Slot Chosen) {
+  QAction* a = Menu->addAction(Text, Context, Chosen);
+  a->setCheckable(true);
+  a->setData(Data);
+  Group->addAction(a);
+}
+
+void checkChoice(QActionGroup* Group, int Data) {
+  for (QAction* a : Group->actions()) a->setChecked(a->data().toInt() == Data);
+}
+}  // namespace
+
 QMenu* MainWindow::createFormatMenu() {
   auto* menu = new QMenu(tr("&Encoding and Line Breaks"), this);
   fEncodingGroup = new QActionGroup(this);
   for (Encoding e : {Encoding::Utf8, Encoding::Utf8Bom, Encoding::Utf16LE, Encoding::Utf16BE, Encoding::Latin1}) {
-    QAction* a = menu->addAction(EncodingName(e), this, [this, e] {
+    addChoice(menu, fEncodingGroup, EncodingName(e), int(e), this, [this, e] {
       TextFormat f = fFormat;
       f.encoding = e;
       setFormat(f);
     });
-    a->setCheckable(true);
-    a->setData(int(e));
-    fEncodingGroup->addAction(a);
   }
   menu->addSeparator();
   fBreakGroup = new QActionGroup(this);
   for (LineBreak b : {LineBreak::CRLF, LineBreak::LF, LineBreak::CR}) {
-    QAction* a = menu->addAction(LineBreakName(b), this, [this, b] {
+    addChoice(menu, fBreakGroup, LineBreakName(b), int(b), this, [this, b] {
       TextFormat f = fFormat;
       f.lineBreak = b;
       setFormat(f);
     });
-    a->setCheckable(true);
-    a->setData(int(b));
-    fBreakGroup->addAction(a);
   }
   showFormat();
   return menu;
@@ -250,20 +259,16 @@ void MainWindow::setFormat(const TextFormat& Format) {
 
 void MainWindow::showFormat() {
   if (fEncodingGroup == nullptr || fBreakGroup == nullptr) return;  // the menus are still to come
-  for (QAction* a : fEncodingGroup->actions()) a->setChecked(a->data().toInt() == int(fFormat.encoding));
-  for (QAction* a : fBreakGroup->actions()) a->setChecked(a->data().toInt() == int(fFormat.lineBreak));
+  checkChoice(fEncodingGroup, int(fFormat.encoding));
+  checkChoice(fBreakGroup, int(fFormat.lineBreak));
 }
 
 QMenu* MainWindow::createLanguageMenu() {
   auto* menu = new QMenu(tr("&Highlighting"), this);
   fLanguageGroup = new QActionGroup(this);
-  for (Language l : {Language::None, Language::Cpp, Language::Pascal, Language::Sql, Language::Email}) {
-    QAction* a = menu->addAction(LanguageName(l), this, [this, l] { setLanguage(l); });
-    a->setCheckable(true);
-    a->setData(int(l));
-    a->setChecked(l == fLanguage);
-    fLanguageGroup->addAction(a);
-  }
+  for (Language l : {Language::None, Language::Cpp, Language::Pascal, Language::Sql, Language::Email})
+    addChoice(menu, fLanguageGroup, LanguageName(l), int(l), this, [this, l] { setLanguage(l); });
+  checkChoice(fLanguageGroup, int(fLanguage));
   return menu;
 }
 
@@ -438,7 +443,7 @@ void MainWindow::setLanguage(Language L) {
   fMemo->setHighlighter(next.get());
   fHighlighter = std::move(next);
   fLanguage = L;
-  for (QAction* a : fLanguageGroup->actions()) a->setChecked(a->data().toInt() == int(L));
+  checkChoice(fLanguageGroup, int(L));
   if (!fLoading) startFormattingWatch();
 }
 
