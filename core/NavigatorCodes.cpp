@@ -13,15 +13,12 @@ using namespace navigator_detail;
 
 void TVexaNavigator::AddDyn(const DynInfoRec& Dyn) {
   ensureDyn();
-  const DynInfoRec code = Dyn;  // Dyn may live in the array that is about to grow
+  DynInfoRec code = Dyn;
   const Integer k = fDynNb;
-  const Integer n = GetDynCount(*fPar);
-  SetDynCount(*fPar, n + 1);  // the paragraph's own codes from here on
-  TDynInfoArray& codes = fPar->ParExtra->DynCodes;
-  std::copy_backward(codes.begin() + k, codes.begin() + n, codes.begin() + n + 1);
-  codes[k] = code;
   // Between CR and LF is no character to attach to: such a code lands on the paragraph end.
-  codes[k].DynOffset = std::min(fOffset, parLength());
+  code.DynOffset = std::min(fOffset, parLength());
+  SetParExtras(*fPar);
+  fPar->ParExtra->DynCodes.Insert(k, code);  // the paragraph's own codes from here on
   fDynNb = k + 1;
 }
 
@@ -29,18 +26,15 @@ void TVexaNavigator::RemoveDyn() {
   ensureDyn();
   const Integer k = fDynNb;
   const Integer n = GetDynCount(*fPar);
-  if (k >= n || fPar->ParExtra->DynCodes[k].DynOffset != fOffset)
+  if (k >= n || fPar->ParExtra->DynCodes.Offset(k) != fOffset)
     throw EVexapadError(SInternalError);
-  SetDynCount(*fPar, n);  // own the codes before moving them
-  TDynInfoArray& codes = fPar->ParExtra->DynCodes;
-  std::copy(codes.begin() + k + 1, codes.begin() + n, codes.begin() + k);
-  SetDynCount(*fPar, n - 1);
+  fPar->ParExtra->DynCodes.Erase(k, k + 1);
   fParLine = -1;
 }
 
 bool TVexaNavigator::AdvanceDyn() {
   ensureDyn();
-  if (fDynNb >= GetDynCount(*fPar) || fPar->ParExtra->DynCodes[fDynNb].DynOffset != fOffset)
+  if (fDynNb >= GetDynCount(*fPar) || fPar->ParExtra->DynCodes.Offset(fDynNb) != fOffset)
     return false;
   ++fDynNb;
   return true;
@@ -51,12 +45,12 @@ void TVexaNavigator::RightOfDyn() {
   const Integer n = GetDynCount(*fPar);
   if (n == 0) return;
   const TDynInfoArray& codes = fPar->ParExtra->DynCodes;
-  while (fDynNb < n && codes[fDynNb].DynOffset <= fOffset) ++fDynNb;
+  while (fDynNb < n && codes.Offset(fDynNb) <= fOffset) ++fDynNb;
 }
 
 void TVexaNavigator::standLeftOfCode(Integer ParNb, Integer Code) {
   if (ParNb != fParNb || fPar == nullptr) selectPar(ParNb);
-  placeInPar(fPar->ParExtra->DynCodes[Code].DynOffset, Code, -1);
+  placeInPar(fPar->ParExtra->DynCodes.Offset(Code), Code, -1);
 }
 
 bool TVexaNavigator::ForwardToDyn(Integer Max) {
@@ -67,7 +61,7 @@ bool TVexaNavigator::ForwardToDyn(Integer Max) {
   Integer k = fDynNb;
   for (;;) {
     if (k < GetDynCount(*par)) {
-      if (Int64(list.getStartOffset(parNb)) + par->ParExtra->DynCodes[k].DynOffset > Max) return false;
+      if (Int64(list.getStartOffset(parNb)) + par->ParExtra->DynCodes.Offset(k) > Max) return false;
       standLeftOfCode(parNb, k);
       return true;
     }
@@ -86,7 +80,7 @@ bool TVexaNavigator::BackToDyn(Integer Min) {
   Integer k = fDynNb;
   for (;;) {
     if (k > 0) {
-      if (Int64(list.getStartOffset(parNb)) + par->ParExtra->DynCodes[k - 1].DynOffset < Min)
+      if (Int64(list.getStartOffset(parNb)) + par->ParExtra->DynCodes.Offset(k - 1) < Min)
         return false;
       standLeftOfCode(parNb, k - 1);
       return true;
@@ -101,7 +95,7 @@ bool TVexaNavigator::NextDyn() {
   ensureDyn();
   if (fDynNb >= GetDynCount(*fPar) && !ForwardToDyn(MaxInt)) return false;
   const Integer k = fDynNb;
-  placeInPar(fPar->ParExtra->DynCodes[k].DynOffset, k + 1, -1);
+  placeInPar(fPar->ParExtra->DynCodes.Offset(k), k + 1, -1);
   return true;
 }
 

@@ -33,10 +33,11 @@ void checkRecord(const ParInfo& Par, Integer ParNb) {
   if (!IsEmptyDynAttrib(e.StartDynAttrib) && e.StartDynAttrib->DynOffset < 1)
     fail(SIntegrityCarriedIn, ParNb);
   Integer previous = 0;
-  for (const DynInfoRec& code : e.DynCodes) {
-    if (code.DynOffset < 0 || code.DynOffset > len) fail(SIntegrityCodeOffset, ParNb);
-    if (code.DynOffset < previous) fail(SIntegrityCodeOrder, ParNb);
-    previous = code.DynOffset;
+  for (Integer k = 0; k < e.DynCodes.Length(); ++k) {
+    const Integer at = e.DynCodes.Offset(k);
+    if (at < 0 || at > len) fail(SIntegrityCodeOffset, ParNb);
+    if (at < previous) fail(SIntegrityCodeOrder, ParNb);
+    previous = at;
   }
 }
 

@@ -186,9 +186,7 @@ TEST(BlockLevelsTest, DrawingLevelsOfStaticAndDynamicLines) {
   TParagraphsList list;
   Load(list, u"abcdef\r\nx");
   ParInfo& p = *list.getParPointers(0);
-  SetDynCount(p, 3);
-  auto& codes = p.ParExtra->DynCodes;
-  codes[0] = DynInfoRec{};
+  DynInfoRec codes[3] = {};
   codes[0].DynOffset = 1;
   codes[0].DynStyle = DynStartBit;
   codes[0].CollpsLevel = 1;
@@ -196,8 +194,8 @@ TEST(BlockLevelsTest, DrawingLevelsOfStaticAndDynamicLines) {
   codes[1].DynOffset = 3;
   codes[1].CollpsLevel = 2;
   codes[1].CollpsState = dInfoCollpsStates{vpdCollapsible, vpdCollapsed};
-  codes[2] = DynInfoRec{};
   codes[2].DynOffset = 5;
+  SetCodes(p, codes, 3);
   Integer s, e, b;
   bool collapsed;
   vpsGetParLevels(p, GetFirstLine(p), s, e, b, collapsed);

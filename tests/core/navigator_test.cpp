@@ -265,7 +265,7 @@ TEST_F(NavigatorTest, CodesAtOneOffsetArePassedOneByOneOrAllAtOnce) {
   EXPECT_EQ(GetDynCount(Par(0)), 2);
 
   other->setPos(3);
-  other->AddDyn(*other->getpDynAttr());  // a copy of the code in effect, taken before it moves
+  other->AddDyn(other->getDynAttr());  // a copy of the code in effect
   EXPECT_EQ(other->getDynNb(), 3);
   EXPECT_EQ(Par(0).ParExtra->DynCodes[2].DynOffset, 3);
   EXPECT_EQ(Par(0).ParExtra->DynCodes[2].Context, 2);

@@ -235,15 +235,19 @@ TEST(DynInfoTest, PackedFormIsFieldsInOrderLittleEndian) {
 TEST(DynInfoArrayTest, CopiesShareUntilResized) {
   TDynInfoArray a;
   a.SetLength(2);
-  a[1].Context = 7;
+  DynInfoRec d;
+  d.Context = 7;
+  a.Set(1, d);
   TDynInfoArray b = a;
   EXPECT_TRUE(b.SharesWith(a));
-  b[0].Context = 5;
+  d.Context = 5;
+  b.Set(0, d);
   EXPECT_EQ(a[0].Context, 5) << "an element write is seen by every sharer";
 
   b.SetLength(3);
   EXPECT_FALSE(b.SharesWith(a));
-  b[1].Context = 8;
+  d.Context = 8;
+  b.Set(1, d);
   EXPECT_EQ(a[1].Context, 7);
   EXPECT_EQ(b[0].Context, 5);
   EXPECT_EQ(b[2].Context, 0) << "new codes are zeroed";

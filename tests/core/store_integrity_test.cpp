@@ -58,15 +58,15 @@ TEST(StoreIntegrityTest, EachCheckReportsItsFault) {
       {"Attribute code outside its paragraph in ", 2,
        [&](TParagraphsList& l) {
          SetDynCount(par(l, 2), 1);
-         par(l, 2).ParExtra->DynCodes[0].DynOffset = 3;
+         par(l, 2).ParExtra->DynCodes.SetOffset(0, 3);
        }},
       {"Attribute codes out of order in ", 0,
        [&](TParagraphsList& l) {
          SetDynCount(par(l, 0), 3);
          TDynInfoArray codes = GetDynArray(par(l, 0));
-         codes[0].DynOffset = 1;
-         codes[1].DynOffset = 1;
-         codes[2].DynOffset = 0;
+         codes.SetOffset(0, 1);
+         codes.SetOffset(1, 1);
+         codes.SetOffset(2, 0);
        }},
       {"Paragraph without its extra record in ", 2,
        [&](TParagraphsList& l) {

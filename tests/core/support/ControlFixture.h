@@ -143,7 +143,7 @@ class HostFixture : public ::testing::Test {
     ParInfo& par = Par(ParNb);
     const Integer n = GetDynCount(par);
     SetDynCount(par, n + 1);
-    par.ParExtra->DynCodes[n] = Code;
+    par.ParExtra->DynCodes.Set(n, Code);
   }
 
   // A navigator of the editor, owned by it.
