@@ -143,10 +143,10 @@ void vpsGetParLevels(const ParInfo& Par, const LineInfo& Line, Integer& StartLev
   const Integer codes = GetDynCount(Par);
   const Integer first = std::min<Integer>(Integer(Line.StartDynNb), codes);
   StartLevel = EndLevel = BarLevel = DynToCollapseLevel(
-      first > 0 ? Par.ParExtra->DynCodes.Value(first - 1) : *GetStartDynAttrib(Par));
+      first > 0 ? DynCodesOf(Par).Value(first - 1) : *GetStartDynAttrib(Par));
   for (Integer k = first; k < codes; ++k) {
-    if (Par.ParExtra->DynCodes.Offset(k) > Line.Stop) break;
-    const DynInfoRec& code = Par.ParExtra->DynCodes.Value(k);
+    if (DynCodesOf(Par).Offset(k) > Line.Stop) break;
+    const DynInfoRec& code = DynCodesOf(Par).Value(k);
     EndLevel = DynToCollapseLevel(code);
     if (EndLevel > BarLevel) {
       BarLevel = EndLevel;

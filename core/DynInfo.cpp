@@ -281,6 +281,13 @@ TDynAttrPoolStats DynAttrPoolStats() {
   return s;
 }
 
+bool DynAttrInUse(DynAttrId Id) {
+  std::lock_guard<std::mutex> lock(gPoolLock);
+  if (Id >= gValueCount) return false;
+  return (Id == 0 || meta(Id).Refs > 0) && value(Id).DynOffset == 0 &&
+         (Id != 0 || isZeroValue(value(0)));
+}
+
 void* PoolAlloc(std::size_t Bytes) {
   std::lock_guard<std::mutex> lock(gPoolLock);
   return poolAllocLocked(Bytes);

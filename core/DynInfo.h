@@ -106,6 +106,8 @@ struct TDynAttrPoolStats {
   std::size_t BlockBytes = 0;  // what the small-block pool holds (code blocks, extra records)
 };
 TDynAttrPoolStats DynAttrPoolStats();
+// Whether value Id is referenced (the zero value always is) and still holds DynOffset 0.
+bool DynAttrInUse(DynAttrId Id);
 
 // Small fixed-size blocks (code arrays, paragraph extra records) without a heap header each;
 // freed blocks are kept for reuse.

@@ -130,10 +130,8 @@ class TParFormatter {
     fText = Par.ParText;
     fLen = GetParLength(Par);
     if (fText == nullptr) fLen = 0;
-    if (HasExtra(Par)) {
-      fCodes = &Par.ParExtra->DynCodes;
-      fCodeCount = Par.ParExtra->DynCodes.Length();
-    }
+    fCodes = &DynCodesOf(Par);
+    fCodeCount = fCodes->Length();
     fCarried = GetStartDynAttrib(Par);
     fStaticFormat = Memo.getIParList()->getStaticFormat();
     fColumns = CountsColumns(fLayout);

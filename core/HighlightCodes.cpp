@@ -14,7 +14,7 @@ namespace vp {
 Integer FirstCodeAfter(const ParInfo& Par, Integer Offset, Integer From) {
   const Integer n = GetDynCount(Par);
   if (From >= n) return std::max(From, n);
-  return Par.ParExtra->DynCodes.UpperBound(Offset, From);
+  return DynCodesOf(Par).UpperBound(Offset, From);
 }
 
 DynInfoRec AttrBefore(const ParInfo& Par, Integer DynNb) {
@@ -75,26 +75,24 @@ void MarkParUnformatted(TParagraphsList& List, Integer ParNb) {
 }
 
 void InsertCode(ParInfo& Par, Integer Index, const DynInfoRec& D) {
-  SetParExtras(Par);
-  Par.ParExtra->DynCodes.Insert(Index, D);
+  OwnDynCodes(Par).Insert(Index, D);
 }
 
 void EraseCodes(ParInfo& Par, Integer From, Integer To) {
   if (To <= From) return;
-  Par.ParExtra->DynCodes.Erase(From, To);
+  OwnDynCodes(Par).Erase(From, To);
 }
 
 void SetCodes(ParInfo& Par, const DynInfoRec* Codes, Integer N) {
-  if (N <= 0 && !HasExtra(Par)) return;
-  SetParExtras(Par);
-  Par.ParExtra->DynCodes.Assign(Codes, N);
+  if (N <= 0 && Par.CodeSlot == 0) return;
+  OwnDynCodes(Par).Assign(Codes, N);
 }
 
 void TParCodes::Load(ParInfo& APar, Integer AParNb) {
   Par = &APar;
   ParNb = AParNb;
   Codes.clear();
-  if (GetDynCount(APar) > 0) APar.ParExtra->DynCodes.AppendTo(Codes, 0, GetDynCount(APar));
+  if (GetDynCount(APar) > 0) DynCodesOf(APar).AppendTo(Codes, 0, GetDynCount(APar));
 }
 
 void TParCodes::Store() const { SetCodes(*Par, Codes.data(), Count()); }
@@ -124,7 +122,7 @@ bool TParCodes::AnyCollapsed(Integer From, Integer To) const {
 }
 
 TCodeWalk::TCodeWalk(const ParInfo& Par, Integer FromOffset)
-    : fCodes(HasExtra(Par) ? &Par.ParExtra->DynCodes : nullptr),
+    : fCodes(&DynCodesOf(Par)),
       fCount(GetDynCount(Par)),
       fNext(0),
       fAttr(*GetStartDynAttrib(Par)) {

@@ -18,12 +18,12 @@ class TVexaNavigator;
 class TEngineHost;
 
 // Code i of a paragraph that has codes, as a value; its offset alone; a write of code i.
-inline DynInfoRec CodeAt(const ParInfo& Par, Integer i) { return Par.ParExtra->DynCodes.Get(i); }
+inline DynInfoRec CodeAt(const ParInfo& Par, Integer i) { return DynCodesOf(Par).Get(i); }
 inline Integer CodeOffset(const ParInfo& Par, Integer i) {
-  return Par.ParExtra->DynCodes.Offset(i);
+  return DynCodesOf(Par).Offset(i);
 }
 inline void SetCode(ParInfo& Par, Integer i, const DynInfoRec& D) {
-  Par.ParExtra->DynCodes.Set(i, D);
+  OwnDynCodes(Par).Set(i, D);
 }
 // Code i read, changed by Edit and written back.
 template <class F>

@@ -195,15 +195,15 @@ void replaceInParagraph(Edit& E, Integer& LengthChange, Integer& LinesChange) {
   }
   try {
     if (!HasExtra(p) && c > MaxCompactParLength) SetParExtras(p);
-    if (GetDynCount(p) > 0) p.ParExtra->DynCodes.SetLength(GetDynCount(p));  // own copy
+    if (GetDynCount(p) > 0) OwnDynCodes(p).SetLength(GetDynCount(p));  // own copy
   } catch (...) {
     vpStrFree(fresh);
     throw;
   }
 
   // Codes: those after the range keep their characters, those inside it go.
-  if (HasExtra(p)) {
-    TDynInfoArray& codes = p.ParExtra->DynCodes;
+  if (GetDynCount(p) > 0) {
+    TDynInfoArray& codes = OwnDynCodes(p);
     const Integer count = codes.Length();
     for (Integer i = E.K2; i < count; ++i) codes.SetOffset(i, codes.Offset(i) + delta);
     codes.Erase(E.K1, E.K2);
@@ -362,11 +362,11 @@ void replaceParagraphs(Edit& E, Integer& LengthChange, Integer& LinesChange) {
   const Integer firstCodes = headCodes + (n == 0 ? tailCodes : 0);
   if (firstCodes > 0) SetDynCount(first, firstCodes);
   if (n > 0 && tailCodes > 0) SetDynCount(last, tailCodes);
-  if (headCodes > 0) first.ParExtra->DynCodes.CopyFrom(p1.ParExtra->DynCodes, 0, headCodes, 0);
+  if (headCodes > 0) OwnDynCodes(first).CopyFrom(DynCodesOf(p1), 0, headCodes, 0);
   if (tailCodes > 0) {
-    TDynInfoArray& to = last.ParExtra->DynCodes;
+    TDynInfoArray& to = OwnDynCodes(last);
     const Integer at = n == 0 ? headCodes : 0;
-    to.CopyFrom(p2.ParExtra->DynCodes, E.K2, tailCodes, at);
+    to.CopyFrom(DynCodesOf(p2), E.K2, tailCodes, at);
     const Integer shift = Integer(beforeK) + E.klen() - E.O2;
     for (Integer i = at; i < at + tailCodes; ++i) to.SetOffset(i, to.Offset(i) + shift);
   }
@@ -384,7 +384,6 @@ void replaceParagraphs(Edit& E, Integer& LengthChange, Integer& LinesChange) {
     else if (E.D1.DynStyle & DynStartBit)
       carried = &E.D1;
     if (carried != nullptr && (carried->DynStyle & DynStartBit)) {
-      for (Integer j = 1; j <= n; ++j) SetParExtras(fresh.Pars[std::size_t(j)]);
       DynInfoRec* shared = carried;
       if (carried == &E.D1) {
         shared = NewSharedDynAttrib(E.D1);

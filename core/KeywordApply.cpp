@@ -149,7 +149,7 @@ Integer layRegion(TEngineHost* Host, TParagraphsList& Pars, TParCodes& Work, Int
     } else if (const Integer n = GetDynCount(par); n > 0) {
       bool anyCollapsed = false;
       for (Integer k = 0; k < n && !anyCollapsed; ++k)
-        anyCollapsed = par.ParExtra->DynCodes.Value(k).CollpsState.contains(vpdCollapsed);
+        anyCollapsed = DynCodesOf(par).Value(k).CollpsState.contains(vpdCollapsed);
       if (anyCollapsed)
         expandBeforeRemoving(Host, {&Work}, p, 0, n);
       O = CodeAt(par, n - 1);

@@ -288,7 +288,7 @@ void TVexaNavigator::setDynNb(Integer Value) {
     return;
   }
   if (Value < 0 || Value > GetDynCount(*fPar)) return;
-  const Integer off = fPar->ParExtra->DynCodes.Offset(Value - 1);
+  const Integer off = DynCodesOf(*fPar).Offset(Value - 1);
   const Integer line = fParLine >= 0 ? LineOfOffset(*fPar, off) : -1;
   placeInPar(off, Value, line);
 }
@@ -301,13 +301,13 @@ ParInfo* TVexaNavigator::getPar() {
 DynInfoRec TVexaNavigator::getDynAttr() {
   ensureDyn();
   if (fDynNb == 0) return *GetStartDynAttrib(*fPar);
-  return fPar->ParExtra->DynCodes.Get(fDynNb - 1);
+  return DynCodesOf(*fPar).Get(fDynNb - 1);
 }
 
 Integer TVexaNavigator::getContext() {
   ensureDyn();
   const DynInfoRec& d =
-      fDynNb == 0 ? *GetStartDynAttrib(*fPar) : fPar->ParExtra->DynCodes.Value(fDynNb - 1);
+      fDynNb == 0 ? *GetStartDynAttrib(*fPar) : DynCodesOf(*fPar).Value(fDynNb - 1);
   return d.DynStyle != 0 ? d.Context : 0;
 }
 

@@ -17,8 +17,7 @@ void TVexaNavigator::AddDyn(const DynInfoRec& Dyn) {
   const Integer k = fDynNb;
   // Between CR and LF is no character to attach to: such a code lands on the paragraph end.
   code.DynOffset = std::min(fOffset, parLength());
-  SetParExtras(*fPar);
-  fPar->ParExtra->DynCodes.Insert(k, code);  // the paragraph's own codes from here on
+  OwnDynCodes(*fPar).Insert(k, code);  // the paragraph's own codes from here on
   fDynNb = k + 1;
 }
 
@@ -26,15 +25,15 @@ void TVexaNavigator::RemoveDyn() {
   ensureDyn();
   const Integer k = fDynNb;
   const Integer n = GetDynCount(*fPar);
-  if (k >= n || fPar->ParExtra->DynCodes.Offset(k) != fOffset)
+  if (k >= n || DynCodesOf(*fPar).Offset(k) != fOffset)
     throw EVexapadError(SInternalError);
-  fPar->ParExtra->DynCodes.Erase(k, k + 1);
+  OwnDynCodes(*fPar).Erase(k, k + 1);
   fParLine = -1;
 }
 
 bool TVexaNavigator::AdvanceDyn() {
   ensureDyn();
-  if (fDynNb >= GetDynCount(*fPar) || fPar->ParExtra->DynCodes.Offset(fDynNb) != fOffset)
+  if (fDynNb >= GetDynCount(*fPar) || DynCodesOf(*fPar).Offset(fDynNb) != fOffset)
     return false;
   ++fDynNb;
   return true;
@@ -44,13 +43,13 @@ void TVexaNavigator::RightOfDyn() {
   ensureDyn();
   const Integer n = GetDynCount(*fPar);
   if (n == 0) return;
-  const TDynInfoArray& codes = fPar->ParExtra->DynCodes;
+  const TDynInfoArray& codes = DynCodesOf(*fPar);
   while (fDynNb < n && codes.Offset(fDynNb) <= fOffset) ++fDynNb;
 }
 
 void TVexaNavigator::standLeftOfCode(Integer ParNb, Integer Code) {
   if (ParNb != fParNb || fPar == nullptr) selectPar(ParNb);
-  placeInPar(fPar->ParExtra->DynCodes.Offset(Code), Code, -1);
+  placeInPar(DynCodesOf(*fPar).Offset(Code), Code, -1);
 }
 
 bool TVexaNavigator::ForwardToDyn(Integer Max) {
@@ -61,7 +60,7 @@ bool TVexaNavigator::ForwardToDyn(Integer Max) {
   Integer k = fDynNb;
   for (;;) {
     if (k < GetDynCount(*par)) {
-      if (Int64(list.getStartOffset(parNb)) + par->ParExtra->DynCodes.Offset(k) > Max) return false;
+      if (Int64(list.getStartOffset(parNb)) + DynCodesOf(*par).Offset(k) > Max) return false;
       standLeftOfCode(parNb, k);
       return true;
     }
@@ -80,7 +79,7 @@ bool TVexaNavigator::BackToDyn(Integer Min) {
   Integer k = fDynNb;
   for (;;) {
     if (k > 0) {
-      if (Int64(list.getStartOffset(parNb)) + par->ParExtra->DynCodes.Offset(k - 1) < Min)
+      if (Int64(list.getStartOffset(parNb)) + DynCodesOf(*par).Offset(k - 1) < Min)
         return false;
       standLeftOfCode(parNb, k - 1);
       return true;
@@ -95,7 +94,7 @@ bool TVexaNavigator::NextDyn() {
   ensureDyn();
   if (fDynNb >= GetDynCount(*fPar) && !ForwardToDyn(MaxInt)) return false;
   const Integer k = fDynNb;
-  placeInPar(fPar->ParExtra->DynCodes.Offset(k), k + 1, -1);
+  placeInPar(DynCodesOf(*fPar).Offset(k), k + 1, -1);
   return true;
 }
 

@@ -28,7 +28,7 @@ class TLineWalker {
       : fV(V), fLayout(V.getLayout()), fLine(Line), fText(Par.ParText), fCanvas(V.MeasureCanvas()) {
     fStatic = V.getIParList()->getStaticFormat();
     fCodeCount = GetDynCount(Par);
-    fCodes = fCodeCount > 0 ? &Par.ParExtra->DynCodes : nullptr;
+    fCodes = fCodeCount > 0 ? &DynCodesOf(Par) : nullptr;
     fNextCode = CodesBefore(Par, Line.Start);
     fAttr = fNextCode > 0 ? &fCodes->Value(fNextCode - 1) : GetStartDynAttrib(Par);
     if (fStatic) fStyle = Line.StartAttrib;

@@ -47,8 +47,7 @@ inline Integer LinesStartingBefore(const ParInfo& Par, Integer Offset) {
 
 // Number of codes of Par from From on whose offset lies before Offset, plus From.
 inline Integer CodesBefore(const ParInfo& Par, Integer Offset, Integer From = 0) {
-  if (!HasExtra(Par)) return 0;
-  const TDynInfoArray& codes = Par.ParExtra->DynCodes;
+  const TDynInfoArray& codes = DynCodesOf(Par);
   if (codes.empty()) return 0;
   return codes.LowerBound(Offset, std::min<Integer>(From, codes.Length()));
 }

@@ -430,7 +430,7 @@ void TVexapad::PaintLine(TCanvas* DC, Integer ParNb, Integer LineIdx, Integer To
   const Integer codeCount = GetDynCount(par);
   // The painter reads the codes' values in place (their offsets apart).
   static const TDynInfoArray noCodes;
-  const TDynInfoArray& codes = codeCount > 0 ? par.ParExtra->DynCodes : noCodes;
+  const TDynInfoArray& codes = codeCount > 0 ? DynCodesOf(par) : noCodes;
   Integer codeIdx = codes.LowerBound(line.Start);
   P.Dyn = codeIdx > 0 ? &codes.Value(codeIdx - 1) : GetStartDynAttrib(par);
   if (staticFormat) P.Static = line.StartAttrib;

@@ -436,7 +436,7 @@ struct TRegionWriter {
     Par = APar;
     ParNb = AParNb;
     In.clear();
-    if (GetDynCount(*Par) > 0) Par->ParExtra->DynCodes.AppendTo(In, 0, GetDynCount(*Par));
+    if (GetDynCount(*Par) > 0) DynCodesOf(*Par).AppendTo(In, 0, GetDynCount(*Par));
     Next = 0;
     Out.clear();
     Local.clear();

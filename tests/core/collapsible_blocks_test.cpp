@@ -321,7 +321,7 @@ TEST_F(CollapsibleSectionsTest, CollapseHidesTheSectionsParagraphsAndExpandShows
   EXPECT_TRUE(Collapse(6));
   EXPECT_EQ(HiddenMap(Pars()), "..hhh.");
   EXPECT_EQ(Pars().fVisibleLineCount, 3);
-  EXPECT_TRUE(Par(1).ParExtra->DynCodes[0].CollpsState.contains(vpdCollapsed));
+  EXPECT_TRUE(DynCodesOf(Par(1))[0].CollpsState.contains(vpdCollapsed));
   EXPECT_TRUE(GetStartDynAttrib(Par(3))->CollpsState.contains(vpdCollapsed));
   Integer s, e, b;
   Nav->setPos(4);

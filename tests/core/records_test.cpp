@@ -65,7 +65,7 @@ TEST(ParagraphAccessTest, SettersExtendOnlyWhenTheCompactFormCannotHoldTheValue)
       {"foreground none", [](ParInfo& p) { vpsSetParForegnd(p, -1); }, false},
       {"foreground black", [](ParInfo& p) { vpsSetParForegnd(p, 0); }, true},
       {"no codes", [](ParInfo& p) { SetDynCount(p, 0); }, false},
-      {"one code", [](ParInfo& p) { SetDynCount(p, 1); }, true},
+      {"one code (held in a code slot)", [](ParInfo& p) { SetDynCount(p, 1); }, false},
       {"empty code array", [](ParInfo& p) { SetParDyns(p, TDynInfoArray()); }, false},
       {"carried-in plain code",
        [&](ParInfo& p) { SetStartDynAttrib(p, &noAttribute, true); }, false},
@@ -105,7 +105,7 @@ TEST(ParagraphAccessTest, ExtraRecordStartsFromTheCompactFields) {
   EXPECT_EQ(e.FirstLine.JustifyStart, 7);
   EXPECT_EQ(e.FirstLine.LineWidth, 123);
   EXPECT_EQ(e.FirstLine.TotalWidth, 123);
-  EXPECT_TRUE(IsEmptyDynAttrib(e.StartDynAttrib));
+  EXPECT_TRUE(IsEmptyDynAttrib(GetStartDynAttrib(par)));
   EXPECT_EQ(e.StartBlockCount, 1);
   EXPECT_EQ(e.StopBlockCount, 1);
   EXPECT_EQ(GetParLength(par), 7);
@@ -148,7 +148,8 @@ TEST(CarriedInAttributeTest, SharedRecordIsFreedExactlyOnce) {
     OwnedPar a, b;
     SetStartDynAttrib(a, shared, false);
     SetStartDynAttrib(b, shared, false);
-    EXPECT_TRUE(HasExtra(a));
+    EXPECT_NE(a.CodeSlot, 0u) << "the carried-in attribute lives in the code slot";
+    EXPECT_FALSE(HasExtra(a));
     EXPECT_EQ(GetStartDynAttrib(a), shared);
     EXPECT_EQ(shared->DynOffset, 2);
 

@@ -58,7 +58,7 @@ TEST(StoreIntegrityTest, EachCheckReportsItsFault) {
       {"Attribute code outside its paragraph in ", 2,
        [&](TParagraphsList& l) {
          SetDynCount(par(l, 2), 1);
-         par(l, 2).ParExtra->DynCodes.SetOffset(0, 3);
+         OwnDynCodes(par(l, 2)).SetOffset(0, 3);
        }},
       {"Attribute codes out of order in ", 0,
        [&](TParagraphsList& l) {
