@@ -4,7 +4,9 @@
 
 #include <cstring>
 #include <functional>
+#include <vector>
 
+#include "core/HighlightCodes.h"
 #include "support/StoreTestSupport.h"
 
 using namespace vp;
@@ -263,6 +265,107 @@ TEST(DynInfoArrayTest, CopiesShareUntilResized) {
   EXPECT_EQ(GetDynCount(p), 2);
   SetDynCount(q, -4);
   EXPECT_EQ(GetDynCount(q), 0);
+}
+
+// A code with every field of its value set, KeyIndex entries above its level included.
+DynInfoRec FullCode(Integer Offset, Integer Context) {
+  DynInfoRec d;
+  d.DynOffset = Offset;
+  d.DynStyle = 0xC3;
+  d.Level = 1;
+  d.CollpsLevel = 2;
+  d.CollpsState = dInfoCollpsStates{vpdCollapsible};
+  d.Backgnd = 0x112233;
+  d.Foregnd = -1;
+  d.Context = Context;
+  d.Cursor = -3;
+  for (int k = 0; k < DynKeyLevels; ++k) d.KeyIndex[k] = SmallInt(k * 7 - 40);
+  d.StartKlen = 2;
+  d.StopKLen = 9;
+  return d;
+}
+
+bool SameRecord(const DynInfoRec& A, const DynInfoRec& B) {
+  Byte a[DynInfoRecPackedSize], b[DynInfoRecPackedSize];
+  WriteDynInfoRec(A, a);
+  WriteDynInfoRec(B, b);
+  return std::memcmp(a, b, sizeof a) == 0;
+}
+
+TEST(DynInfoArrayTest, CodesSharingAValueChangeAlone) {
+  const std::size_t valuesBefore = DynAttrPoolStats().Values;
+  {
+    OwnedPar p, q;
+    const DynInfoRec look = FullCode(0, 77001);
+    DynInfoRec codes[3] = {look, look, look};
+    codes[1].DynOffset = 4;
+    codes[2].DynOffset = 6;
+    SetCodes(p, codes, 3);
+    InsertCode(q, 0, look);
+    ASSERT_EQ(DynCodesOf(p).Attr(0), DynCodesOf(p).Attr(1)) << "one value for equal looks";
+    ASSERT_EQ(DynCodesOf(q).Attr(0), DynCodesOf(p).Attr(0)) << "shared across paragraphs";
+    EXPECT_EQ(DynAttrPoolStats().Values, valuesBefore + 1);
+
+    // A write changes that code only: not the code before or after it, nor the other paragraph.
+    EditCode(p, 1, [](DynInfoRec& d) { d.StopKLen = 0; });
+    EXPECT_EQ(CodeAt(p, 1).StopKLen, 0);
+    EXPECT_EQ(CodeAt(p, 1).DynOffset, 4);
+    EXPECT_TRUE(SameRecord(CodeAt(p, 0), look));
+    EXPECT_TRUE(SameRecord(CodeAt(p, 2), codes[2]));
+    EXPECT_TRUE(SameRecord(CodeAt(q, 0), look));
+    // So does an offset, and a write back to the shared look finds its value again.
+    OwnDynCodes(p).SetOffset(2, 7);
+    EXPECT_EQ(CodeOffset(p, 2), 7);
+    EXPECT_EQ(CodeOffset(q, 0), 0);
+    SetCode(p, 1, codes[1]);
+    EXPECT_EQ(DynCodesOf(p).Attr(1), DynCodesOf(q).Attr(0));
+    EXPECT_EQ(DynAttrPoolStats().Values, valuesBefore + 1) << "the changed value went with its code";
+
+    // Erasing and inserting keep the neighbours' values.
+    EraseCodes(p, 0, 1);
+    EXPECT_TRUE(SameRecord(CodeAt(p, 0), codes[1]));
+    EXPECT_EQ(GetDynCount(p), 2);
+    EXPECT_FALSE(HasExtra(p)) << "codes alone keep a paragraph compact";
+  }
+  EXPECT_EQ(DynAttrPoolStats().Values, valuesBefore) << "values go with their last code";
+}
+
+TEST(DynInfoArrayTest, StoredCodesRoundTripThroughThePackedForm) {
+  // What leaves the process (dynamic text, clipboard, undo) is the 58-byte form of each code.
+  OwnedPar p, back;
+  std::vector<DynInfoRec> codes;
+  for (Integer i = 0; i < 12; ++i) {
+    DynInfoRec d = FullCode(i * 3, i % 4);
+    d.DynStyle = Byte(i % 3 == 0 ? 0 : 0xC0 | i);  // plain ends among the attribute starts
+    if (i % 3 == 0) d = DynInfoRec{}, d.DynOffset = i * 3;
+    codes.push_back(d);
+  }
+  SetCodes(p, codes.data(), Integer(codes.size()));
+  std::vector<Byte> bytes(codes.size() * DynInfoRecPackedSize);
+  for (Integer i = 0; i < GetDynCount(p); ++i)
+    WriteDynInfoRec(CodeAt(p, i), bytes.data() + i * DynInfoRecPackedSize);
+  for (std::size_t i = 0; i < codes.size(); ++i)
+    InsertCode(back, Integer(i), ReadDynInfoRec(bytes.data() + i * DynInfoRecPackedSize));
+  ASSERT_EQ(GetDynCount(back), Integer(codes.size()));
+  for (Integer i = 0; i < GetDynCount(back); ++i) {
+    EXPECT_TRUE(SameRecord(CodeAt(back, i), codes[std::size_t(i)])) << i;
+    EXPECT_EQ(DynCodesOf(back).Attr(i), DynCodesOf(p).Attr(i)) << i;
+  }
+}
+
+TEST(DynInfoArrayTest, ResizingAnArraySharedByTwoParagraphsLeavesTheOtherAlone) {
+  OwnedPar p, q;
+  DynInfoRec codes[2] = {FullCode(1, 5), FullCode(3, 6)};
+  SetCodes(p, codes, 2);
+  SetParDyns(q, GetDynArray(p));
+  ASSERT_TRUE(DynCodesOf(q).SharesWith(DynCodesOf(p)));
+  InsertCode(q, 0, FullCode(0, 9));
+  EraseCodes(q, 2, 3);
+  EXPECT_EQ(GetDynCount(p), 2);
+  EXPECT_TRUE(SameRecord(CodeAt(p, 1), codes[1]));
+  EXPECT_EQ(CodeAt(q, 0).Context, 9);
+  EXPECT_EQ(CodeAt(q, 1).Context, 5);
+  EXPECT_EQ(GetDynCount(q), 2);
 }
 
 TEST(LinesListTest, ViewsCompactAndExtendedParagraphs) {

@@ -93,6 +93,24 @@ TEST(StoreIntegrityTest, EachCheckReportsItsFault) {
   }
 }
 
+TEST(StoreIntegrityTest, ACodeSlotNamedByTwoParagraphsIsCaught) {
+  TParagraphsList list;
+  MakeStore(list);
+  ParInfo& p0 = *list.getParPointers(0);
+  ParInfo& p2 = *list.getParPointers(2);
+  SetDynCount(p0, 1);
+  ASSERT_NO_THROW(CheckStoreIntegrity(list));
+  p2.CodeSlot = p0.CodeSlot;  // a record copied past ReplaceRecords
+  try {
+    CheckStoreIntegrity(list);
+    ADD_FAILURE() << "a shared slot passed";
+  } catch (const EIntegrityError& e) {
+    EXPECT_EQ(e.Message(), std::string(SIntegrityCodeSlot) + VexapadVersion);
+    EXPECT_EQ(e.ParNb, 2);
+  }
+  p2.CodeSlot = 0;
+}
+
 TEST(StoreIntegrityTest, HiddenParagraphsAddNoVisibleLines) {
   TParagraphsList list;
   MakeStore(list);
