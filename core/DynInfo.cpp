@@ -353,12 +353,16 @@ void TDynInfoArray::own(Integer N) {
   }
   TBlock* b = allocBlock(n);
   const Cardinal keep = std::min(had, n);
-  for (Cardinal i = 0; i < keep; ++i) {
-    b->Codes[i] = fBlock->Codes[i];
-    addRefLocked(b->Codes[i].Attr);
-  }
+  if (keep > 0) std::memcpy(b->Codes, fBlock->Codes, keep * sizeof(TPackedCode));
   for (Cardinal i = keep; i < n; ++i) b->Codes[i] = TPackedCode{0, 0};
-  if (fBlock && --fBlock->Refs == 0) freeBlock(fBlock);
+  if (fBlock && fBlock->Refs == 1) {
+    // Moved: the kept codes take their references along.
+    for (Cardinal i = keep; i < had; ++i) releaseLocked(fBlock->Codes[i].Attr);
+    poolFreeLocked(fBlock, blockBytes(roomFor(had)));
+  } else if (fBlock) {
+    for (Cardinal i = 0; i < keep; ++i) addRefLocked(b->Codes[i].Attr);
+    --fBlock->Refs;
+  }
   fBlock = b;
 }
 
