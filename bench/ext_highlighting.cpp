@@ -246,6 +246,10 @@ void Memory(benchmark::State& state, std::size_t Megabytes) {
     state.counters["coloured_pars"] = double(colouredPars);
     state.counters["codes"] = double(codes);
     state.counters["first_colouring_MB/s"] = bytes / 1e6 / seconds;
+    const TDynAttrPoolStats pool = DynAttrPoolStats();
+    state.counters["values"] = double(pool.Values);
+    state.counters["code_blocks_MB"] = double(pool.BlockBytes) / 1e6;
+    state.counters["code_slots"] = double(codeslots::SlotsInUse());
     state.SetIterationTime(seconds);
     setup.reset();
   }

@@ -253,23 +253,6 @@ Cardinal roomFor(Cardinal Count) { return Count <= 8 ? Count : std::bit_ceil(Cou
 
 }  // namespace
 
-DynAttrId InternDynAttr(const DynInfoRec& D) {
-  std::lock_guard<std::mutex> lock(gPoolLock);
-  return internLocked(D);
-}
-
-void AddDynAttrRef(DynAttrId Id) {
-  if (Id == 0) return;
-  std::lock_guard<std::mutex> lock(gPoolLock);
-  addRefLocked(Id);
-}
-
-void ReleaseDynAttr(DynAttrId Id) {
-  if (Id == 0) return;
-  std::lock_guard<std::mutex> lock(gPoolLock);
-  releaseLocked(Id);
-}
-
 TDynAttrPoolStats DynAttrPoolStats() {
   std::lock_guard<std::mutex> lock(gPoolLock);
   TDynAttrPoolStats s;
@@ -288,17 +271,7 @@ bool DynAttrInUse(DynAttrId Id) {
          (Id != 0 || isZeroValue(value(0)));
 }
 
-void* PoolAlloc(std::size_t Bytes) {
-  std::lock_guard<std::mutex> lock(gPoolLock);
-  return poolAllocLocked(Bytes);
-}
-
-void PoolFree(void* P, std::size_t Bytes) {
-  std::lock_guard<std::mutex> lock(gPoolLock);
-  poolFreeLocked(P, Bytes);
-}
-
-// A block of room for N codes.
+// Bytes of a block with room for Room codes.
 namespace {
 constexpr std::size_t blockBytes(Cardinal Room) { return 8 + 8 * std::size_t(Room); }
 }  // namespace
@@ -472,10 +445,6 @@ Integer TDynInfoArray::UpperBound(Integer Offset, Integer From) const {
   return Integer(std::upper_bound(c + From, c + n, Offset,
                                   [](Integer off, const TPackedCode& d) { return off < d.Offset; }) -
                  c);
-}
-
-std::size_t TDynInfoArray::BlockBytes() const {
-  return fBlock ? blockBytes(roomFor(fBlock->Count)) : 0;
 }
 
 }  // namespace vp

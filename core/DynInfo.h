@@ -78,14 +78,11 @@ DynInfoRec* NewSharedDynAttrib(const DynInfoRec& Source);
 void RemoveRef(DynInfoRec* Dyn);
 
 // Attribute values are interned: the codes of a highlighted text are mostly repeats that differ
-// by offset alone, so a code stores its offset and the number of a shared value. Value 0 is the
-// all-zero attribute, always there and never counted. The values and the code blocks live in
-// one process-wide pool (guarded by a lock: controls may live on different threads).
+// by offset alone, so a code stores its offset and the number of a shared value, counted once
+// per code that holds it. Value 0 is the all-zero attribute, always there and never counted. The
+// values and the code blocks live in one process-wide pool (guarded by a lock: controls may live
+// on different threads); the arrays below are its only users.
 using DynAttrId = Cardinal;
-// One more reference to the value of D (its DynOffset is no part of the value).
-DynAttrId InternDynAttr(const DynInfoRec& D);
-void AddDynAttrRef(DynAttrId Id);
-void ReleaseDynAttr(DynAttrId Id);
 
 namespace dynpool {
 inline constexpr Cardinal ChunkBits = 10;
@@ -103,16 +100,11 @@ inline const DynInfoRec& DynAttrValue(DynAttrId Id) {
 struct TDynAttrPoolStats {
   std::size_t Values = 0;      // distinct values referenced now
   std::size_t ValueBytes = 0;  // what the value table and its index hold
-  std::size_t BlockBytes = 0;  // what the small-block pool holds (code blocks, extra records)
+  std::size_t BlockBytes = 0;  // what the pool of code blocks holds, free blocks included
 };
 TDynAttrPoolStats DynAttrPoolStats();
 // Whether value Id is referenced (the zero value always is) and still holds DynOffset 0.
 bool DynAttrInUse(DynAttrId Id);
-
-// Small fixed-size blocks (code arrays, paragraph extra records) without a heap header each;
-// freed blocks are kept for reuse.
-void* PoolAlloc(std::size_t Bytes);
-void PoolFree(void* P, std::size_t Bytes);
 
 // One stored code.
 struct TPackedCode {
@@ -173,8 +165,6 @@ class TDynInfoArray {
   bool SharesWith(const TDynInfoArray& Other) const {
     return fBlock != nullptr && fBlock == Other.fBlock;
   }
-  // Heap bytes this array's codes take (its block).
-  std::size_t BlockBytes() const;
 
  private:
   struct TBlock {
