@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <functional>
+#include <thread>
 #include <vector>
 
 #include "core/HighlightCodes.h"
@@ -366,6 +367,35 @@ TEST(DynInfoArrayTest, ResizingAnArraySharedByTwoParagraphsLeavesTheOtherAlone) 
   EXPECT_EQ(CodeAt(q, 0).Context, 9);
   EXPECT_EQ(CodeAt(q, 1).Context, 5);
   EXPECT_EQ(GetDynCount(q), 2);
+}
+
+TEST(DynInfoArrayTest, ThreadsWritingCodesShareThePoolSafely) {
+  // Values, code blocks and code slots are process-wide: controls on two threads colour their
+  // own paragraphs at once, with looks of their own and looks they both use.
+  auto work = [](Integer Seed) {
+    std::vector<OwnedPar> pars(16);
+    for (Integer step = 0; step < 400; ++step) {
+      OwnedPar& p = pars[std::size_t((step * 7 + Seed) % 16)];
+      const Integer n = GetDynCount(p);
+      const DynInfoRec look = FullCode(n, step % 5 == 0 ? 90000 + Seed : step % 3);
+      if (n < 6) {
+        InsertCode(p, n, look);
+      } else {
+        SetCode(p, step % n, look);
+        EraseCodes(p, 0, 2);
+      }
+      for (Integer i = 0; i < GetDynCount(p); ++i)
+        if (!DynAttrInUse(DynCodesOf(p).Attr(i))) return false;
+    }
+    return true;
+  };
+  bool first = false, second = false;
+  std::thread a([&] { first = work(1); });
+  std::thread b([&] { second = work(2); });
+  a.join();
+  b.join();
+  EXPECT_TRUE(first);
+  EXPECT_TRUE(second);
 }
 
 TEST(LinesListTest, ViewsCompactAndExtendedParagraphs) {
