@@ -277,15 +277,14 @@ constexpr std::size_t blockBytes(Cardinal Room) { return 8 + 8 * std::size_t(Roo
 }  // namespace
 
 TDynInfoArray::TBlock* TDynInfoArray::allocBlock(Cardinal Count) {
-  static_assert(offsetof(TBlock, Codes) == 8);
-  auto* b = static_cast<TBlock*>(poolAllocLocked(blockBytes(roomFor(Count))));
+    auto* b = static_cast<TBlock*>(poolAllocLocked(blockBytes(roomFor(Count))));
   b->Refs = 1;
   b->Count = Count;
   return b;
 }
 
 void TDynInfoArray::freeBlock(TBlock* B) {
-  for (Cardinal i = 0; i < B->Count; ++i) releaseLocked(B->Codes[i].Attr);
+  for (Cardinal i = 0; i < B->Count; ++i) releaseLocked(B->Codes()[i].Attr);
   poolFreeLocked(B, blockBytes(roomFor(B->Count)));
 }
 
@@ -319,21 +318,21 @@ void TDynInfoArray::own(Integer N) {
   const Cardinal n = Cardinal(N);
   const Cardinal had = fBlock ? fBlock->Count : 0;
   if (fBlock && fBlock->Refs == 1 && roomFor(had) == roomFor(n)) {
-    for (Cardinal i = n; i < had; ++i) releaseLocked(fBlock->Codes[i].Attr);
-    for (Cardinal i = had; i < n; ++i) fBlock->Codes[i] = TPackedCode{0, 0};
+    for (Cardinal i = n; i < had; ++i) releaseLocked(fBlock->Codes()[i].Attr);
+    for (Cardinal i = had; i < n; ++i) fBlock->Codes()[i] = TPackedCode{0, 0};
     fBlock->Count = n;
     return;
   }
   TBlock* b = allocBlock(n);
   const Cardinal keep = std::min(had, n);
-  if (keep > 0) std::memcpy(b->Codes, fBlock->Codes, keep * sizeof(TPackedCode));
-  for (Cardinal i = keep; i < n; ++i) b->Codes[i] = TPackedCode{0, 0};
+  if (keep > 0) std::memcpy(b->Codes(), fBlock->Codes(), keep * sizeof(TPackedCode));
+  for (Cardinal i = keep; i < n; ++i) b->Codes()[i] = TPackedCode{0, 0};
   if (fBlock && fBlock->Refs == 1) {
     // Moved: the kept codes take their references along.
-    for (Cardinal i = keep; i < had; ++i) releaseLocked(fBlock->Codes[i].Attr);
+    for (Cardinal i = keep; i < had; ++i) releaseLocked(fBlock->Codes()[i].Attr);
     poolFreeLocked(fBlock, blockBytes(roomFor(had)));
   } else if (fBlock) {
-    for (Cardinal i = 0; i < keep; ++i) addRefLocked(b->Codes[i].Attr);
+    for (Cardinal i = 0; i < keep; ++i) addRefLocked(b->Codes()[i].Attr);
     --fBlock->Refs;
   }
   fBlock = b;
@@ -349,7 +348,7 @@ void TDynInfoArray::SetLength(Integer N) {
 }
 
 void TDynInfoArray::Set(Integer i, const DynInfoRec& D) {
-  TPackedCode& c = fBlock->Codes[i];
+  TPackedCode& c = fBlock->Codes()[i];
   c.Offset = D.DynOffset;
   if (isZeroValue(D) && c.Attr == 0) return;
   std::lock_guard<std::mutex> lock(gPoolLock);
@@ -363,7 +362,7 @@ void TDynInfoArray::Insert(Integer Index, const DynInfoRec& D) {
   const DynAttrId id = internLocked(D);
   const Integer n = Length();
   own(n + 1);
-  TPackedCode* c = fBlock->Codes;
+  TPackedCode* c = fBlock->Codes();
   std::memmove(c + Index + 1, c + Index, std::size_t(n - Index) * sizeof(TPackedCode));
   c[Index] = TPackedCode{D.DynOffset, id};
 }
@@ -377,7 +376,7 @@ void TDynInfoArray::Erase(Integer From, Integer To) {
   }
   std::lock_guard<std::mutex> lock(gPoolLock);
   own(n);
-  TPackedCode* c = fBlock->Codes;
+  TPackedCode* c = fBlock->Codes();
   for (Integer i = From; i < To; ++i) {
     releaseLocked(c[i].Attr);
     c[i].Attr = 0;
@@ -398,14 +397,14 @@ void TDynInfoArray::Assign(const DynInfoRec* Codes, Integer N) {
   TBlock* b = inPlace ? fBlock : allocBlock(Cardinal(N));
   const Cardinal had = inPlace ? fBlock->Count : 0;
   for (Integer i = 0; i < N; ++i) {
-    const DynAttrId old = Cardinal(i) < had ? b->Codes[i].Attr : 0;
+    const DynAttrId old = Cardinal(i) < had ? b->Codes()[i].Attr : 0;
     const DynInfoRec& v = DynAttrValue(old);
     const bool same = std::memcmp(valueBytes(v), valueBytes(Codes[i]), ValueBytes) == 0;
     const DynAttrId id = same ? old : internLocked(Codes[i]);
     if (!same) releaseLocked(old);
-    b->Codes[i] = TPackedCode{Codes[i].DynOffset, id};
+    b->Codes()[i] = TPackedCode{Codes[i].DynOffset, id};
   }
-  for (Cardinal i = Cardinal(N); i < had; ++i) releaseLocked(b->Codes[i].Attr);
+  for (Cardinal i = Cardinal(N); i < had; ++i) releaseLocked(b->Codes()[i].Attr);
   b->Count = Cardinal(N);
   if (!inPlace) {
     if (fBlock && --fBlock->Refs == 0) freeBlock(fBlock);
@@ -418,10 +417,10 @@ void TDynInfoArray::CopyFrom(const TDynInfoArray& Source, Integer From, Integer 
   std::lock_guard<std::mutex> lock(gPoolLock);
   own(Length());
   for (Integer i = 0; i < N; ++i) {
-    const TPackedCode c = Source.fBlock->Codes[From + i];
+    const TPackedCode c = Source.fBlock->Codes()[From + i];
     addRefLocked(c.Attr);
-    releaseLocked(fBlock->Codes[Index + i].Attr);
-    fBlock->Codes[Index + i] = c;
+    releaseLocked(fBlock->Codes()[Index + i].Attr);
+    fBlock->Codes()[Index + i] = c;
   }
 }
 
@@ -432,7 +431,7 @@ void TDynInfoArray::AppendTo(std::vector<DynInfoRec>& Out, Integer From, Integer
 Integer TDynInfoArray::LowerBound(Integer Offset, Integer From) const {
   const Integer n = Length();
   if (From >= n) return std::max(From, n);
-  const TPackedCode* c = fBlock->Codes;
+  const TPackedCode* c = fBlock->Codes();
   return Integer(std::lower_bound(c + From, c + n, Offset,
                                   [](const TPackedCode& d, Integer off) { return d.Offset < off; }) -
                  c);
@@ -441,7 +440,7 @@ Integer TDynInfoArray::LowerBound(Integer Offset, Integer From) const {
 Integer TDynInfoArray::UpperBound(Integer Offset, Integer From) const {
   const Integer n = Length();
   if (From >= n) return std::max(From, n);
-  const TPackedCode* c = fBlock->Codes;
+  const TPackedCode* c = fBlock->Codes();
   return Integer(std::upper_bound(c + From, c + n, Offset,
                                   [](Integer off, const TPackedCode& d) { return off < d.Offset; }) -
                  c);

@@ -133,19 +133,19 @@ class TDynInfoArray {
   void SetLength(Integer N);
 
   DynInfoRec Get(Integer i) const {
-    const TPackedCode& c = fBlock->Codes[i];
+    const TPackedCode& c = fBlock->Codes()[i];
     DynInfoRec d = DynAttrValue(c.Attr);
     d.DynOffset = c.Offset;
     return d;
   }
   const DynInfoRec operator[](Integer i) const { return Get(i); }
-  Integer Offset(Integer i) const { return fBlock->Codes[i].Offset; }
-  DynAttrId Attr(Integer i) const { return fBlock->Codes[i].Attr; }
+  Integer Offset(Integer i) const { return fBlock->Codes()[i].Offset; }
+  DynAttrId Attr(Integer i) const { return fBlock->Codes()[i].Attr; }
   // The value of code i, its DynOffset 0 (valid while the code keeps it).
-  const DynInfoRec& Value(Integer i) const { return DynAttrValue(fBlock->Codes[i].Attr); }
+  const DynInfoRec& Value(Integer i) const { return DynAttrValue(fBlock->Codes()[i].Attr); }
   // Writes code i (offset and value); seen by every sharer.
   void Set(Integer i, const DynInfoRec& D);
-  void SetOffset(Integer i, Integer Offset) { fBlock->Codes[i].Offset = Offset; }
+  void SetOffset(Integer i, Integer Offset) { fBlock->Codes()[i].Offset = Offset; }
 
   // Code D at Index, codes From..To-1 removed, the codes replaced by N codes: on own codes.
   void Insert(Integer Index, const DynInfoRec& D);
@@ -167,11 +167,14 @@ class TDynInfoArray {
   }
 
  private:
+  // A block is this header followed by the codes.
   struct TBlock {
     Cardinal Refs;
     Cardinal Count;
-    TPackedCode Codes[1];
+    TPackedCode* Codes() { return reinterpret_cast<TPackedCode*>(this + 1); }
+    const TPackedCode* Codes() const { return reinterpret_cast<const TPackedCode*>(this + 1); }
   };
+  static_assert(sizeof(TBlock) == 8 && alignof(TPackedCode) <= alignof(TBlock));
   static TBlock* allocBlock(Cardinal Count);
   static void freeBlock(TBlock* B);
   // Makes the codes this array's own with room for N, keeping the first min(N, Length) codes.

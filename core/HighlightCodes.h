@@ -32,7 +32,7 @@ void EditCode(ParInfo& Par, Integer i, F&& Edit) {
   Edit(d);
   SetCode(Par, i, d);
 }
-// The paragraph's codes replaced by N codes (it gets its extra record when N > 0).
+// The paragraph's codes replaced by N codes (it gets its code slot when N > 0).
 void SetCodes(ParInfo& Par, const DynInfoRec* Codes, Integer N);
 
 // The first code from index From on whose offset lies beyond Offset (the code count if none).
@@ -41,7 +41,8 @@ Integer FirstCodeAfter(const ParInfo& Par, Integer Offset, Integer From = 0);
 // carries in.
 DynInfoRec AttrBefore(const ParInfo& Par, Integer DynNb);
 // The code that gives the attribute in effect left of code DynNb of paragraph ParNb, looking
-// back through earlier paragraphs; false when no code lies before.
+// back through earlier paragraphs: its paragraph and index, or an empty place when no code lies
+// before.
 struct TCodePlace {
   ParInfo* Par = nullptr;
   Integer Index = -1;
