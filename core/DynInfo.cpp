@@ -159,6 +159,10 @@ static_assert(ValueFrom == 4 && ValueBytes == 54, "no padding inside the value")
 
 const Byte* valueBytes(const DynInfoRec& D) { return reinterpret_cast<const Byte*>(&D) + ValueFrom; }
 
+bool sameValue(const DynInfoRec& A, const DynInfoRec& B) {
+  return std::memcmp(valueBytes(A), valueBytes(B), ValueBytes) == 0;
+}
+
 bool isZeroValue(const DynInfoRec& D) {
   static const Byte zero[ValueBytes] = {};
   return std::memcmp(valueBytes(D), zero, ValueBytes) == 0;
@@ -343,6 +347,7 @@ void TDynInfoArray::SetLength(Integer N) {
     release();
     return;
   }
+  if (fBlock && fBlock->Refs == 1 && fBlock->Count == Cardinal(N)) return;
   std::lock_guard<std::mutex> lock(gPoolLock);
   own(N);
 }
@@ -350,7 +355,7 @@ void TDynInfoArray::SetLength(Integer N) {
 void TDynInfoArray::Set(Integer i, const DynInfoRec& D) {
   TPackedCode& c = fBlock->Codes()[i];
   c.Offset = D.DynOffset;
-  if (isZeroValue(D) && c.Attr == 0) return;
+  if (sameValue(DynAttrValue(c.Attr), D)) return;
   std::lock_guard<std::mutex> lock(gPoolLock);
   const DynAttrId id = internLocked(D);
   releaseLocked(c.Attr);
@@ -391,25 +396,41 @@ void TDynInfoArray::Assign(const DynInfoRec* Codes, Integer N) {
     release();
     return;
   }
+  const Cardinal n = Cardinal(N);
+  // Codes parsed again mostly keep their values and only move: that takes no lock.
+  if (fBlock && fBlock->Refs == 1 && fBlock->Count == n) {
+    TPackedCode* c = fBlock->Codes();
+    Cardinal i = 0;
+    while (i < n && sameValue(DynAttrValue(c[i].Attr), Codes[i])) ++i;
+    if (i == n) {
+      for (i = 0; i < n; ++i) c[i].Offset = Codes[i].DynOffset;
+      return;
+    }
+  }
   std::lock_guard<std::mutex> lock(gPoolLock);
-  // New values first: values kept by the paragraph are not freed and found again.
-  const bool inPlace = fBlock && fBlock->Refs == 1 && roomFor(fBlock->Count) == roomFor(Cardinal(N));
-  TBlock* b = inPlace ? fBlock : allocBlock(Cardinal(N));
-  const Cardinal had = inPlace ? fBlock->Count : 0;
-  for (Integer i = 0; i < N; ++i) {
-    const DynAttrId old = Cardinal(i) < had ? b->Codes()[i].Attr : 0;
-    const DynInfoRec& v = DynAttrValue(old);
-    const bool same = std::memcmp(valueBytes(v), valueBytes(Codes[i]), ValueBytes) == 0;
+  // A value the code at the same index had is taken over without a look-up; the old codes let
+  // go of theirs only afterwards, so that none is freed and made again.
+  const bool inPlace = fBlock && fBlock->Refs == 1 && roomFor(fBlock->Count) == roomFor(n);
+  TBlock* b = inPlace ? fBlock : allocBlock(n);
+  const Cardinal had = fBlock ? fBlock->Count : 0;
+  for (Cardinal i = 0; i < n; ++i) {
+    const DynAttrId old = i < had ? fBlock->Codes()[i].Attr : 0;
+    const bool same = sameValue(DynAttrValue(old), Codes[i]);
     const DynAttrId id = same ? old : internLocked(Codes[i]);
-    if (!same) releaseLocked(old);
+    if (inPlace) {
+      if (!same) releaseLocked(old);
+    } else if (same) {
+      addRefLocked(id);
+    }
     b->Codes()[i] = TPackedCode{Codes[i].DynOffset, id};
   }
-  for (Cardinal i = Cardinal(N); i < had; ++i) releaseLocked(b->Codes()[i].Attr);
-  b->Count = Cardinal(N);
-  if (!inPlace) {
-    if (fBlock && --fBlock->Refs == 0) freeBlock(fBlock);
-    fBlock = b;
+  if (inPlace) {
+    for (Cardinal i = n; i < had; ++i) releaseLocked(b->Codes()[i].Attr);
+    b->Count = n;
+    return;
   }
+  if (fBlock && --fBlock->Refs == 0) freeBlock(fBlock);
+  fBlock = b;
 }
 
 void TDynInfoArray::CopyFrom(const TDynInfoArray& Source, Integer From, Integer N, Integer Index) {
