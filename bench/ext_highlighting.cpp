@@ -2,13 +2,17 @@
 // to about 14 MB and 100 MB, coloured whole; then re-colouring after a typed character and
 // after "/*" near the top of the 14 MB text. Next to each whole-text figure in the same run: a
 // memcpy of the text's UTF-16 bytes and the engine's own sections and 100 keywords on the same
-// text ("x_engine" is the highlighter's time over the engine's).
+// text ("x_engine" is the highlighter's time over the engine's). First, what the editor holds:
+// resident bytes per input byte after loading each text and after colouring it whole once.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <cstdio>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -201,6 +205,56 @@ void CommentOpenerNearTop(benchmark::State& state) {
   state.counters["parsed_ahead"] = parsedAhead;
 }
 
+// The process's resident bytes (/proc/self/statm).
+double ResidentBytes() {
+  long pages = 0, resident = 0;
+  if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+    if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+    std::fclose(f);
+  }
+  return double(resident) * double(sysconf(_SC_PAGESIZE));
+}
+
+// Resident bytes the editor adds per input byte: after loading (the text is read as one byte a
+// character and held as UTF-16) and after the C++ highlighter has coloured it whole the first
+// time; what freed memory earlier benchmarks left is given back first. "MB/s" is that first
+// colouring.
+void Memory(benchmark::State& state, std::size_t Megabytes) {
+  const std::string& text = HeaderCorpus(Megabytes);
+  for (auto _ : state) {
+    malloc_trim(0);
+    const double base = ResidentBytes();
+    auto setup = CppSetup();
+    vpbench::LoadCorpus(*setup->Vpad, text, true);
+    const double loaded = ResidentBytes();
+    const auto start = Clock::now();
+    HighlightAll(*setup->Vpad);
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    const double coloured = ResidentBytes();
+    TParagraphsList& list = *setup->Vpad->getIParList();
+    Int64 codes = 0, colouredPars = 0;
+    for (Integer p = 0; p < list.getCount(); ++p) {
+      const Integer n = GetDynCount(*list.getParPointers(p));
+      codes += n;
+      colouredPars += n > 0 ? 1 : 0;
+    }
+    const double bytes = double(text.size());
+    state.counters["load_B_per_B"] = (loaded - base) / bytes;
+    state.counters["coloured_B_per_B"] = (coloured - base) / bytes;
+    state.counters["colour_B_per_code"] = (coloured - loaded) / double(std::max<Int64>(codes, 1));
+    state.counters["pars"] = list.getCount();
+    state.counters["coloured_pars"] = double(colouredPars);
+    state.counters["codes"] = double(codes);
+    state.counters["first_colouring_MB/s"] = bytes / 1e6 / seconds;
+    const TDynAttrPoolStats pool = DynAttrPoolStats();
+    state.counters["values"] = double(pool.Values);
+    state.counters["code_blocks_MB"] = double(pool.BlockBytes) / 1e6;
+    state.counters["code_slots"] = double(codeslots::SlotsInUse());
+    state.SetIterationTime(seconds);
+    setup.reset();
+  }
+}
+
 // The smallest value of every column: the best time and ratios (but the lowest rate).
 double Min(const std::vector<double>& V) { return *std::min_element(V.begin(), V.end()); }
 
@@ -212,6 +266,8 @@ double Min(const std::vector<double>& V) { return *std::min_element(V.begin(), V
       ->Repetitions(3)                                     \
       ->ComputeStatistics("min", Min)
 
+BENCHMARK_CAPTURE(Memory, text14MB, 14)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+BENCHMARK_CAPTURE(Memory, text100MB, 100)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 BENCHMARK_CAPTURE(Memcpy, text14MB, 14)->Unit(benchmark::kMillisecond);
 WHOLE(engine_14MB, 14, false);
 WHOLE(cpp_14MB, 14, true);

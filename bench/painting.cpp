@@ -78,8 +78,8 @@ void DrawRunsBare(TVexapad& Vpad, TCanvas* C) {
     Integer k = 0;
     C->MoveTo(Vpad.getLeftMargin(), line * lh + Vpad.getLineBase());
     while (start < len) {
-      Integer stop = k < codes ? std::min(len, par.ParExtra->DynCodes[k].DynOffset) : len;
-      const DynInfoRec* d = k > 0 ? &par.ParExtra->DynCodes[k - 1] : nullptr;
+      Integer stop = k < codes ? std::min(len, DynCodesOf(par)[k].DynOffset) : len;
+      const DynInfoRec* d = k > 0 ? &DynCodesOf(par).Value(k - 1) : nullptr;
       Vpad.SetupFont(C->getFont(), d != nullptr ? Byte(d->DynStyle & 0x2F) : 0);
       C->SetTextColor(d != nullptr && d->Foregnd != NoColour ? d->Foregnd : clBlack);
       C->SetBkMode(d != nullptr && d->Backgnd != NoColour && d->Backgnd != 0 ? OPAQUE : TRANSPARENT);

@@ -142,12 +142,11 @@ void vpsGetParLevels(const ParInfo& Par, const LineInfo& Line, Integer& StartLev
 
   const Integer codes = GetDynCount(Par);
   const Integer first = std::min<Integer>(Integer(Line.StartDynNb), codes);
-  const DynInfoRec* before =
-      first > 0 ? &Par.ParExtra->DynCodes[first - 1] : GetStartDynAttrib(Par);
-  StartLevel = EndLevel = BarLevel = DynToCollapseLevel(*before);
+  StartLevel = EndLevel = BarLevel = DynToCollapseLevel(
+      first > 0 ? DynCodesOf(Par).Value(first - 1) : *GetStartDynAttrib(Par));
   for (Integer k = first; k < codes; ++k) {
-    const DynInfoRec& code = Par.ParExtra->DynCodes[k];
-    if (code.DynOffset > Line.Stop) break;
+    if (DynCodesOf(Par).Offset(k) > Line.Stop) break;
+    const DynInfoRec& code = DynCodesOf(Par).Value(k);
     EndLevel = DynToCollapseLevel(code);
     if (EndLevel > BarLevel) {
       BarLevel = EndLevel;

@@ -4,6 +4,7 @@
 
 #include "core/CollapsibleBlocks.h"
 #include "core/EditorUpdateLock.h"
+#include "core/HighlightCodes.h"
 #include "core/Navigator.h"
 #include "core/VisibleLineChanges.h"
 #include "core/EngineHost.h"
@@ -46,18 +47,21 @@ struct ScratchNav {
 // the level in effect is C or more, then forward to the first code of level C. False when there
 // is none.
 bool toSectionStart(TVexaNavigator& Nav, Integer C) {
-  while (levelOf(*Nav.getpDynAttr()) >= C) {
+  while (levelOf(Nav.getDynAttr()) >= C) {
     if (!Nav.PreviousDyn()) {
       Nav.setPos(0);
       break;
     }
   }
-  while (levelOf(*Nav.getpDynAttr()) < C)
+  while (levelOf(Nav.getDynAttr()) < C)
     if (!Nav.NextDyn()) return false;
   return Nav.getDynNb() > 0;
 }
 
-DynInfoRec& codeAt(ParInfo& Par, Integer Index) { return Par.ParExtra->DynCodes[Index]; }
+DynInfoRec codeAt(const ParInfo& Par, Integer Index) { return CodeAt(Par, Index); }
+void setCodeCollapsed(ParInfo& Par, Integer Index, bool Collapsed) {
+  EditCode(Par, Index, [&](DynInfoRec& d) { setCollapsed(d, Collapsed); });
+}
 
 // Where a section ends: the paragraph and index of the first code below its level, or the
 // text's end (Index -1) when none follows.
@@ -69,7 +73,7 @@ struct SectionEnd {
 SectionEnd findSectionEnd(const TVexaNavigator& Start, Integer C) {
   ScratchNav e(Start);
   while (e.Nav.NextDyn())
-    if (levelOf(*e.Nav.getpDynAttr()) < C) return {e.Nav.getParNumber(), e.Nav.getDynNb() - 1};
+    if (levelOf(e.Nav.getDynAttr()) < C) return {e.Nav.getParNumber(), e.Nav.getDynNb() - 1};
   return {e.Nav.getHost()->getIParList()->getCount() - 1, -1};
 }
 
@@ -78,7 +82,7 @@ void markCodes(ParInfo& Par, Integer ParNb, Integer From, const SectionEnd& End,
                bool Collapsed) {
   const Integer stop = (ParNb == End.Par && End.Index >= 0) ? End.Index : GetDynCount(Par);
   for (Integer i = From; i < stop; ++i)
-    if (levelOf(codeAt(Par, i)) == C) setCollapsed(codeAt(Par, i), Collapsed);
+    if (levelOf(codeAt(Par, i)) == C) setCodeCollapsed(Par, i, Collapsed);
 }
 
 bool collapseSection(TVexaNavigator& Nav, bool DoOuterSection, TVisibleLineChanges& Lines) {
@@ -86,7 +90,7 @@ bool collapseSection(TVexaNavigator& Nav, bool DoOuterSection, TVisibleLineChang
   if (!ParagraphsAreLines(host.getLayout())) return false;
   TParagraphsList& list = *host.getIParList();
   parseSections(host, Nav.getParNumber(), Nav.getParNumber(), true);
-  const DynInfoRec attr = *Nav.getpDynAttr();
+  const DynInfoRec attr = Nav.getDynAttr();
   const Integer C = levelOf(attr);
   if (!startsAttribute(attr) || C <= 0) return false;
   if (!DoOuterSection && attr.CollpsState != dInfoCollpsStates{vpdCollapsible}) return false;
@@ -107,7 +111,7 @@ bool collapseSection(TVexaNavigator& Nav, bool DoOuterSection, TVisibleLineChang
       // A section ending right at the start of a paragraph leaves that paragraph shown.
       Integer lastHidden = end.Par;
       if (end.Index >= 0 && end.Par > first &&
-          codeAt(*list.getParPointers(end.Par), end.Index).DynOffset == 0)
+          CodeOffset(*list.getParPointers(end.Par), end.Index) == 0)
         lastHidden = end.Par - 1;
       Lines.BeginWalk(list, first);
       for (Integer i = first + 1; i <= end.Par; ++i) {
@@ -127,7 +131,7 @@ bool collapseSection(TVexaNavigator& Nav, bool DoOuterSection, TVisibleLineChang
 bool expandSection(TVexaNavigator& Nav, bool DoOuterSection, TVisibleLineChanges& Lines) {
   TEngineHost& host = *Nav.getHost();
   TParagraphsList& list = *host.getIParList();
-  const DynInfoRec attr = *Nav.getpDynAttr();
+  const DynInfoRec attr = Nav.getDynAttr();
   const Integer C = levelOf(attr);
   if (!startsAttribute(attr) || C <= 0) return false;
   if (!DoOuterSection && !attr.CollpsState.contains(vpdCollapsible)) return false;
@@ -145,13 +149,13 @@ bool expandSection(TVexaNavigator& Nav, bool DoOuterSection, TVisibleLineChanges
     // Walks the codes from index From up to offset Until; returns the index it stopped at.
     auto walkCodes = [&](ParInfo& p, Integer from, Integer until) {
       Integer i = from;
-      for (; i < GetDynCount(p) && !ended && codeAt(p, i).DynOffset <= until; ++i) {
-        DynInfoRec& code = codeAt(p, i);
+      for (; i < GetDynCount(p) && !ended && CodeOffset(p, i) <= until; ++i) {
+        const DynInfoRec code = codeAt(p, i);
         const Integer level = levelOf(code);
         if (level < C) {
           ended = true;
         } else if (level == C) {
-          setCollapsed(code, false);
+          setCodeCollapsed(p, i, false);
           nestedCollapsedLevel = 0;
         } else if (nestedCollapsedLevel > 0 && level < nestedCollapsedLevel) {
           nestedCollapsedLevel = 0;
@@ -205,7 +209,7 @@ bool TVexaNavigator::Expand(bool DoOuterSection) {
 
 bool TVexaNavigator::ExpandAllLevels() {
   if (fHost == nullptr) return false;
-  const Integer C = levelOf(*getpDynAttr());
+  const Integer C = levelOf(getDynAttr());
   if (C <= 0) return false;
   return UnderUpdateLock(*fHost, [&] {
     bool expanded = false;
@@ -230,7 +234,7 @@ void CollapseExpandAllSections(TEngineHost& Host, bool Inners, bool Collapse) {
     s.AttachScratch(&Host);
     Integer previous = 0;
     while (s.NextDyn()) {
-      const DynInfoRec& code = *s.getpDynAttr();
+      const DynInfoRec code = s.getDynAttr();
       const Integer level = levelOf(code);
       if (level > previous && (Inners || level == 1)) {
         ScratchNav section(s);

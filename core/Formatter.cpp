@@ -111,11 +111,8 @@ void StoreLines(ParInfo& Par, Integer First, Integer StopOld, const std::vector<
 }
 
 // Number of codes before Offset.
-Cardinal CodesBefore(const DynInfoRec* Codes, Integer Count, Integer Offset) {
-  const DynInfoRec* it = std::lower_bound(
-      Codes, Codes + Count, Offset,
-      [](const DynInfoRec& d, Integer off) { return d.DynOffset < off; });
-  return Cardinal(it - Codes);
+Cardinal CodesBefore(const TDynInfoArray* Codes, Integer Count, Integer Offset) {
+  return Count > 0 ? Cardinal(Codes->LowerBound(Offset)) : 0;
 }
 
 // One call of ReformatParP: the settings it reads and the state of the scan.
@@ -133,10 +130,8 @@ class TParFormatter {
     fText = Par.ParText;
     fLen = GetParLength(Par);
     if (fText == nullptr) fLen = 0;
-    if (HasExtra(Par)) {
-      fCodes = Par.ParExtra->DynCodes.data();
-      fCodeCount = Par.ParExtra->DynCodes.Length();
-    }
+    fCodes = &DynCodesOf(Par);
+    fCodeCount = fCodes->Length();
     fCarried = GetStartDynAttrib(Par);
     fStaticFormat = Memo.getIParList()->getStaticFormat();
     fColumns = CountsColumns(fLayout);
@@ -160,13 +155,13 @@ class TParFormatter {
   };
 
   Integer nextCodeOffset() const {
-    return fAt.CodeIndex < fCodeCount ? fCodes[fAt.CodeIndex].DynOffset : MaxInt;
+    return fAt.CodeIndex < fCodeCount ? fCodes->Offset(fAt.CodeIndex) : MaxInt;
   }
   // Every code at or before the position takes effect.
   void applyCodes() {
     bool any = false;
-    while (fAt.CodeIndex < fCodeCount && fCodes[fAt.CodeIndex].DynOffset <= fAt.Pos) {
-      fAt.Dyn = &fCodes[fAt.CodeIndex++];
+    while (fAt.CodeIndex < fCodeCount && fCodes->Offset(fAt.CodeIndex) <= fAt.Pos) {
+      fAt.Dyn = &fCodes->Value(fAt.CodeIndex++);
       any = true;
     }
     if (any) updateFont(false);
@@ -231,7 +226,7 @@ class TParFormatter {
   Integer& fKern;
   const Char* fText = nullptr;
   Integer fLen = 0;
-  const DynInfoRec* fCodes = nullptr;
+  const TDynInfoArray* fCodes = nullptr;  // read in place: offsets and values
   Integer fCodeCount = 0;
   const DynInfoRec* fCarried = nullptr;
   bool fStaticFormat = false;
@@ -453,10 +448,10 @@ void TParFormatter::startScan(const TOldLines& Old, bool SelectFont, TRebuild& R
   fAt.Pos = R.First == 0 ? 0 : startLine.Start;
   fAt.Style = startLine.StartAttrib;
   fAt.CodeIndex = Integer(CodesBefore(fCodes, fCodeCount, fAt.Pos));
-  fAt.Dyn = fAt.CodeIndex > 0 ? &fCodes[fAt.CodeIndex - 1] : fCarried;
+  fAt.Dyn = fAt.CodeIndex > 0 ? &fCodes->Value(fAt.CodeIndex - 1) : fCarried;
   fFontStyle = -1;
-  while (fAt.CodeIndex < fCodeCount && fCodes[fAt.CodeIndex].DynOffset <= fAt.Pos)
-    fAt.Dyn = &fCodes[fAt.CodeIndex++];
+  while (fAt.CodeIndex < fCodeCount && fCodes->Offset(fAt.CodeIndex) <= fAt.Pos)
+    fAt.Dyn = &fCodes->Value(fAt.CodeIndex++);
   updateFont(SelectFont);
   R.Prev = R.First > 0 ? Old[R.First - 1] : LineInfo{};
   R.OldScan = R.First;

@@ -14,13 +14,10 @@ namespace vp {
 Integer FirstCodeAfter(const ParInfo& Par, Integer Offset, Integer From) {
   const Integer n = GetDynCount(Par);
   if (From >= n) return std::max(From, n);
-  const DynInfoRec* codes = Par.ParExtra->DynCodes.data();
-  return Integer(std::upper_bound(codes + From, codes + n, Offset,
-                                  [](Integer off, const DynInfoRec& d) { return off < d.DynOffset; }) -
-                 codes);
+  return DynCodesOf(Par).UpperBound(Offset, From);
 }
 
-const DynInfoRec& AttrBefore(const ParInfo& Par, Integer DynNb) {
+DynInfoRec AttrBefore(const ParInfo& Par, Integer DynNb) {
   return DynNb > 0 ? CodeAt(Par, DynNb - 1) : *GetStartDynAttrib(Par);
 }
 
@@ -33,8 +30,8 @@ Integer BeneathKeywords(const ParInfo& Par, Integer DynNb) {
     // (the section, say, ended and started anew).
     Integer below = DynNb - 2;
     while (below > 0 && IsKeywordRegion(CodeAt(Par, below - 1))) --below;
-    const DynInfoRec& restore = CodeAt(Par, DynNb - 1);
-    const DynInfoRec& before = AttrBefore(Par, below);
+    const DynInfoRec restore = CodeAt(Par, DynNb - 1);
+    const DynInfoRec before = AttrBefore(Par, below);
     const Integer rest =
         below > 0 ? std::max(0, before.DynOffset + before.StartKlen - restore.DynOffset) : 0;
     if (!SameDynAttribute(restore, before) || restore.StartKlen != rest) return DynNb;
@@ -42,13 +39,13 @@ Integer BeneathKeywords(const ParInfo& Par, Integer DynNb) {
   }
 }
 
-DynInfoRec* CodeInEffect(TParagraphsList& List, Integer ParNb, Integer DynNb) {
+TCodePlace CodeInEffect(TParagraphsList& List, Integer ParNb, Integer DynNb) {
   for (Integer p = ParNb; p >= 0; --p) {
     ParInfo& par = *List.getParPointers(p);
     const Integer k = p == ParNb ? DynNb : GetDynCount(par);
-    if (k > 0) return &CodeRef(par, k - 1);
+    if (k > 0) return {&par, k - 1};
   }
-  return nullptr;
+  return {};
 }
 
 // Whether two codes give the same attribute (wherever they stand and whatever keys they mark).
@@ -77,48 +74,28 @@ void MarkParUnformatted(TParagraphsList& List, Integer ParNb) {
   }
 }
 
-namespace {
-
-// Resizes the paragraph's codes to N; an array made for the first code gets room for a few,
-// since a paragraph that gets one code mostly gets more (shrinking keeps the room).
-void resizeCodes(ParInfo& Par, Integer N) {
-  constexpr Integer FirstRoom = 4;
-  if (GetDynCount(Par) == 0 && N > 0 && N < FirstRoom) SetDynCount(Par, FirstRoom);
-  SetDynCount(Par, N);
-}
-
-}  // namespace
-
 void InsertCode(ParInfo& Par, Integer Index, const DynInfoRec& D) {
-  const DynInfoRec code = D;  // D may live in the array that grows
-  const Integer n = GetDynCount(Par);
-  resizeCodes(Par, n + 1);
-  TDynInfoArray& codes = Par.ParExtra->DynCodes;
-  std::copy_backward(codes.begin() + Index, codes.begin() + n, codes.begin() + n + 1);
-  codes[Index] = code;
+  OwnDynCodes(Par).Insert(Index, D);
 }
 
 void EraseCodes(ParInfo& Par, Integer From, Integer To) {
   if (To <= From) return;
-  const Integer n = GetDynCount(Par);
-  SetDynCount(Par, n);  // own the codes before moving them
-  TDynInfoArray& codes = Par.ParExtra->DynCodes;
-  std::copy(codes.begin() + To, codes.begin() + n, codes.begin() + From);
-  SetDynCount(Par, n - (To - From));
+  OwnDynCodes(Par).Erase(From, To);
+}
+
+void SetCodes(ParInfo& Par, const DynInfoRec* Codes, Integer N) {
+  if (N <= 0 && Par.CodeSlot == 0) return;
+  OwnDynCodes(Par).Assign(Codes, N);
 }
 
 void TParCodes::Load(ParInfo& APar, Integer AParNb) {
   Par = &APar;
   ParNb = AParNb;
-  const Integer n = GetDynCount(APar);
-  Codes.assign(n > 0 ? APar.ParExtra->DynCodes.begin() : nullptr,
-               n > 0 ? APar.ParExtra->DynCodes.end() : nullptr);
+  Codes.clear();
+  if (GetDynCount(APar) > 0) DynCodesOf(APar).AppendTo(Codes, 0, GetDynCount(APar));
 }
 
-void TParCodes::Store() const {
-  resizeCodes(*Par, Count());
-  if (!Codes.empty()) std::copy(Codes.begin(), Codes.end(), Par->ParExtra->DynCodes.begin());
-}
+void TParCodes::Store() const { SetCodes(*Par, Codes.data(), Count()); }
 
 Integer TParCodes::FirstAfter(Integer Offset, Integer From) const {
   if (From >= Count()) return std::max(From, Count());
@@ -145,12 +122,12 @@ bool TParCodes::AnyCollapsed(Integer From, Integer To) const {
 }
 
 TCodeWalk::TCodeWalk(const ParInfo& Par, Integer FromOffset)
-    : fCodes(HasExtra(Par) ? Par.ParExtra->DynCodes.data() : nullptr),
+    : fCodes(&DynCodesOf(Par)),
       fCount(GetDynCount(Par)),
       fNext(0),
-      fAttr(GetStartDynAttrib(Par)) {
+      fAttr(*GetStartDynAttrib(Par)) {
   fNext = FirstCodeAfter(Par, FromOffset);
-  if (fNext > 0) fAttr = &fCodes[fNext - 1];
+  if (fNext > 0) fAttr = fCodes->Get(fNext - 1);
 }
 
 void ExpandCollapsedCodes(TEngineHost* Host, Integer ParNb, Integer From, Integer To) {
@@ -174,8 +151,8 @@ void LaySectionStart(TEngineHost* Host, Integer ParNb, Integer Pos, Integer KeyL
   const Integer first = FirstCodeAfter(par, Pos - 1);
   const Integer last = FirstCodeAfter(par, Pos + KeyLen, first);
   ExpandCollapsedCodes(Host, ParNb, first, last);
-  if (first < last && CodeAt(par, first).DynOffset == Pos) {
-    CodeRef(par, first) = Code;
+  if (first < last && CodeOffset(par, first) == Pos) {
+    SetCode(par, first, Code);
     EraseCodes(par, first + 1, last);
   } else {
     EraseCodes(par, first, last);

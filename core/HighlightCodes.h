@@ -17,19 +17,44 @@ class TParagraphsList;
 class TVexaNavigator;
 class TEngineHost;
 
-inline const DynInfoRec& CodeAt(const ParInfo& Par, Integer i) {
-  return Par.ParExtra->DynCodes[i];
+// Code i of a paragraph that has codes, as a value; its offset alone; a write of code i.
+inline DynInfoRec CodeAt(const ParInfo& Par, Integer i) { return DynCodesOf(Par).Get(i); }
+inline Integer CodeOffset(const ParInfo& Par, Integer i) {
+  return DynCodesOf(Par).Offset(i);
 }
-inline DynInfoRec& CodeRef(ParInfo& Par, Integer i) { return Par.ParExtra->DynCodes[i]; }
+inline void SetCode(ParInfo& Par, Integer i, const DynInfoRec& D) {
+  OwnDynCodes(Par).Set(i, D);
+}
+// Code i read, changed by Edit and written back.
+template <class F>
+void EditCode(ParInfo& Par, Integer i, F&& Edit) {
+  DynInfoRec d = CodeAt(Par, i);
+  Edit(d);
+  SetCode(Par, i, d);
+}
+// The paragraph's codes replaced by N codes (it gets its code slot when N > 0).
+void SetCodes(ParInfo& Par, const DynInfoRec* Codes, Integer N);
 
 // The first code from index From on whose offset lies beyond Offset (the code count if none).
 Integer FirstCodeAfter(const ParInfo& Par, Integer Offset, Integer From = 0);
 // The attribute in effect left of code DynNb: the code before it, or what the paragraph
 // carries in.
-const DynInfoRec& AttrBefore(const ParInfo& Par, Integer DynNb);
+DynInfoRec AttrBefore(const ParInfo& Par, Integer DynNb);
 // The code that gives the attribute in effect left of code DynNb of paragraph ParNb, looking
-// back through earlier paragraphs; null when no code lies before.
-DynInfoRec* CodeInEffect(TParagraphsList& List, Integer ParNb, Integer DynNb);
+// back through earlier paragraphs: its paragraph and index, or an empty place when no code lies
+// before.
+struct TCodePlace {
+  ParInfo* Par = nullptr;
+  Integer Index = -1;
+  explicit operator bool() const { return Par != nullptr; }
+  DynInfoRec Get() const { return CodeAt(*Par, Index); }
+  void Set(const DynInfoRec& D) const { SetCode(*Par, Index, D); }
+  template <class F>
+  void Edit(F&& E) const {
+    EditCode(*Par, Index, E);
+  }
+};
+TCodePlace CodeInEffect(TParagraphsList& List, Integer ParNb, Integer DynNb);
 
 // Keywords are applied after sections and are no part of them: the parsers see through keyword
 // regions, and the codes restoring after them what they lay on, as they would have before the
@@ -75,17 +100,20 @@ class TCodeWalk {
  public:
   TCodeWalk(const ParInfo& Par, Integer FromOffset);
   const DynInfoRec& At(Integer Offset) {
-    while (fNext < fCount && fCodes[fNext].DynOffset <= Offset) fAttr = &fCodes[fNext++];
-    return *fAttr;
+    if (fNext < fCount && fCodes->Offset(fNext) <= Offset) {
+      while (fNext + 1 < fCount && fCodes->Offset(fNext + 1) <= Offset) ++fNext;
+      fAttr = fCodes->Get(fNext++);
+    }
+    return fAttr;
   }
   // Offset of the next code after the last one passed, or MaxInt.
-  Integer NextOffset() const { return fNext < fCount ? fCodes[fNext].DynOffset : MaxInt; }
+  Integer NextOffset() const { return fNext < fCount ? fCodes->Offset(fNext) : MaxInt; }
 
  private:
-  const DynInfoRec* fCodes;
+  const TDynInfoArray* fCodes;
   Integer fCount;
   Integer fNext;
-  const DynInfoRec* fAttr;
+  DynInfoRec fAttr;
 };
 
 // The attribute a section of level Level interrupts: walking back from the attribute in effect

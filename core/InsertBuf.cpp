@@ -195,22 +195,18 @@ void replaceInParagraph(Edit& E, Integer& LengthChange, Integer& LinesChange) {
   }
   try {
     if (!HasExtra(p) && c > MaxCompactParLength) SetParExtras(p);
-    if (GetDynCount(p) > 0) p.ParExtra->DynCodes.SetLength(GetDynCount(p));  // own copy
+    if (GetDynCount(p) > 0) OwnDynCodes(p).SetLength(GetDynCount(p));  // own copy
   } catch (...) {
     vpStrFree(fresh);
     throw;
   }
 
   // Codes: those after the range keep their characters, those inside it go.
-  if (HasExtra(p)) {
-    TDynInfoArray& codes = p.ParExtra->DynCodes;
+  if (GetDynCount(p) > 0) {
+    TDynInfoArray& codes = OwnDynCodes(p);
     const Integer count = codes.Length();
-    for (Integer i = E.K2; i < count; ++i) codes[i].DynOffset += delta;
-    if (E.K2 > E.K1) {
-      std::memmove(static_cast<void*>(&codes[E.K1]), &codes[E.K2],
-                   std::size_t(count - E.K2) * sizeof(DynInfoRec));
-      codes.SetLength(count - (E.K2 - E.K1));
-    }
+    for (Integer i = E.K2; i < count; ++i) codes.SetOffset(i, codes.Offset(i) + delta);
+    codes.Erase(E.K1, E.K2);
   }
 
   // Characters.
@@ -366,16 +362,13 @@ void replaceParagraphs(Edit& E, Integer& LengthChange, Integer& LinesChange) {
   const Integer firstCodes = headCodes + (n == 0 ? tailCodes : 0);
   if (firstCodes > 0) SetDynCount(first, firstCodes);
   if (n > 0 && tailCodes > 0) SetDynCount(last, tailCodes);
-  if (headCodes > 0)
-    std::copy_n(p1.ParExtra->DynCodes.begin(), headCodes, first.ParExtra->DynCodes.begin());
+  if (headCodes > 0) OwnDynCodes(first).CopyFrom(DynCodesOf(p1), 0, headCodes, 0);
   if (tailCodes > 0) {
-    DynInfoRec* to = last.ParExtra->DynCodes.begin() + (n == 0 ? headCodes : 0);
-    const DynInfoRec* from = p2.ParExtra->DynCodes.begin() + E.K2;
+    TDynInfoArray& to = OwnDynCodes(last);
+    const Integer at = n == 0 ? headCodes : 0;
+    to.CopyFrom(DynCodesOf(p2), E.K2, tailCodes, at);
     const Integer shift = Integer(beforeK) + E.klen() - E.O2;
-    for (Integer i = 0; i < tailCodes; ++i) {
-      to[i] = from[i];
-      to[i].DynOffset += shift;
-    }
+    for (Integer i = at; i < at + tailCodes; ++i) to.SetOffset(i, to.Offset(i) + shift);
   }
 
   // Carried-in attributes and start styles.
@@ -391,7 +384,6 @@ void replaceParagraphs(Edit& E, Integer& LengthChange, Integer& LinesChange) {
     else if (E.D1.DynStyle & DynStartBit)
       carried = &E.D1;
     if (carried != nullptr && (carried->DynStyle & DynStartBit)) {
-      for (Integer j = 1; j <= n; ++j) SetParExtras(fresh.Pars[std::size_t(j)]);
       DynInfoRec* shared = carried;
       if (carried == &E.D1) {
         shared = NewSharedDynAttrib(E.D1);
@@ -538,7 +530,7 @@ void InsertBuf(TParagraphsList& List, PCWideChar t, TVexaNavigator& Nav1, TVexaN
   if (Nav2.getDynNb() != leftOfCodes) Nav2.ExpandAllLevels();
 
   E.K1 = Nav1.getDynNb();
-  E.D1 = *Nav1.getpDynAttr();
+  E.D1 = Nav1.getDynAttr();
   E.K2 = Nav2.getDynNb();
   if (E.P1 == E.P2) {
     E.Removed = E.K1 < E.K2;

@@ -147,8 +147,10 @@ Integer layRegion(TEngineHost* Host, TParagraphsList& Pars, TParCodes& Work, Int
       }
       if (p == BParNb) restoreAt = first;
     } else if (const Integer n = GetDynCount(par); n > 0) {
-      if (std::any_of(&CodeAt(par, 0), &CodeAt(par, 0) + n,
-                      [](const DynInfoRec& d) { return d.CollpsState.contains(vpdCollapsed); }))
+      bool anyCollapsed = false;
+      for (Integer k = 0; k < n && !anyCollapsed; ++k)
+        anyCollapsed = DynCodesOf(par).Value(k).CollpsState.contains(vpdCollapsed);
+      if (anyCollapsed)
         expandBeforeRemoving(Host, {&Work}, p, 0, n);
       O = CodeAt(par, n - 1);
       oPos = Int64(Pars.getStartOffset(p)) + O.DynOffset;
@@ -211,8 +213,8 @@ bool writeKeywordRegion(TEngineHost* Host, TParCodes& Work, Integer At, Integer 
   if (level >= 0 && enclosingStays) {
     if (enclosingAt > 0)
       code(enclosingAt - 1).StopKLen = 0;
-    else if (DynInfoRec* earlier = CodeInEffect(*Host->getIParList(), Work.ParNb, 0))
-      earlier->StopKLen = 0;
+    else if (const TCodePlace earlier = CodeInEffect(*Host->getIParList(), Work.ParNb, 0))
+      earlier.Edit([](DynInfoRec& d) { d.StopKLen = 0; });
   }
   return true;
 }

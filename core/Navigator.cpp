@@ -288,7 +288,7 @@ void TVexaNavigator::setDynNb(Integer Value) {
     return;
   }
   if (Value < 0 || Value > GetDynCount(*fPar)) return;
-  const Integer off = fPar->ParExtra->DynCodes[Value - 1].DynOffset;
+  const Integer off = DynCodesOf(*fPar).Offset(Value - 1);
   const Integer line = fParLine >= 0 ? LineOfOffset(*fPar, off) : -1;
   placeInPar(off, Value, line);
 }
@@ -298,17 +298,17 @@ ParInfo* TVexaNavigator::getPar() {
   return fPar;
 }
 
-DynInfoRec* TVexaNavigator::getpDynAttr() {
+DynInfoRec TVexaNavigator::getDynAttr() {
   ensureDyn();
-  if (fDynNb == 0) return GetStartDynAttrib(*fPar);
-  return &fPar->ParExtra->DynCodes[fDynNb - 1];
+  if (fDynNb == 0) return *GetStartDynAttrib(*fPar);
+  return DynCodesOf(*fPar).Get(fDynNb - 1);
 }
 
-DynInfoRec TVexaNavigator::getDynAttr() { return *getpDynAttr(); }
-
 Integer TVexaNavigator::getContext() {
-  const DynInfoRec* d = getpDynAttr();
-  return d->DynStyle != 0 ? d->Context : 0;
+  ensureDyn();
+  const DynInfoRec& d =
+      fDynNb == 0 ? *GetStartDynAttrib(*fPar) : DynCodesOf(*fPar).Value(fDynNb - 1);
+  return d.DynStyle != 0 ? d.Context : 0;
 }
 
 TLinesList* TVexaNavigator::getNavLines() {

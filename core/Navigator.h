@@ -162,7 +162,6 @@ class TVexaNavigator : public TObject {
   ParInfo* getPar();
   // The attribute in effect: code DynNb - 1, or the paragraph's carried-in attribute.
   DynInfoRec getDynAttr();
-  DynInfoRec* getpDynAttr();
   Integer getContext();
   TLinesList* getNavLines();
 

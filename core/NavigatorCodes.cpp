@@ -13,15 +13,11 @@ using namespace navigator_detail;
 
 void TVexaNavigator::AddDyn(const DynInfoRec& Dyn) {
   ensureDyn();
-  const DynInfoRec code = Dyn;  // Dyn may live in the array that is about to grow
+  DynInfoRec code = Dyn;
   const Integer k = fDynNb;
-  const Integer n = GetDynCount(*fPar);
-  SetDynCount(*fPar, n + 1);  // the paragraph's own codes from here on
-  TDynInfoArray& codes = fPar->ParExtra->DynCodes;
-  std::copy_backward(codes.begin() + k, codes.begin() + n, codes.begin() + n + 1);
-  codes[k] = code;
   // Between CR and LF is no character to attach to: such a code lands on the paragraph end.
-  codes[k].DynOffset = std::min(fOffset, parLength());
+  code.DynOffset = std::min(fOffset, parLength());
+  OwnDynCodes(*fPar).Insert(k, code);  // the paragraph's own codes from here on
   fDynNb = k + 1;
 }
 
@@ -29,18 +25,15 @@ void TVexaNavigator::RemoveDyn() {
   ensureDyn();
   const Integer k = fDynNb;
   const Integer n = GetDynCount(*fPar);
-  if (k >= n || fPar->ParExtra->DynCodes[k].DynOffset != fOffset)
+  if (k >= n || DynCodesOf(*fPar).Offset(k) != fOffset)
     throw EVexapadError(SInternalError);
-  SetDynCount(*fPar, n);  // own the codes before moving them
-  TDynInfoArray& codes = fPar->ParExtra->DynCodes;
-  std::copy(codes.begin() + k + 1, codes.begin() + n, codes.begin() + k);
-  SetDynCount(*fPar, n - 1);
+  OwnDynCodes(*fPar).Erase(k, k + 1);
   fParLine = -1;
 }
 
 bool TVexaNavigator::AdvanceDyn() {
   ensureDyn();
-  if (fDynNb >= GetDynCount(*fPar) || fPar->ParExtra->DynCodes[fDynNb].DynOffset != fOffset)
+  if (fDynNb >= GetDynCount(*fPar) || DynCodesOf(*fPar).Offset(fDynNb) != fOffset)
     return false;
   ++fDynNb;
   return true;
@@ -50,13 +43,13 @@ void TVexaNavigator::RightOfDyn() {
   ensureDyn();
   const Integer n = GetDynCount(*fPar);
   if (n == 0) return;
-  const TDynInfoArray& codes = fPar->ParExtra->DynCodes;
-  while (fDynNb < n && codes[fDynNb].DynOffset <= fOffset) ++fDynNb;
+  const TDynInfoArray& codes = DynCodesOf(*fPar);
+  while (fDynNb < n && codes.Offset(fDynNb) <= fOffset) ++fDynNb;
 }
 
 void TVexaNavigator::standLeftOfCode(Integer ParNb, Integer Code) {
   if (ParNb != fParNb || fPar == nullptr) selectPar(ParNb);
-  placeInPar(fPar->ParExtra->DynCodes[Code].DynOffset, Code, -1);
+  placeInPar(DynCodesOf(*fPar).Offset(Code), Code, -1);
 }
 
 bool TVexaNavigator::ForwardToDyn(Integer Max) {
@@ -67,7 +60,7 @@ bool TVexaNavigator::ForwardToDyn(Integer Max) {
   Integer k = fDynNb;
   for (;;) {
     if (k < GetDynCount(*par)) {
-      if (Int64(list.getStartOffset(parNb)) + par->ParExtra->DynCodes[k].DynOffset > Max) return false;
+      if (Int64(list.getStartOffset(parNb)) + DynCodesOf(*par).Offset(k) > Max) return false;
       standLeftOfCode(parNb, k);
       return true;
     }
@@ -86,7 +79,7 @@ bool TVexaNavigator::BackToDyn(Integer Min) {
   Integer k = fDynNb;
   for (;;) {
     if (k > 0) {
-      if (Int64(list.getStartOffset(parNb)) + par->ParExtra->DynCodes[k - 1].DynOffset < Min)
+      if (Int64(list.getStartOffset(parNb)) + DynCodesOf(*par).Offset(k - 1) < Min)
         return false;
       standLeftOfCode(parNb, k - 1);
       return true;
@@ -101,7 +94,7 @@ bool TVexaNavigator::NextDyn() {
   ensureDyn();
   if (fDynNb >= GetDynCount(*fPar) && !ForwardToDyn(MaxInt)) return false;
   const Integer k = fDynNb;
-  placeInPar(fPar->ParExtra->DynCodes[k].DynOffset, k + 1, -1);
+  placeInPar(DynCodesOf(*fPar).Offset(k), k + 1, -1);
   return true;
 }
 

@@ -28,9 +28,9 @@ class TLineWalker {
       : fV(V), fLayout(V.getLayout()), fLine(Line), fText(Par.ParText), fCanvas(V.MeasureCanvas()) {
     fStatic = V.getIParList()->getStaticFormat();
     fCodeCount = GetDynCount(Par);
-    fCodes = fCodeCount > 0 ? Par.ParExtra->DynCodes.data() : nullptr;
+    fCodes = fCodeCount > 0 ? &DynCodesOf(Par) : nullptr;
     fNextCode = CodesBefore(Par, Line.Start);
-    fAttr = fNextCode > 0 ? &fCodes[fNextCode - 1] : GetStartDynAttrib(Par);
+    fAttr = fNextCode > 0 ? &fCodes->Value(fNextCode - 1) : GetStartDynAttrib(Par);
     if (fStatic) fStyle = Line.StartAttrib;
     fI = Line.Start;
     const Integer width = V.LayoutWidth();
@@ -95,8 +95,8 @@ class TLineWalker {
 
  private:
   void applyCodes() {
-    while (fNextCode < fCodeCount && fCodes[fNextCode].DynOffset <= fI)
-      fAttr = &fCodes[fNextCode++];
+    while (fNextCode < fCodeCount && fCodes->Offset(fNextCode) <= fI)
+      fAttr = &fCodes->Value(fNextCode++);
   }
 
   // Measures the run of one font that starts at the position: it ends at the line end, at
@@ -108,7 +108,7 @@ class TLineWalker {
       fFontStyle = ext;
     }
     Integer limit = fLine.Stop;
-    if (fNextCode < fCodeCount) limit = std::min(limit, fCodes[fNextCode].DynOffset);
+    if (fNextCode < fCodeCount) limit = std::min(limit, fCodes->Offset(fNextCode));
     limit = Integer(std::min<Int64>(limit, Int64(fI) + std::max(fLayout.MaxOneShotChars, 1)));
     Integer e = fI + 1;
     while (e < limit && fText[e] != Tab && !(fStatic && IsStyleCode(fText[e]))) ++e;
@@ -124,7 +124,7 @@ class TLineWalker {
   PCWideChar fText;
   TCanvas* fCanvas;
   bool fStatic = false;
-  const DynInfoRec* fCodes = nullptr;
+  const TDynInfoArray* fCodes = nullptr;  // read in place: offsets and values
   Integer fCodeCount = 0;
   Integer fNextCode = 0;
   const DynInfoRec* fAttr = nullptr;
@@ -230,7 +230,7 @@ Integer TVexaNavigator::getDisplayWidth() {
   TCanvas* canvas = fHost->MeasureCanvas();
   if (canvas == nullptr) return 0;
   const Byte ext =
-      Byte(fHost->AttrToExtFontStyles(getStyle(), getpDynAttr()->DynStyle) & ~HighlightBit);
+      Byte(fHost->AttrToExtFontStyles(getStyle(), getDynAttr().DynStyle) & ~HighlightBit);
   fHost->SetupFont(canvas->getFont(), ext);
   const bool pair = c >= 0xD800 && c <= 0xDBFF && fOffset + 1 < len &&
                     fPar->ParText[fOffset + 1] >= 0xDC00 && fPar->ParText[fOffset + 1] <= 0xDFFF;

@@ -47,15 +47,9 @@ inline Integer LinesStartingBefore(const ParInfo& Par, Integer Offset) {
 
 // Number of codes of Par from From on whose offset lies before Offset, plus From.
 inline Integer CodesBefore(const ParInfo& Par, Integer Offset, Integer From = 0) {
-  if (!HasExtra(Par)) return 0;
-  const TDynInfoArray& codes = Par.ParExtra->DynCodes;
-  const DynInfoRec* b = codes.begin();
-  const DynInfoRec* e = codes.end();
-  if (b == nullptr) return 0;
-  const DynInfoRec* it = std::lower_bound(
-      b + std::min<Integer>(From, codes.Length()), e, Offset,
-      [](const DynInfoRec& d, Integer off) { return d.DynOffset < off; });
-  return Integer(it - b);
+  const TDynInfoArray& codes = DynCodesOf(Par);
+  if (codes.empty()) return 0;
+  return codes.LowerBound(Offset, std::min<Integer>(From, codes.Length()));
 }
 
 }  // namespace vp::navigator_detail

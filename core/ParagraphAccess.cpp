@@ -1,6 +1,9 @@
 #include "core/ParagraphAccess.h"
 
 #include <cstring>
+#include <mutex>
+#include <stdexcept>
+#include <vector>
 
 #include "core/ParagraphsList.h"
 #include "core/TextUtils.h"
@@ -35,12 +38,67 @@ LineInfo CompactFirstLine(const ParInfo& Par) {
   return l;
 }
 
+namespace codeslots {
+namespace {
+TCodeSlot gFirstChunk[ChunkSize];
+std::mutex gSlotLock;
+Cardinal gSlotCount = 1;  // slot 0 is the empty one
+Cardinal gInUse = 0;
+std::vector<Cardinal> gFreeSlots;
+}  // namespace
+
+TCodeSlot* Chunks[MaxChunks] = {gFirstChunk};
+
+Cardinal SlotsInUse() {
+  std::lock_guard<std::mutex> lock(gSlotLock);
+  return gInUse;
+}
+Cardinal SlotCount() {
+  std::lock_guard<std::mutex> lock(gSlotLock);
+  return gSlotCount;
+}
+
+namespace {
+Cardinal takeSlot() {
+  std::lock_guard<std::mutex> lock(gSlotLock);
+  Cardinal n;
+  if (!gFreeSlots.empty()) {
+    n = gFreeSlots.back();
+    gFreeSlots.pop_back();
+  } else {
+    n = gSlotCount;
+    const Cardinal chunk = n >> ChunkBits;
+    if (chunk >= MaxChunks) throw std::length_error("Too many coloured paragraphs");
+    if (!Chunks[chunk]) Chunks[chunk] = new TCodeSlot[ChunkSize];
+    ++gSlotCount;
+  }
+  ++gInUse;
+  Slot(n).StartDynAttrib = EmptyDynAttrib();
+  return n;
+}
+
+void giveBack(Cardinal N) {
+  TCodeSlot& s = Slot(N);
+  RemoveRef(s.StartDynAttrib);
+  s.StartDynAttrib = nullptr;
+  s.DynCodes = TDynInfoArray();
+  std::lock_guard<std::mutex> lock(gSlotLock);
+  gFreeSlots.push_back(N);
+  --gInUse;
+}
+}  // namespace
+}  // namespace codeslots
+
+TDynInfoArray& OwnDynCodes(ParInfo& Par) {
+  if (Par.CodeSlot == 0) Par.CodeSlot = codeslots::takeSlot();
+  return codeslots::Slot(Par.CodeSlot).DynCodes;
+}
+
 void SetParExtras(ParInfo& Par) {
   if (HasExtra(Par)) return;
   auto* e = new ParExtraInfo;
   e->ParLength = Par.ParLength;
   e->FirstLine = CompactFirstLine(Par);
-  e->StartDynAttrib = EmptyDynAttrib();
   e->StartBlockCount = Par.BlockState.contains(vpbStartBlock) ? 1 : 0;
   e->StopBlockCount = Par.BlockState.contains(vpbEndBlock) ? 1 : 0;
   Par.ParExtra = e;
@@ -49,10 +107,9 @@ void SetParExtras(ParInfo& Par) {
 
 void ReleaseParagraph(ParInfo& Par) {
   if (Par.ParState.contains(vppOwnTextBuffer)) vpStrFree(Par.ParText);
-  if (HasExtra(Par)) {
-    RemoveRef(Par.ParExtra->StartDynAttrib);
-    delete Par.ParExtra;
-  }
+  if (HasExtra(Par)) delete Par.ParExtra;
+  if (Par.CodeSlot != 0) codeslots::giveBack(Par.CodeSlot);
+  Par.CodeSlot = 0;
   Par.ParText = nullptr;
   Par.ParExtra = nullptr;
   Par.ParState -= TParStates{vppHasExtra, vppOwnTextBuffer};
@@ -73,29 +130,29 @@ void MakeOwnTextBuffer(TParagraphsList* List, Integer ParNb, ParInfo* Par) {
 }
 
 void SetDynCount(ParInfo& Par, Integer N) {
-  if (!HasExtra(Par) && N <= 0) return;
-  extra(Par).DynCodes.SetLength(N);
+  if (Par.CodeSlot == 0 && N <= 0) return;
+  OwnDynCodes(Par).SetLength(N);
 }
 
-TDynInfoArray GetDynArray(const ParInfo& Par) {
-  return HasExtra(Par) ? Par.ParExtra->DynCodes : TDynInfoArray();
-}
+TDynInfoArray GetDynArray(const ParInfo& Par) { return DynCodesOf(Par); }
 
 void SetParDyns(ParInfo& Par, const TDynInfoArray& Codes) {
-  if (!HasExtra(Par) && Codes.empty()) return;
-  extra(Par).DynCodes = Codes;
+  if (Par.CodeSlot == 0 && Codes.empty()) return;
+  OwnDynCodes(Par) = Codes;
 }
 
 void SetStartDynAttrib(ParInfo& Par, DynInfoRec* Dyn, bool MakeCopy) {
   if (!Dyn) Dyn = EmptyDynAttrib();
   if (!(Dyn->DynStyle & DynStartBit)) {
-    if (HasExtra(Par)) {
-      RemoveRef(Par.ParExtra->StartDynAttrib);
-      Par.ParExtra->StartDynAttrib = EmptyDynAttrib();
+    if (Par.CodeSlot != 0) {
+      TCodeSlot& s = codeslots::Slot(Par.CodeSlot);
+      RemoveRef(s.StartDynAttrib);
+      s.StartDynAttrib = EmptyDynAttrib();
     }
     return;
   }
-  ParExtraInfo& e = extra(Par);
+  OwnDynCodes(Par);
+  TCodeSlot& e = codeslots::Slot(Par.CodeSlot);
   // Take the new reference before dropping the old one: the two may be the same record.
   DynInfoRec* taken;
   if (MakeCopy) {

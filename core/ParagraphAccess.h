@@ -25,6 +25,24 @@ void ReleaseParagraph(ParInfo& Par);
 // Every operation that changes characters calls it first.
 void MakeOwnTextBuffer(TParagraphsList* List, Integer ParNb, ParInfo* Par);
 
+namespace codeslots {
+inline constexpr Cardinal ChunkBits = 12;
+inline constexpr Cardinal ChunkSize = Cardinal(1) << ChunkBits;
+inline constexpr Cardinal MaxChunks = Cardinal(1) << 16;
+// Chunks never move: a slot is read without a lock.
+extern TCodeSlot* Chunks[MaxChunks];
+inline TCodeSlot& Slot(Cardinal N) { return Chunks[N >> ChunkBits][N & (ChunkSize - 1)]; }
+// Slots in use and the table's size, for the integrity check and the benchmarks.
+Cardinal SlotsInUse();
+Cardinal SlotCount();
+}  // namespace codeslots
+
+// The paragraph's codes: read through DynCodesOf (an empty array without a slot), written
+// through OwnDynCodes (which gives the paragraph its slot).
+inline const TDynInfoArray& DynCodesOf(const ParInfo& Par) {
+  return codeslots::Slot(Par.CodeSlot).DynCodes;
+}
+TDynInfoArray& OwnDynCodes(ParInfo& Par);
 inline Integer GetDynCount(const ParInfo& Par);
 void SetDynCount(ParInfo& Par, Integer N);
 TDynInfoArray GetDynArray(const ParInfo& Par);
@@ -55,11 +73,9 @@ inline bool HasExtra(const ParInfo& Par) { return Par.ParState.contains(vppHasEx
 inline Integer GetParLength(const ParInfo& Par) {
   return HasExtra(Par) ? Par.ParExtra->ParLength : Integer(Par.ParLength);
 }
-inline Integer GetDynCount(const ParInfo& Par) {
-  return HasExtra(Par) ? Par.ParExtra->DynCodes.Length() : 0;
-}
+inline Integer GetDynCount(const ParInfo& Par) { return DynCodesOf(Par).Length(); }
 inline DynInfoRec* GetStartDynAttrib(const ParInfo& Par) {
-  return HasExtra(Par) ? Par.ParExtra->StartDynAttrib : EmptyDynAttrib();
+  return Par.CodeSlot != 0 ? codeslots::Slot(Par.CodeSlot).StartDynAttrib : EmptyDynAttrib();
 }
 
 }  // namespace vp

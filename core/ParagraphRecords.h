@@ -54,15 +54,24 @@ struct LineInfo {
 };
 static_assert(std::is_trivially_copyable_v<LineInfo>);
 
-// The extended part of a paragraph; owned by it.
+// The highlighting of a paragraph: its codes and what it carries in. Most coloured paragraphs
+// need nothing else, so this lives apart from the extra record, in a slot of a process-wide
+// table that the paragraph names by number (0: no codes, nothing carried in).
+struct TCodeSlot {
+  TDynInfoArray DynCodes;                // ordered by DynOffset
+  DynInfoRec* StartDynAttrib = nullptr;  // shared carried-in record, or the empty attribute;
+                                         // null while the slot is free
+};
+static_assert(sizeof(void*) != 8 || sizeof(TCodeSlot) == 16);
+
+// The extended part of a paragraph, for what the compact record cannot hold (long text,
+// several lines, colours, object, nested blocks); owned by it.
 struct ParExtraInfo {
   TColor Foregnd = -1;
   TColor Backgnd = -1;
   Integer ParLength = 0;
   LineInfo FirstLine;
-  DynInfoRec* StartDynAttrib = nullptr;  // shared carried-in record, or the empty attribute
   std::vector<LineInfo> Lines;           // display lines 2..n
-  TDynInfoArray DynCodes;                // ordered by DynOffset
   Cardinal BlocksCollapsed = 0;          // bit L-2: the block of level L (2..33) is collapsed
   TObject* pObject = nullptr;            // not owned
   Byte StartBlockCount = 0;
@@ -81,6 +90,7 @@ struct ParInfo {
   Integer StartLine = 0;
   TParStates ParState;
   TBlockStates BlockState;
+  Cardinal CodeSlot = 0;  // the paragraph's TCodeSlot (in what padding would take), 0: none
   union {
     struct {
       Word ParLength;
@@ -91,7 +101,7 @@ struct ParInfo {
 };
 static_assert(std::is_trivially_copyable_v<ParInfo>);
 // Natural alignment puts the pointer variant at offset 24: 32 bytes is the least these fields
-// allow on a 64-bit machine.
+// allow on a 64-bit machine, the code slot's number included.
 static_assert(sizeof(void*) != 8 || sizeof(ParInfo) == 32, "compact paragraph record");
 
 // A shared text buffer made by stream loading; paragraphs without vppOwnTextBuffer point into it.

@@ -518,7 +518,8 @@ void TParagraphsList::CleanUp() {
   TextChanged();
   if (fCount > 0)
     walkFrom(0, [](ParInfo& p) {
-      if (p.ParState * TParStates{vppHasExtra, vppOwnTextBuffer} != TParStates()) ReleaseParagraph(p);
+      if (p.ParState * TParStates{vppHasExtra, vppOwnTextBuffer} != TParStates() || p.CodeSlot != 0)
+        ReleaseParagraph(p);
       p.BlockState = TBlockStates();
     });
   fTextLen = 0;

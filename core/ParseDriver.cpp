@@ -23,7 +23,7 @@ bool anyCollapsedCode(const TParagraphsList& List) {
     const ParInfo& par = *List.getParPointers(i);
     if (GetStartDynAttrib(par)->CollpsState.contains(vpdCollapsed)) return true;
     for (Integer k = 0; k < GetDynCount(par); ++k)
-      if (par.ParExtra->DynCodes[k].CollpsState.contains(vpdCollapsed)) return true;
+      if (DynCodesOf(par).Value(k).CollpsState.contains(vpdCollapsed)) return true;
   }
   return false;
 }

@@ -211,7 +211,7 @@ bool findOwnStart(TEngineHost* Host, TStartStopKeyList& List, TVexaNavigator* Fr
     const Integer nextCode = walk.NextOffset();
     const Integer under =
         IsKeywordRegion(inEffect) ? BeneathKeywords(*par, FirstCodeAfter(*par, pos)) : -1;
-    const DynInfoRec& attr = under < 0 ? inEffect : AttrBefore(*par, under);
+    const DynInfoRec attr = under < 0 ? inEffect : AttrBefore(*par, under);
     if (!openToStarts(attr) || LevelOf(attr) >= MaxDynLevel) {
       if (nextCode > lastStart) break;
       pos = nextCode - 1;
@@ -241,9 +241,12 @@ bool findOwnStart(TEngineHost* Host, TStartStopKeyList& List, TVexaNavigator* Fr
       // The section starts here, one level inside what is in effect.
       const Integer level = LevelOf(attr) + 1;
       if (level > 0) {
-        if (DynInfoRec* enclosing =
-                CodeInEffect(pars, parNb, under < 0 ? FirstCodeAfter(*par, pos) : under))
-          enclosing->StopKLen = 0;
+        if (const TCodePlace enclosing =
+                CodeInEffect(pars, parNb, under < 0 ? FirstCodeAfter(*par, pos) : under)) {
+          DynInfoRec e = enclosing.Get();
+          e.StopKLen = 0;
+          enclosing.Set(e);
+        }
       }
       SmallInt entry;
       SectionKeyIndex(0, j, entry);
@@ -343,8 +346,9 @@ bool oldStopReachesBack(TEngineHost* Host, const ParInfo& Par, Integer N2Off,
                         const DynInfoRec& OldFinal, const DynInfoRec& EndAttr) {
   const Integer k = FirstCodeAfter(Par, N2Off);
   if (k >= GetDynCount(Par)) return false;
-  const Integer at = CodeAt(Par, k).DynOffset;
-  const DynInfoRec* next = &CodeAt(Par, k);
+  const DynInfoRec atK = CodeAt(Par, k);
+  const Integer at = atK.DynOffset;
+  const DynInfoRec* next = &atK;
   // A keyword region was laid on what was in effect before it: when that is not what the
   // stretch ends in now, a section ended or began beneath it.
   if (IsKeywordRegion(*next) && !laidOn(*next, AttrBefore(Par, BeneathKeywords(Par, k))))
@@ -358,8 +362,9 @@ bool oldStopReachesBack(TEngineHost* Host, const ParInfo& Par, Integer N2Off,
   // and a new start of it say: the code restoring after it tells.
   Integer r = k;
   while (r < GetDynCount(Par) && IsKeywordRegion(CodeAt(Par, r))) ++r;
+  DynInfoRec restore;
   if (r > k && r < GetDynCount(Par)) {
-    const DynInfoRec& restore = CodeAt(Par, r);
+    restore = CodeAt(Par, r);
     const Integer ownKey = def != nullptr ? def->StartCheckLen + (def->StartRightCheck ? 1 : 0) : 0;
     const bool startedAnew = restore.StartKlen > 0 && restore.StartKlen <= ownKey &&
                              restore.StartKlen >= ownKey - (restore.DynOffset - at);
@@ -379,10 +384,10 @@ bool oldStopReachesBack(TEngineHost* Host, const ParInfo& Par, Integer N2Off,
 // the ones after it.
 void measureKeyRests(TEngineHost* Host, ParInfo& Par, Integer From) {
   const Integer below = BeneathKeywords(Par, From);
-  const DynInfoRec* key = below > 0 ? &CodeAt(Par, below - 1) : nullptr;
-  const Integer reach = key != nullptr ? key->DynOffset + key->StartKlen : 0;
+  const Integer reach =
+      below > 0 ? CodeOffset(Par, below - 1) + CodeAt(Par, below - 1).StartKlen : 0;
   Integer ownKey = -1;
-  const DynInfoRec& under = AttrBefore(Par, below);
+  const DynInfoRec under = AttrBefore(Par, below);
   if (TStartStopKeyList* list = Host->getStartStopKeys();
       list != nullptr && IsSectionDyn(under) && SectionOfKey(LevelKey(under)) < list->getCount()) {
     const StartStopInfo& def = *list->GetPointer(SectionOfKey(LevelKey(under)));
@@ -390,12 +395,12 @@ void measureKeyRests(TEngineHost* Host, ParInfo& Par, Integer From) {
   }
   for (Integer i = From, j = From; i < GetDynCount(Par); i = j + 1) {
     // Regions laid end to end restore only after the last of them.
-    const DynInfoRec& region = CodeAt(Par, i);
+    const DynInfoRec region = CodeAt(Par, i);
     if (!IsKeywordRegion(region) || BeneathKeywords(Par, i) != below) return;
     for (j = i + 1; j < GetDynCount(Par) && IsKeywordRegion(CodeAt(Par, j)); ++j) {
     }
     if (j >= GetDynCount(Par)) return;
-    DynInfoRec& restore = CodeRef(Par, j);
+    DynInfoRec restore = CodeAt(Par, j);
     if (!SameDynAttribute(restore, under)) return;
     const Word rest = Word(std::max(0, reach - restore.DynOffset));
     if (rest == 0 && restore.StartKlen == 0) return;
@@ -403,6 +408,7 @@ void measureKeyRests(TEngineHost* Host, ParInfo& Par, Integer From) {
         restore.StartKlen >= ownKey - (restore.DynOffset - region.DynOffset))
       return;  // the ones after it are measured from there
     restore.StartKlen = rest;
+    SetCode(Par, j, restore);
   }
 }
 
@@ -414,7 +420,7 @@ bool holdsNoSection(TEngineHost* Host, ParInfo& Par, Integer ParNb, Integer Star
                     Integer StopOff) {
   const Integer from = FirstCodeAfter(Par, StartOff - 1);
   if (from < GetDynCount(Par)) return false;
-  const DynInfoRec& attr = AttrBefore(Par, BeneathKeywords(Par, from));
+  const DynInfoRec attr = AttrBefore(Par, BeneathKeywords(Par, from));
   if (IsSectionDyn(attr)) return false;
   TVexaHighlighter* h = Host->getHighlighter();
   TStartStopKeyList* list = Host->getStartStopKeys();
@@ -534,8 +540,11 @@ static bool findStopInCall(TVexaNavigator* From, TVexaNavigator* Limit) {
     EraseCodes(*par, first, last);
   }
 
-  if (DynInfoRec* inEffect = CodeInEffect(pars, parNb, under))
-    inEffect->StopKLen = Word(sl + (leftChecked ? 1 : 0));
+  if (const TCodePlace inEffect = CodeInEffect(pars, parNb, under)) {
+    DynInfoRec e = inEffect.Get();
+    e.StopKLen = Word(sl + (leftChecked ? 1 : 0));
+    inEffect.Set(e);
+  }
 
   // The code after the section: the section this one chains to, or what it interrupted.
   DynInfoRec code;
@@ -627,13 +636,15 @@ static void applyStartStopKeyListPInCall(TVexaNavigator* Start, TVexaNavigator* 
         const Integer to = FirstCodeAfter(*par, n2Off, from);
         Integer cut = from;
         while (cut < to && !IsUserRegion(CodeAt(*par, cut))) ++cut;
+        // The region's offset, read before the codes ahead of it go.
+        const Integer regionAt = cut < to ? CodeOffset(*par, cut) : n2Off;
         if (cut > from) {
           ExpandCollapsedCodes(host, parNb, from, cut);
           EraseCodes(*par, from, cut);
           codesChanged = true;
         }
         if (cut < to)
-          placeLeft(n3, parNb, CodeAt(*par, cut).DynOffset);
+          placeLeft(n3, parNb, regionAt);
         else
           placeRight(n3, parNb, n2Off);
         const Integer before = n1->getPos();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "core/BlockStates.h"
 #include "core/LinesList.h"
@@ -18,26 +19,33 @@ namespace {
   throw EIntegrityError(std::string(Check) + VexapadVersion, ParNb);
 }
 
+void checkCodes(const ParInfo& Par, Integer ParNb, std::vector<bool>& SlotsSeen) {
+  if (Par.CodeSlot == 0) return;
+  if (Par.CodeSlot >= SlotsSeen.size() || SlotsSeen[Par.CodeSlot]) fail(SIntegrityCodeSlot, ParNb);
+  SlotsSeen[Par.CodeSlot] = true;
+  const TCodeSlot& slot = codeslots::Slot(Par.CodeSlot);
+  if (!slot.StartDynAttrib) fail(SIntegrityCodeSlot, ParNb);
+  // A shared record holds the count of the paragraphs that refer to it.
+  if (!IsEmptyDynAttrib(slot.StartDynAttrib) && slot.StartDynAttrib->DynOffset < 1)
+    fail(SIntegrityCarriedIn, ParNb);
+  const TDynInfoArray& codes = slot.DynCodes;
+  const Integer len = GetParLength(Par);
+  Integer previous = 0;
+  for (Integer k = 0; k < codes.Length(); ++k) {
+    const Integer at = codes.Offset(k);
+    if (at < 0 || at > len) fail(SIntegrityCodeOffset, ParNb);
+    if (at < previous) fail(SIntegrityCodeOrder, ParNb);
+    if (!DynAttrInUse(codes.Attr(k))) fail(SIntegrityCodeValue, ParNb);
+    previous = at;
+  }
+}
+
 void checkRecord(const ParInfo& Par, Integer ParNb) {
   const Integer len = GetParLength(Par);
   if (len < 0 || (!HasExtra(Par) && len > MaxCompactParLength) || (!Par.ParText && len > 0) ||
       (Par.ParText && Par.ParText[len] != 0))
     fail(SIntegrityText, ParNb);
-  if (!HasExtra(Par)) {
-    if (GetParBlockLevel(Par) >= 2) fail(SIntegrityExtra, ParNb);
-    return;
-  }
-  const ParExtraInfo& e = *Par.ParExtra;
-  if (!e.StartDynAttrib) fail(SIntegrityExtra, ParNb);
-  // A shared record holds the count of the paragraphs that refer to it.
-  if (!IsEmptyDynAttrib(e.StartDynAttrib) && e.StartDynAttrib->DynOffset < 1)
-    fail(SIntegrityCarriedIn, ParNb);
-  Integer previous = 0;
-  for (const DynInfoRec& code : e.DynCodes) {
-    if (code.DynOffset < 0 || code.DynOffset > len) fail(SIntegrityCodeOffset, ParNb);
-    if (code.DynOffset < previous) fail(SIntegrityCodeOrder, ParNb);
-    previous = code.DynOffset;
-  }
+  if (!HasExtra(Par) && GetParBlockLevel(Par) >= 2) fail(SIntegrityExtra, ParNb);
 }
 
 }  // namespace
@@ -60,6 +68,7 @@ void CheckStoreIntegrity(const TParagraphsList& List, Integer CharCount, Integer
   Integer expectedLevel = 0;
   Int64 totalLines = 0;
   TLinesList lines;
+  std::vector<bool> slotsSeen(CheckRecords ? codeslots::SlotCount() : 0);
   for (Integer i = 0; i < count; ++i) {
     ParInfo& par = *List.getParPointers(i);
     if (List.getStartLine(i) != expectedLine) fail(SIntegrityStartLine, i);
@@ -75,7 +84,10 @@ void CheckStoreIntegrity(const TParagraphsList& List, Integer CharCount, Integer
     }
     const Integer len = GetParLength(par);
     if (len != stop) fail(SIntegrityParLength, i);
-    if (CheckRecords) checkRecord(par, i);
+    if (CheckRecords) {
+      checkRecord(par, i);
+      checkCodes(par, i, slotsSeen);
+    }
     totalLines += lineCount;
     if (!par.ParState.contains(vppHidden)) expectedLine += lineCount;
     expectedOffset += Int64(len) + 2;

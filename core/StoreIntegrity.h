@@ -23,6 +23,8 @@ inline constexpr const char* SIntegrityCodeOrder = "Attribute codes out of order
 inline constexpr const char* SIntegrityExtra = "Paragraph without its extra record in ";
 inline constexpr const char* SIntegrityCarriedIn = "Carried-in attribute without a reference in ";
 inline constexpr const char* SIntegrityEmptyAttrib = "Empty attribute written in ";
+inline constexpr const char* SIntegrityCodeSlot = "Attribute code slot free or shared in ";
+inline constexpr const char* SIntegrityCodeValue = "Attribute code without its value in ";
 // The chunk index of the records (followed by what is wrong in it).
 inline constexpr const char* SIntegrityChunks = "Paragraph chunks out of step: ";
 
@@ -33,7 +35,8 @@ inline constexpr const char* SIntegrityChunks = "Paragraph chunks out of step: "
 // then the totals. With CheckRecords, each paragraph's record invariants are checked as well:
 // text present and terminated, codes sorted and inside the paragraph, an extra record where
 // the compact form cannot hold the paragraph, a counted reference to a shared carried-in
-// attribute, and at least one paragraph; and the empty attribute must still be all zeros.
+// attribute, a code slot in use and named by no other paragraph, every code's value still
+// referenced, and at least one paragraph; and the empty attribute must still be all zeros.
 // The chunk keys (first indexes, sizes, bases, the block index) are checked first, always.
 void CheckStoreIntegrity(const TParagraphsList& List, Integer CharCount, Integer LineCount,
                          bool CheckRecords = true);

@@ -428,12 +428,11 @@ void TVexapad::PaintLine(TCanvas* DC, Integer ParNb, Integer LineIdx, Integer To
 
   // Codes before the line; the one in force.
   const Integer codeCount = GetDynCount(par);
-  const DynInfoRec* codes = codeCount > 0 ? par.ParExtra->DynCodes.data() : nullptr;
-  Integer codeIdx = Integer(
-      std::lower_bound(codes, codes + codeCount, line.Start,
-                       [](const DynInfoRec& d, Integer off) { return d.DynOffset < off; }) -
-      codes);
-  P.Dyn = codeIdx > 0 ? &codes[codeIdx - 1] : GetStartDynAttrib(par);
+  // The painter reads the codes' values in place (their offsets apart).
+  static const TDynInfoArray noCodes;
+  const TDynInfoArray& codes = codeCount > 0 ? DynCodesOf(par) : noCodes;
+  Integer codeIdx = codes.LowerBound(line.Start);
+  P.Dyn = codeIdx > 0 ? &codes.Value(codeIdx - 1) : GetStartDynAttrib(par);
   if (staticFormat) P.Static = line.StartAttrib;
 
   // Wrapped lines do not draw their trailing blanks unless spaces are shown.
@@ -466,8 +465,8 @@ void TVexapad::PaintLine(TCanvas* DC, Integer ParNb, Integer LineIdx, Integer To
     // Codes at the position: style codes toggle and are not drawn, attribute codes take over.
     for (bool any = true; any;) {
       any = false;
-      while (codeIdx < codeCount && codes[codeIdx].DynOffset <= i) {
-        P.Dyn = &codes[codeIdx++];
+      while (codeIdx < codeCount && codes.Offset(codeIdx) <= i) {
+        P.Dyn = &codes.Value(codeIdx++);
         any = changed = true;
       }
       if (staticFormat && i < stop && IsStyleCode(text[i])) {

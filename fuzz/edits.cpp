@@ -31,7 +31,7 @@ TCodeSet CodesOf(const TParagraphsList& List) {
   for (Integer i = 0; i < List.getCount(); ++i) {
     const ParInfo& p = *List.getParPointers(i);
     for (Integer k = 0; k < GetDynCount(p); ++k) {
-      const DynInfoRec& code = p.ParExtra->DynCodes[k];
+      const DynInfoRec& code = DynCodesOf(p)[k];
       out.emplace(List.getStartOffset(i) + code.DynOffset, code.Context);
     }
   }
@@ -72,7 +72,7 @@ void CheckCaches(TEditorHost& Host, TVexaNavigator& Nav, const std::string& Wher
   if (c.DynNb >= 0) {
     Integer right = fresh.getDynNb();
     while (right < GetDynCount(*fresh.getPar()) &&
-           fresh.getPar()->ParExtra->DynCodes[right].DynOffset == fresh.getParOffset())
+           DynCodesOf(*fresh.getPar())[right].DynOffset == fresh.getParOffset())
       ++right;
     FUZZ_CHECK(c.DynNb >= fresh.getDynNb() && c.DynNb <= right,
           Where + ": navigator code index " + std::to_string(c.DynNb));
@@ -102,7 +102,7 @@ void SetLines(TEditorHost& Host, Integer ParNb, const std::vector<Integer>& Star
     l.Stop = l.JustifyStart = i < Starts.size() ? Starts[i] : len;
     Cardinal before = 0;
     for (Integer k = 0; k < GetDynCount(par); ++k)
-      if (par.ParExtra->DynCodes[k].DynOffset < l.Start) ++before;
+      if (DynCodesOf(par)[k].DynOffset < l.Start) ++before;
     l.StartDynNb = before;
     view.setItems(Integer(i), l);
     start = l.Stop;

@@ -105,9 +105,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
     d.Level = -1;
     ParInfo& par = host.Par(0);
     const Integer k = GetDynCount(par);
-    if (k > 0 && par.ParExtra->DynCodes[k - 1].DynOffset > d.DynOffset) continue;
+    if (k > 0 && DynCodesOf(par)[k - 1].DynOffset > d.DynOffset) continue;
     SetDynCount(par, k + 1);
-    par.ParExtra->DynCodes[k] = d;
+    OwnDynCodes(par).Set(k, d);
   }
   Format(host, width, 0, true);
 

@@ -118,7 +118,7 @@ bool TCPPHighlighter::FixRange(TVexaNavigator* Start, TVexaNavigator* Stop,
 bool TCPPHighlighter::FindStart(TVexaNavigator* From, TVexaNavigator* Limit, Integer SSBase) {
   ParInfo* par = From->getPar();
   const Integer parNb = From->getParNumber();
-  if (DynToContext(*From->getpDynAttr()) == 0 && Limit->getParNumber() == parNb &&
+  if (DynToContext(From->getDynAttr()) == 0 && Limit->getParNumber() == parNb &&
       par->ParText != nullptr) {
     // A directive after leading blanks is found even when the stretch ends in the blanks.
     const Integer hash = directiveAfterBlanks(*par, Limit->getParOffset());
@@ -128,11 +128,12 @@ bool TCPPHighlighter::FindStart(TVexaNavigator* From, TVexaNavigator* Limit, Int
   // The directive's look covers the blanks before it, and an edit there checks it again.
   par = From->getPar();
   if (GetDynCount(*par) > 0) {
-    DynInfoRec& first = CodeRef(*par, 0);
+    DynInfoRec first = CodeAt(*par, 0);
     if (DynToContext(first) == 4 && first.DynOffset > 0 &&
         blanksBefore(*par, first.DynOffset)) {
       first.StartKlen = Word(first.DynOffset + 1);
       first.DynOffset = 0;
+      SetCode(*par, 0, first);
       ForgetCodeIndex(From);
       ForgetCodeIndex(Limit);
     }

@@ -116,7 +116,8 @@ bool TEmailHighlighter::FindStart(TVexaNavigator* From, TVexaNavigator* Limit, I
       TEngineCall::Run([&] {
         const Integer fromDyn = From->getDynNb();
         if (outer >= 0) {
-          if (DynInfoRec* inEffect = CodeInEffect(pars, parNb, fromDyn)) inEffect->StopKLen = 0;
+          if (const TCodePlace inEffect = CodeInEffect(pars, parNb, fromDyn))
+            inEffect.Edit([](DynInfoRec& d) { d.StopKLen = 0; });
         }
         const THighlightInfo& look = *fLooks[std::size_t(q)];
         DynInfoRec code = attr;
@@ -137,7 +138,7 @@ bool TEmailHighlighter::FindStart(TVexaNavigator* From, TVexaNavigator* Limit, I
         EraseCodes(*par, fromDyn, last);
         // A code at the paragraph start left of From would apply to no character.
         if (fromDyn > 0 && CodeAt(*par, fromDyn - 1).DynOffset == 0)
-          CodeRef(*par, fromDyn - 1) = code;
+          SetCode(*par, fromDyn - 1, code);
         else
           InsertCode(*par, fromDyn, code);
         ForgetCodeIndex(From);

@@ -435,13 +435,11 @@ struct TRegionWriter {
     Pars = APars;
     Par = APar;
     ParNb = AParNb;
-    In.assign(CodeBegin(), CodeBegin() + GetDynCount(*Par));
+    In.clear();
+    if (GetDynCount(*Par) > 0) DynCodesOf(*Par).AppendTo(In, 0, GetDynCount(*Par));
     Next = 0;
     Out.clear();
     Local.clear();
-  }
-  const DynInfoRec* CodeBegin() const {
-    return GetDynCount(*Par) > 0 ? &CodeAt(*Par, 0) : nullptr;
   }
   // Local takes the codes from offset From to offset To, both included.
   void Open(Integer From, Integer To) {
@@ -460,11 +458,15 @@ struct TRegionWriter {
     if (!Out.empty()) return Out.back().DynOffset;
     return -1;
   }
-  // The code that gives the attribute left of Local[i], here or in an earlier paragraph.
-  DynInfoRec* InEffect(std::size_t i) {
-    if (i > 0) return &Local[i - 1];
-    if (!Out.empty()) return &Out.back();
-    return CodeInEffect(*Pars, ParNb, 0);
+  // The code that gives the attribute left of Local[i], here or in an earlier paragraph, its
+  // stop key length cleared.
+  void ClearStopKeyInEffect(std::size_t i) {
+    if (i > 0)
+      Local[i - 1].StopKLen = 0;
+    else if (!Out.empty())
+      Out.back().StopKLen = 0;
+    else if (const TCodePlace c = CodeInEffect(*Pars, ParNb, 0))
+      c.Edit([](DynInfoRec& d) { d.StopKLen = 0; });
   }
   // Everything back into the paragraph (Local and the rest included), the writer going on.
   void Flush() const {
@@ -479,10 +481,7 @@ struct TRegionWriter {
     store(Out);
   }
   void store(const std::vector<DynInfoRec>& Codes) const {
-    if (Codes.empty() && GetDynCount(*Par) == 0) return;
-    SetParExtras(*Par);
-    SetDynCount(*Par, Integer(Codes.size()));
-    if (!Codes.empty()) std::copy(Codes.begin(), Codes.end(), &CodeRef(*Par, 0));
+    SetCodes(*Par, Codes.data(), Integer(Codes.size()));
   }
 };
 
@@ -867,7 +866,7 @@ void TCustomExtHighlighter::ApplyKeywordsList(TVexaNavigator* Start, TVexaNaviga
           };
           while (dead > 0 && w.Local[dead - 1].DynOffset == a && !opensSection(dead - 1)) --dead;
           if (level >= 0 && dead == at) {
-            if (DynInfoRec* enclosing = w.InEffect(at)) enclosing->StopKLen = 0;
+            w.ClearStopKeyInEffect(at);
           }
           // Codes at the end stay as they are: they give the attribute from there on, and a
           // section starting there must stay for what ends inside it.
@@ -987,7 +986,7 @@ bool TCustomExtHighlighter::FindStart(TVexaNavigator* From, TVexaNavigator* Limi
   TEngineHost* host = From->getHost();
   if (host == nullptr) throw EVexapadError(SInternalError);
   From->RightOfDyn();
-  if (LevelOf(*From->getpDynAttr()) >= MaxDynLevel) return false;
+  if (LevelOf(From->getDynAttr()) >= MaxDynLevel) return false;
   bool found = false;
   const Integer count = fStartStopKeys->getCount();
   if (fActive && count > 0) {
@@ -1022,7 +1021,8 @@ bool TCustomExtHighlighter::FindStart(TVexaNavigator* From, TVexaNavigator* Limi
       const std::array<bool, 256>& upFirst = st.FirstNarrow[1];
       const bool anyWideFirst = st.AnyWideFirst[0] || st.AnyWideFirst[1];
       const bool anyUpFirst = st.AnyUpFirst;
-      const DynInfoRec* fromCode = fromDyn > 0 ? &CodeAt(*par, fromDyn - 1) : nullptr;
+      const DynInfoRec fromCodeValue = fromDyn > 0 ? CodeAt(*par, fromDyn - 1) : DynInfoRec{};
+      const DynInfoRec* fromCode = fromDyn > 0 ? &fromCodeValue : nullptr;
       const bool fromCodeLowers =
           fromCode != nullptr && LevelOf(*fromCode) < LevelOf(AttrBefore(*par, fromDyn - 1));
       TCodeWalk walk(*par, ws);
@@ -1077,8 +1077,8 @@ bool TCustomExtHighlighter::FindStart(TVexaNavigator* From, TVexaNavigator* Limi
 
           const Integer level = LevelOf(attr) + 1;
           if (level > 0) {
-            if (DynInfoRec* enclosing = CodeInEffect(pars, parNb, FirstCodeAfter(*par, pos)))
-              enclosing->StopKLen = 0;
+            if (const TCodePlace enclosing = CodeInEffect(pars, parNb, FirstCodeAfter(*par, pos)))
+              enclosing.Edit([](DynInfoRec& e) { e.StopKLen = 0; });
           }
           DynInfoRec code = attr;
           code.DynOffset = pos;
@@ -1234,8 +1234,8 @@ bool TCustomExtHighlighter::FindStop(TVexaNavigator* From, TVexaNavigator* Limit
     } else {
       return;
     }
-    if (DynInfoRec* inEffect = CodeInEffect(pars, parNb, fromDyn))
-      inEffect->StopKLen = Word(sl + (def.StopLeftCheck ? 1 : 0));
+    if (const TCodePlace inEffect = CodeInEffect(pars, parNb, fromDyn))
+      inEffect.Edit([&](DynInfoRec& e) { e.StopKLen = Word(sl + (def.StopLeftCheck ? 1 : 0)); });
     // What follows: the section this one chains to, or what it interrupted.
     Integer chained = -1;
     for (Integer e = d + 1; e < list.getCount() && chained < 0; ++e) {

@@ -207,9 +207,7 @@ void TNumberHighlighter::ApplyKeywordsList(TVexaNavigator* Start, TVexaNavigator
     }
     if (firstWritten == MaxInt) return;
     while (at < n) out.push_back(CodeAt(*par, at++));
-    SetParExtras(*par);
-    SetDynCount(*par, Integer(out.size()));
-    std::copy(out.begin(), out.end(), &CodeRef(*par, 0));
+    SetCodes(*par, out.data(), Integer(out.size()));
     par->ParState -= vppFormatted;
     const Integer parStart = host->getIParList()->getStartOffset(parNb);
     InvalidateNavs(*host->getINavigators(), parStart, parNb);

@@ -186,9 +186,7 @@ TEST(BlockLevelsTest, DrawingLevelsOfStaticAndDynamicLines) {
   TParagraphsList list;
   Load(list, u"abcdef\r\nx");
   ParInfo& p = *list.getParPointers(0);
-  SetDynCount(p, 3);
-  auto& codes = p.ParExtra->DynCodes;
-  codes[0] = DynInfoRec{};
+  DynInfoRec codes[3] = {};
   codes[0].DynOffset = 1;
   codes[0].DynStyle = DynStartBit;
   codes[0].CollpsLevel = 1;
@@ -196,8 +194,8 @@ TEST(BlockLevelsTest, DrawingLevelsOfStaticAndDynamicLines) {
   codes[1].DynOffset = 3;
   codes[1].CollpsLevel = 2;
   codes[1].CollpsState = dInfoCollpsStates{vpdCollapsible, vpdCollapsed};
-  codes[2] = DynInfoRec{};
   codes[2].DynOffset = 5;
+  SetCodes(p, codes, 3);
   Integer s, e, b;
   bool collapsed;
   vpsGetParLevels(p, GetFirstLine(p), s, e, b, collapsed);
@@ -323,7 +321,7 @@ TEST_F(CollapsibleSectionsTest, CollapseHidesTheSectionsParagraphsAndExpandShows
   EXPECT_TRUE(Collapse(6));
   EXPECT_EQ(HiddenMap(Pars()), "..hhh.");
   EXPECT_EQ(Pars().fVisibleLineCount, 3);
-  EXPECT_TRUE(Par(1).ParExtra->DynCodes[0].CollpsState.contains(vpdCollapsed));
+  EXPECT_TRUE(DynCodesOf(Par(1))[0].CollpsState.contains(vpdCollapsed));
   EXPECT_TRUE(GetStartDynAttrib(Par(3))->CollpsState.contains(vpdCollapsed));
   Integer s, e, b;
   Nav->setPos(4);

@@ -101,6 +101,31 @@ TEST_F(HighlightFaults, KeywordsAfterAnEditAreThoseOfTheTextFromScratch) {
         c.Text, c.Pos, c.Len, c.Insert);
 }
 
+TEST_F(HighlightFaults, ParsingAgainStopsAtTheApplicationRegionAfterTheCodesItRemoves) {
+  // Parsing a stretch again removes what it parsed there before, up to the first region of
+  // the application, and looks for the end of the section in effect only up to that region:
+  // the region's offset must be read before the codes ahead of it go, else a later code's is
+  // taken and a stop key inside the region ends the section.
+  AddSection(u"\"", u"\"", 3);
+  Load(u"\"ab\" qxr s");
+  ParseAll();
+  ParInfo& p = Par(0);
+  ASSERT_EQ(GetDynCount(p), 2);  // the string 0..4 and the plain text after it
+  InsertCode(p, 2, MakeCode(5, 1, 7));  // the application's region over q"r
+  DynInfoRec plain;
+  plain.DynOffset = 8;
+  InsertCode(p, 3, plain);
+  // The string's stop key went ("ab q"), and the region holds one now.
+  MakeOwnTextBuffer(&Pars(), 0, nullptr);
+  p.ParText[3] = u'q';
+  p.ParText[6] = u'"';
+  DynInfoRec oldFinal = AttrBefore(p, GetDynCount(p));
+  ParseStretch(0, 1, GetParLength(p), oldFinal);
+  Memo->CheckIntegrity();
+  for (Integer i = 0; i < GetDynCount(p); ++i)
+    EXPECT_FALSE(CodeOffset(p, i) > 5 && CodeOffset(p, i) < 8) << CodesOf(0);
+}
+
 TEST_F(HighlightFaults, AnEarlierKeywordIsNotHiddenByTheRegionOfALaterOne) {
   // From scratch the earlier keyword is searched for before the later one's region exists:
   // an occurrence overlapping the region takes its text, or, rejected as no whole word,

@@ -82,7 +82,7 @@ class InsertBufTest : public ControlFixture {
       EXPECT_GE(c.DynNb, fresh.getDynNb());
       Integer right = fresh.getDynNb();
       while (right < GetDynCount(*fresh.getPar()) &&
-             fresh.getPar()->ParExtra->DynCodes[right].DynOffset == fresh.getParOffset())
+             DynCodesOf(*fresh.getPar())[right].DynOffset == fresh.getParOffset())
         ++right;
       EXPECT_LE(c.DynNb, right);
     }
@@ -118,8 +118,8 @@ TEST_F(InsertBufTest, TypingInsideAParagraphMovesTheCodesAfterIt) {
   // The code at the insertion point lies inside the range once Nav2 stands right of it.
   EXPECT_TRUE(r.RemovedDyn);
   ASSERT_EQ(GetDynCount(Par(0)), 1);
-  EXPECT_EQ(Par(0).ParExtra->DynCodes[0].DynOffset, 5);
-  EXPECT_EQ(Par(0).ParExtra->DynCodes[0].Context, 2);
+  EXPECT_EQ(DynCodesOf(Par(0))[0].DynOffset, 5);
+  EXPECT_EQ(DynCodesOf(Par(0))[0].Context, 2);
   EXPECT_EQ(Nav2->getPos(), 4);
   ExpectCachesRight(*Nav1);
   ExpectCachesRight(*Nav2);
@@ -129,7 +129,7 @@ TEST_F(InsertBufTest, TypingInsideAParagraphMovesTheCodesAfterIt) {
   AddCode(0, MakeCode(4, 0, 2));
   r = Replace(3, 3, u"x");
   EXPECT_FALSE(r.RemovedDyn);
-  EXPECT_EQ(Par(0).ParExtra->DynCodes[0].DynOffset, 5);
+  EXPECT_EQ(DynCodesOf(Par(0))[0].DynOffset, 5);
 }
 
 TEST_F(InsertBufTest, BreaksSplitAndJoinParagraphs) {
@@ -178,9 +178,9 @@ TEST_F(InsertBufTest, CodesOutsideTheRangeKeepTheirCharacters) {
   EXPECT_EQ(Texts(), std::vector<UnicodeString>{u"afgh"});
   EXPECT_TRUE(r.RemovedDyn);
   ASSERT_EQ(GetDynCount(Par(0)), 2);
-  EXPECT_EQ(Par(0).ParExtra->DynCodes[0].Context, 1);
-  EXPECT_EQ(Par(0).ParExtra->DynCodes[1].Context, 3);
-  EXPECT_EQ(Par(0).ParExtra->DynCodes[1].DynOffset, 3);  // still on "h"
+  EXPECT_EQ(DynCodesOf(Par(0))[0].Context, 1);
+  EXPECT_EQ(DynCodesOf(Par(0))[1].Context, 3);
+  EXPECT_EQ(DynCodesOf(Par(0))[1].DynOffset, 3);  // still on "h"
   // Nav2 stands right of the codes kept before it (the first paragraph's), not at index 0.
   EXPECT_EQ(Nav2->getCache().DynNb, 1);
   ExpectCachesRight(*Nav2);
@@ -452,7 +452,7 @@ std::multimap<Integer, Integer> CodesOf(const TParagraphsList& List) {
   for (Integer i = 0; i < List.getCount(); ++i) {
     const ParInfo& p = *List.getParPointers(i);
     for (Integer k = 0; k < GetDynCount(p); ++k) {
-      const DynInfoRec& code = p.ParExtra->DynCodes[k];
+      const DynInfoRec& code = DynCodesOf(p)[k];
       out.emplace(List.getStartOffset(i) + code.DynOffset, code.Context);
     }
   }

@@ -265,13 +265,13 @@ TEST_F(NavigatorTest, CodesAtOneOffsetArePassedOneByOneOrAllAtOnce) {
   EXPECT_EQ(GetDynCount(Par(0)), 2);
 
   other->setPos(3);
-  other->AddDyn(*other->getpDynAttr());  // a copy of the code in effect, taken before it moves
+  other->AddDyn(other->getDynAttr());  // a copy of the code in effect
   EXPECT_EQ(other->getDynNb(), 3);
-  EXPECT_EQ(Par(0).ParExtra->DynCodes[2].DynOffset, 3);
-  EXPECT_EQ(Par(0).ParExtra->DynCodes[2].Context, 2);
+  EXPECT_EQ(DynCodesOf(Par(0))[2].DynOffset, 3);
+  EXPECT_EQ(DynCodesOf(Par(0))[2].Context, 2);
   other->setPos(7);  // between CR and LF: a new code goes to the paragraph end
   other->AddDyn(MakeCode(0, 0, 9));
-  EXPECT_EQ(Par(0).ParExtra->DynCodes[3].DynOffset, 6);
+  EXPECT_EQ(DynCodesOf(Par(0))[3].DynOffset, 6);
 }
 
 TEST_F(NavigatorTest, AddingACodeLeavesAParagraphSharingTheCodesAlone) {

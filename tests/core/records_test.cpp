@@ -4,7 +4,10 @@
 
 #include <cstring>
 #include <functional>
+#include <thread>
+#include <vector>
 
+#include "core/HighlightCodes.h"
 #include "support/StoreTestSupport.h"
 
 using namespace vp;
@@ -65,7 +68,7 @@ TEST(ParagraphAccessTest, SettersExtendOnlyWhenTheCompactFormCannotHoldTheValue)
       {"foreground none", [](ParInfo& p) { vpsSetParForegnd(p, -1); }, false},
       {"foreground black", [](ParInfo& p) { vpsSetParForegnd(p, 0); }, true},
       {"no codes", [](ParInfo& p) { SetDynCount(p, 0); }, false},
-      {"one code", [](ParInfo& p) { SetDynCount(p, 1); }, true},
+      {"one code (held in a code slot)", [](ParInfo& p) { SetDynCount(p, 1); }, false},
       {"empty code array", [](ParInfo& p) { SetParDyns(p, TDynInfoArray()); }, false},
       {"carried-in plain code",
        [&](ParInfo& p) { SetStartDynAttrib(p, &noAttribute, true); }, false},
@@ -105,7 +108,7 @@ TEST(ParagraphAccessTest, ExtraRecordStartsFromTheCompactFields) {
   EXPECT_EQ(e.FirstLine.JustifyStart, 7);
   EXPECT_EQ(e.FirstLine.LineWidth, 123);
   EXPECT_EQ(e.FirstLine.TotalWidth, 123);
-  EXPECT_TRUE(IsEmptyDynAttrib(e.StartDynAttrib));
+  EXPECT_TRUE(IsEmptyDynAttrib(GetStartDynAttrib(par)));
   EXPECT_EQ(e.StartBlockCount, 1);
   EXPECT_EQ(e.StopBlockCount, 1);
   EXPECT_EQ(GetParLength(par), 7);
@@ -148,7 +151,8 @@ TEST(CarriedInAttributeTest, SharedRecordIsFreedExactlyOnce) {
     OwnedPar a, b;
     SetStartDynAttrib(a, shared, false);
     SetStartDynAttrib(b, shared, false);
-    EXPECT_TRUE(HasExtra(a));
+    EXPECT_NE(a.CodeSlot, 0u) << "the carried-in attribute lives in the code slot";
+    EXPECT_FALSE(HasExtra(a));
     EXPECT_EQ(GetStartDynAttrib(a), shared);
     EXPECT_EQ(shared->DynOffset, 2);
 
@@ -235,15 +239,19 @@ TEST(DynInfoTest, PackedFormIsFieldsInOrderLittleEndian) {
 TEST(DynInfoArrayTest, CopiesShareUntilResized) {
   TDynInfoArray a;
   a.SetLength(2);
-  a[1].Context = 7;
+  DynInfoRec d;
+  d.Context = 7;
+  a.Set(1, d);
   TDynInfoArray b = a;
   EXPECT_TRUE(b.SharesWith(a));
-  b[0].Context = 5;
+  d.Context = 5;
+  b.Set(0, d);
   EXPECT_EQ(a[0].Context, 5) << "an element write is seen by every sharer";
 
   b.SetLength(3);
   EXPECT_FALSE(b.SharesWith(a));
-  b[1].Context = 8;
+  d.Context = 8;
+  b.Set(1, d);
   EXPECT_EQ(a[1].Context, 7);
   EXPECT_EQ(b[0].Context, 5);
   EXPECT_EQ(b[2].Context, 0) << "new codes are zeroed";
@@ -258,6 +266,136 @@ TEST(DynInfoArrayTest, CopiesShareUntilResized) {
   EXPECT_EQ(GetDynCount(p), 2);
   SetDynCount(q, -4);
   EXPECT_EQ(GetDynCount(q), 0);
+}
+
+// A code with every field of its value set, KeyIndex entries above its level included.
+DynInfoRec FullCode(Integer Offset, Integer Context) {
+  DynInfoRec d;
+  d.DynOffset = Offset;
+  d.DynStyle = 0xC3;
+  d.Level = 1;
+  d.CollpsLevel = 2;
+  d.CollpsState = dInfoCollpsStates{vpdCollapsible};
+  d.Backgnd = 0x112233;
+  d.Foregnd = -1;
+  d.Context = Context;
+  d.Cursor = -3;
+  for (int k = 0; k < DynKeyLevels; ++k) d.KeyIndex[k] = SmallInt(k * 7 - 40);
+  d.StartKlen = 2;
+  d.StopKLen = 9;
+  return d;
+}
+
+bool SameRecord(const DynInfoRec& A, const DynInfoRec& B) {
+  Byte a[DynInfoRecPackedSize], b[DynInfoRecPackedSize];
+  WriteDynInfoRec(A, a);
+  WriteDynInfoRec(B, b);
+  return std::memcmp(a, b, sizeof a) == 0;
+}
+
+TEST(DynInfoArrayTest, CodesSharingAValueChangeAlone) {
+  const std::size_t valuesBefore = DynAttrPoolStats().Values;
+  {
+    OwnedPar p, q;
+    const DynInfoRec look = FullCode(0, 77001);
+    DynInfoRec codes[3] = {look, look, look};
+    codes[1].DynOffset = 4;
+    codes[2].DynOffset = 6;
+    SetCodes(p, codes, 3);
+    InsertCode(q, 0, look);
+    ASSERT_EQ(DynCodesOf(p).Attr(0), DynCodesOf(p).Attr(1)) << "one value for equal looks";
+    ASSERT_EQ(DynCodesOf(q).Attr(0), DynCodesOf(p).Attr(0)) << "shared across paragraphs";
+    EXPECT_EQ(DynAttrPoolStats().Values, valuesBefore + 1);
+
+    // A write changes that code only: not the code before or after it, nor the other paragraph.
+    EditCode(p, 1, [](DynInfoRec& d) { d.StopKLen = 0; });
+    EXPECT_EQ(CodeAt(p, 1).StopKLen, 0);
+    EXPECT_EQ(CodeAt(p, 1).DynOffset, 4);
+    EXPECT_TRUE(SameRecord(CodeAt(p, 0), look));
+    EXPECT_TRUE(SameRecord(CodeAt(p, 2), codes[2]));
+    EXPECT_TRUE(SameRecord(CodeAt(q, 0), look));
+    // So does an offset, and a write back to the shared look finds its value again.
+    OwnDynCodes(p).SetOffset(2, 7);
+    EXPECT_EQ(CodeOffset(p, 2), 7);
+    EXPECT_EQ(CodeOffset(q, 0), 0);
+    SetCode(p, 1, codes[1]);
+    EXPECT_EQ(DynCodesOf(p).Attr(1), DynCodesOf(q).Attr(0));
+    EXPECT_EQ(DynAttrPoolStats().Values, valuesBefore + 1) << "the changed value went with its code";
+
+    // Erasing and inserting keep the neighbours' values.
+    EraseCodes(p, 0, 1);
+    EXPECT_TRUE(SameRecord(CodeAt(p, 0), codes[1]));
+    EXPECT_EQ(GetDynCount(p), 2);
+    EXPECT_FALSE(HasExtra(p)) << "codes alone keep a paragraph compact";
+  }
+  EXPECT_EQ(DynAttrPoolStats().Values, valuesBefore) << "values go with their last code";
+}
+
+TEST(DynInfoArrayTest, StoredCodesRoundTripThroughThePackedForm) {
+  // What leaves the process (dynamic text, clipboard, undo) is the 58-byte form of each code.
+  OwnedPar p, back;
+  std::vector<DynInfoRec> codes;
+  for (Integer i = 0; i < 12; ++i) {
+    DynInfoRec d = FullCode(i * 3, i % 4);
+    d.DynStyle = Byte(i % 3 == 0 ? 0 : 0xC0 | i);  // plain ends among the attribute starts
+    if (i % 3 == 0) d = DynInfoRec{}, d.DynOffset = i * 3;
+    codes.push_back(d);
+  }
+  SetCodes(p, codes.data(), Integer(codes.size()));
+  std::vector<Byte> bytes(codes.size() * DynInfoRecPackedSize);
+  for (Integer i = 0; i < GetDynCount(p); ++i)
+    WriteDynInfoRec(CodeAt(p, i), bytes.data() + i * DynInfoRecPackedSize);
+  for (std::size_t i = 0; i < codes.size(); ++i)
+    InsertCode(back, Integer(i), ReadDynInfoRec(bytes.data() + i * DynInfoRecPackedSize));
+  ASSERT_EQ(GetDynCount(back), Integer(codes.size()));
+  for (Integer i = 0; i < GetDynCount(back); ++i) {
+    EXPECT_TRUE(SameRecord(CodeAt(back, i), codes[std::size_t(i)])) << i;
+    EXPECT_EQ(DynCodesOf(back).Attr(i), DynCodesOf(p).Attr(i)) << i;
+  }
+}
+
+TEST(DynInfoArrayTest, ResizingAnArraySharedByTwoParagraphsLeavesTheOtherAlone) {
+  OwnedPar p, q;
+  DynInfoRec codes[2] = {FullCode(1, 5), FullCode(3, 6)};
+  SetCodes(p, codes, 2);
+  SetParDyns(q, GetDynArray(p));
+  ASSERT_TRUE(DynCodesOf(q).SharesWith(DynCodesOf(p)));
+  InsertCode(q, 0, FullCode(0, 9));
+  EraseCodes(q, 2, 3);
+  EXPECT_EQ(GetDynCount(p), 2);
+  EXPECT_TRUE(SameRecord(CodeAt(p, 1), codes[1]));
+  EXPECT_EQ(CodeAt(q, 0).Context, 9);
+  EXPECT_EQ(CodeAt(q, 1).Context, 5);
+  EXPECT_EQ(GetDynCount(q), 2);
+}
+
+TEST(DynInfoArrayTest, ThreadsWritingCodesShareThePoolSafely) {
+  // Values, code blocks and code slots are process-wide: controls on two threads colour their
+  // own paragraphs at once, with looks of their own and looks they both use.
+  auto work = [](Integer Seed) {
+    std::vector<OwnedPar> pars(16);
+    for (Integer step = 0; step < 400; ++step) {
+      OwnedPar& p = pars[std::size_t((step * 7 + Seed) % 16)];
+      const Integer n = GetDynCount(p);
+      const DynInfoRec look = FullCode(n, step % 5 == 0 ? 90000 + Seed : step % 3);
+      if (n < 6) {
+        InsertCode(p, n, look);
+      } else {
+        SetCode(p, step % n, look);
+        EraseCodes(p, 0, 2);
+      }
+      for (Integer i = 0; i < GetDynCount(p); ++i)
+        if (!DynAttrInUse(DynCodesOf(p).Attr(i))) return false;
+    }
+    return true;
+  };
+  bool first = false, second = false;
+  std::thread a([&] { first = work(1); });
+  std::thread b([&] { second = work(2); });
+  a.join();
+  b.join();
+  EXPECT_TRUE(first);
+  EXPECT_TRUE(second);
 }
 
 TEST(LinesListTest, ViewsCompactAndExtendedParagraphs) {

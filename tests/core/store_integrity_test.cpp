@@ -58,15 +58,15 @@ TEST(StoreIntegrityTest, EachCheckReportsItsFault) {
       {"Attribute code outside its paragraph in ", 2,
        [&](TParagraphsList& l) {
          SetDynCount(par(l, 2), 1);
-         par(l, 2).ParExtra->DynCodes[0].DynOffset = 3;
+         OwnDynCodes(par(l, 2)).SetOffset(0, 3);
        }},
       {"Attribute codes out of order in ", 0,
        [&](TParagraphsList& l) {
          SetDynCount(par(l, 0), 3);
          TDynInfoArray codes = GetDynArray(par(l, 0));
-         codes[0].DynOffset = 1;
-         codes[1].DynOffset = 1;
-         codes[2].DynOffset = 0;
+         codes.SetOffset(0, 1);
+         codes.SetOffset(1, 1);
+         codes.SetOffset(2, 0);
        }},
       {"Paragraph without its extra record in ", 2,
        [&](TParagraphsList& l) {
@@ -91,6 +91,24 @@ TEST(StoreIntegrityTest, EachCheckReportsItsFault) {
       EXPECT_EQ(e.ParNb, f.parNb) << f.message;
     }
   }
+}
+
+TEST(StoreIntegrityTest, ACodeSlotNamedByTwoParagraphsIsCaught) {
+  TParagraphsList list;
+  MakeStore(list);
+  ParInfo& p0 = *list.getParPointers(0);
+  ParInfo& p2 = *list.getParPointers(2);
+  SetDynCount(p0, 1);
+  ASSERT_NO_THROW(CheckStoreIntegrity(list));
+  p2.CodeSlot = p0.CodeSlot;  // a record copied past ReplaceRecords
+  try {
+    CheckStoreIntegrity(list);
+    ADD_FAILURE() << "a shared slot passed";
+  } catch (const EIntegrityError& e) {
+    EXPECT_EQ(e.Message(), std::string(SIntegrityCodeSlot) + VexapadVersion);
+    EXPECT_EQ(e.ParNb, 2);
+  }
+  p2.CodeSlot = 0;
 }
 
 TEST(StoreIntegrityTest, HiddenParagraphsAddNoVisibleLines) {

@@ -143,7 +143,7 @@ class HostFixture : public ::testing::Test {
     ParInfo& par = Par(ParNb);
     const Integer n = GetDynCount(par);
     SetDynCount(par, n + 1);
-    par.ParExtra->DynCodes[n] = Code;
+    OwnDynCodes(par).Set(n, Code);
   }
 
   // A navigator of the editor, owned by it.
@@ -156,7 +156,7 @@ class HostFixture : public ::testing::Test {
   static Integer CodesBeforeOffset(const ParInfo& Par, Integer Offset) {
     Integer n = 0;
     for (Integer i = 0; i < GetDynCount(Par); ++i)
-      if (Par.ParExtra->DynCodes[i].DynOffset < Offset) ++n;
+      if (DynCodesOf(Par)[i].DynOffset < Offset) ++n;
     return n;
   }
 
