@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
+#include <functional>
 #include <vector>
 
 #include "toolkit/Toolkit.h"
@@ -147,6 +149,43 @@ TEST_F(QtWindows, PaintingGoesThroughTheBackBufferAndScrollBarsAreQtScrollBars) 
     }
   }
   EXPECT_TRUE(visibleBar);
+}
+
+// A thread that keeps the main thread busy, as background formatting does (each call it
+// queues lets it queue the next), served from Qt's own loop: the loop ends when asked, rather
+// than once the thread stops, which it would if our passes nested in one another.
+TEST_F(QtWindows, QtsLoopEndsWhileAThreadKeepsQueueing) {
+  constexpr int Calls = 400;
+  int ran = 0;
+  QEventLoop loop;
+  TEvent go, queued;
+  class TBusy : public TThread {
+   public:
+    std::function<void(TBusy&)> Body;
+    using TThread::Queue;
+
+   protected:
+    void Execute() override { Body(*this); }
+  } busy;
+  busy.Body = [&](TBusy& self) {
+    for (int i = 0; i < Calls; ++i) {
+      if (i > 0) go.WaitFor();
+      self.Queue([&, i] {
+        ++ran;
+        if (i == 5) loop.quit();
+        if (i + 1 < Calls) {
+          go.SetEvent();
+          queued.WaitFor();  // the next call is in the queue when this one returns
+        }
+      });
+      if (i > 0) queued.SetEvent();
+    }
+  };
+  busy.Start();
+  loop.exec();
+  EXPECT_LT(ran, Calls) << "Qt's loop ended only when the thread stopped";
+  while (ran < Calls) Application->ProcessMessages();
+  busy.WaitFor();
 }
 
 TEST_F(QtWindows, TheAdapterPutsAControlIntoAQtLayout) {
