@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <iostream>
 
 #include "x11/support/EditorApp.h"
@@ -25,14 +26,23 @@ class EditorUnderX : public ::testing::Test {
   }
 
   // The application on File, its window found and holding the keyboard focus.
-  std::unique_ptr<TEditorApp> Open(const std::string& File, TDuration LoadTimeout = 20s) {
-    auto app = std::make_unique<TEditorApp>(server->Display(), dir,
-                                            std::vector<std::string>{"--geometry", "800x600", File});
+  TEditorApp* Open(const std::string& File, TDuration LoadTimeout = 20s) {
+    app = std::make_unique<TEditorApp>(server->Display(), dir,
+                                       std::vector<std::string>{"--geometry", "800x600", File});
     const std::string name = std::filesystem::path(File).filename().string();
     EXPECT_TRUE(app->FindWindow("^" + EscapeRegex(name + Title) + "$", LoadTimeout))
         << "no window titled \"" << name << Title << "\"";
     EXPECT_TRUE(app->Focus());
-    return app;
+    return app.get();
+  }
+
+  void TearDown() override {
+    // What the application said it did, for a failure's report (progress lines left out).
+    if (HasFailure() && app) {
+      std::cout << "trace of the application:\n";
+      for (const std::string& line : app->Trace())
+        if (line.rfind("formatting ", 0) != 0) std::cout << "  " << line << "\n";
+    }
   }
 
   // Waits for the application to end after a quit; its status.
@@ -40,6 +50,7 @@ class EditorUnderX : public ::testing::Test {
 
   std::unique_ptr<TXServer> server;
   TScratchDir dir;
+  std::unique_ptr<TEditorApp> app;  // goes first: the folder and the server outlive it
 };
 
 // One step of a person's typing: text typed, or named keys pressed.
@@ -68,7 +79,7 @@ TEST_P(TypingAndSaving, FileOnDiskIsWhatTheKeystrokesMake) {
   const std::filesystem::path file = dir / "notes.txt";
   WriteFile(file, withBreaks("alpha\nbeta\n"));
 
-  auto app = Open(file.string());
+  TEditorApp* app = Open(file.string());
   ASSERT_TRUE(app->WaitForTrace("painted", 20s)) << "the window was never painted";
   const std::vector<TStroke> strokes = {
       {TStroke::Keys, "End"},   {TStroke::Text, " one"}, {TStroke::Keys, "Return"},
@@ -99,5 +110,66 @@ TEST_P(TypingAndSaving, FileOnDiskIsWhatTheKeystrokesMake) {
 INSTANTIATE_TEST_SUITE_P(LineBreaks, TypingAndSaving,
                          ::testing::Values(TLineBreakCase{"CRLF", "\r\n"}, TLineBreakCase{"LF", "\n"}),
                          [](const auto& Info) { return std::string(Info.param.Name); });
+
+// Bytes of C++ for the large file: the shipped sample repeated. Under the sanitizers the
+// application loads and formats several times slower, so the file is smaller there; it still
+// takes formatting far longer than a key.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr std::size_t LargeFileBytes = 30'000'000;
+#else
+constexpr std::size_t LargeFileBytes = 100'000'000;
+#endif
+
+void WriteLargeCppFile(const std::filesystem::path& Path, std::size_t Bytes) {
+  const std::string sample = ReadFile(VEXAPAD_SAMPLE_PATH);
+  ASSERT_FALSE(sample.empty()) << "no sample at " << VEXAPAD_SAMPLE_PATH;
+  std::string block;
+  while (block.size() < 4'000'000) block += sample;
+  std::ofstream out(Path, std::ios::binary | std::ios::trunc);
+  for (std::size_t written = 0; written < Bytes; written += block.size())
+    out.write(block.data(), std::streamsize(std::min(block.size(), Bytes - written)));
+  ASSERT_TRUE(out.good());
+}
+
+// A large file with word wrap on (the setting the application remembers), so that dividing
+// its lines takes seconds: a key pressed while that runs is handled before it ends, and the
+// title shows the change. Quitting then asks about the unsaved change; a person tabs from
+// Save to Discard and presses Space, and the file stays as it was.
+TEST_F(EditorUnderX, WindowAnswersWhileALargeFileIsFormatted) {
+  const std::filesystem::path file = dir / "large.cpp";
+  WriteLargeCppFile(file, LargeFileBytes);
+  std::filesystem::create_directories(dir / "config" / "Vexapad");
+  WriteFile(dir / "config" / "Vexapad" / "vexapad-edit.conf", "[view]\nwordWrap=true\n");
+
+  TEditorApp* app = Open(file.string(), 120s);
+  ASSERT_TRUE(app->WaitForTrace("loaded", 120s)) << "the file did not load";
+  ASSERT_TRUE(app->WaitForTrace("painted", 20s)) << "no paint after the load";
+  // What the trace held when the key went out: formatting had ended already, or it runs.
+  const bool formattedBeforeKey = app->WaitForTrace("formatted", 0s).has_value();
+  ASSERT_TRUE(app->Type("x"));
+  std::string title;
+  EXPECT_TRUE(app->WaitForTitle([](const std::string& t) { return t == "large.cpp*" + std::string(Title); },
+                                60s, title))
+      << "title: " << title;
+  const std::optional<std::size_t> key = app->WaitForTrace("key", 60s);
+  ASSERT_TRUE(key) << "the key was never handled";
+  const std::optional<std::size_t> formatted = app->WaitForTrace("formatted", 0s);
+  if (formattedBeforeKey) {
+    std::cout << "note: formatting of the large file ended before the key was sent; this "
+                 "machine formats faster than the test can type\n";
+  } else {
+    EXPECT_TRUE(!formatted || *key < *formatted)
+        << "the key, sent while formatting ran, was handled only after it had ended";
+  }
+
+  ASSERT_TRUE(app->Key("ctrl+q"));
+  const std::string question = app->FindOtherWindow();
+  ASSERT_FALSE(question.empty()) << "no question about the unsaved change";
+  ASSERT_TRUE(app->Focus(question));
+  ASSERT_TRUE(app->Key("Tab space"));
+  EXPECT_EQ(Ended(*app), std::optional<int>(0));
+  EXPECT_FALSE(app->WaitForTrace("saved", 0s)) << "Discard saved the file";
+  EXPECT_EQ(std::filesystem::file_size(file), LargeFileBytes);
+}
 
 }  // namespace

@@ -37,7 +37,14 @@ TEditorApp::TEditorApp(const std::string& Display, const TScratchDir& Dir,
     : fDisplay(Display), fTrace(Dir / "trace.txt") {
   std::vector<std::string> argv{VEXAPAD_EDIT_PATH, "--trace", fTrace.string()};
   argv.insert(argv.end(), Args.begin(), Args.end());
-  TEnvChanges env{{"XDG_CONFIG_HOME", (Dir / "config").string()}, {"WAYLAND_DISPLAY", std::nullopt}};
+  // A private runtime folder too: Qt wants one, owned and readable by the user alone.
+  const fs::path runtime = Dir / "runtime";
+  std::error_code ignored;
+  fs::create_directories(runtime, ignored);
+  fs::permissions(runtime, fs::perms::owner_all, ignored);
+  TEnvChanges env{{"XDG_CONFIG_HOME", (Dir / "config").string()},
+                  {"XDG_RUNTIME_DIR", runtime.string()},
+                  {"WAYLAND_DISPLAY", std::nullopt}};
   // The test programs run with the offscreen platform; the application here gets the X server.
   if (Display.empty()) {
     env["QT_QPA_PLATFORM"] = "offscreen";
@@ -79,15 +86,35 @@ bool TEditorApp::Xdo(std::vector<std::string> Args, std::string* Out, TDuration 
   return Run(Args, {{"DISPLAY", fDisplay}}, Out, Timeout) == 0;
 }
 
-bool TEditorApp::FindWindow(const std::string& TitlePattern, TDuration Timeout) {
+std::vector<std::string> TEditorApp::Search(const std::string& TitlePattern, bool Sync,
+                                            TDuration Timeout) const {
+  std::vector<std::string> args{"search", "--onlyvisible", "--pid", std::to_string(fApp.Pid()),
+                                "--name", TitlePattern};
+  if (Sync) args.insert(args.begin() + 1, "--sync");
   std::string out;
-  if (!Xdo({"search", "--sync", "--onlyvisible", "--pid", std::to_string(fApp.Pid()), "--name",
-            TitlePattern},
-           &out, Timeout))
-    return false;
+  std::vector<std::string> ids;
+  if (!Xdo(args, &out, Timeout)) return ids;
   std::istringstream in(out);
-  in >> fWindow;
+  for (std::string id; in >> id;) ids.push_back(id);
+  return ids;
+}
+
+bool TEditorApp::FindWindow(const std::string& TitlePattern, TDuration Timeout) {
+  const std::vector<std::string> ids = Search(TitlePattern, true, Timeout);
+  fWindow = ids.empty() ? std::string() : ids.front();
   return !fWindow.empty();
+}
+
+std::string TEditorApp::FindOtherWindow(TDuration Timeout) const {
+  std::string other;
+  WaitUntil(
+      [&] {
+        for (const std::string& id : Search(".", false, 5s))
+          if (id != fWindow) other = id;
+        return !other.empty();
+      },
+      Timeout);
+  return other;
 }
 
 std::string TEditorApp::WindowName() const {
@@ -97,8 +124,9 @@ std::string TEditorApp::WindowName() const {
   return out;
 }
 
-bool TEditorApp::Focus() {
-  return !fWindow.empty() && Xdo({"windowfocus", "--sync", fWindow});
+bool TEditorApp::Focus(const std::string& Window) {
+  const std::string& w = Window.empty() ? fWindow : Window;
+  return !w.empty() && Xdo({"windowfocus", "--sync", w});
 }
 
 bool TEditorApp::Type(const std::string& Text) {

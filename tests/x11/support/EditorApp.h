@@ -44,23 +44,29 @@ class TEditorApp {
   // a space), waiting for it until Timeout or until the application ends.
   std::optional<std::size_t> WaitForTrace(const std::string& Word, TDuration Timeout);
 
-  // Finds the application's visible top-level window whose title matches the regular
-  // expression, waiting for it; false if none came.
+  // The main window: the application's visible top-level window whose title matches the
+  // regular expression, waited for; the calls below look at it. False if none came.
   bool FindWindow(const std::string& TitlePattern, TDuration Timeout = 20s);
+  // Another visible top-level window of the application (a dialog), waited for: its id, or
+  // empty if none came.
+  std::string FindOtherWindow(TDuration Timeout = 20s) const;
   std::string WindowName() const;
   // Waits until the title satisfies Ready; the last title seen is in Last.
   template <class F>
   bool WaitForTitle(F Ready, TDuration Timeout, std::string& Last) {
     return WaitUntil([&] { return Ready(Last = WindowName()); }, Timeout);
   }
-  // Gives the window the keyboard focus, as a click on it would.
-  bool Focus();
+  // Gives the window (by default the main one) the keyboard focus, as a click on it would.
+  bool Focus(const std::string& Window = {});
 
   // Text typed key by key, and named keys (X keysym names, "ctrl+s").
   bool Type(const std::string& Text);
   bool Key(const std::string& Keys);
 
  private:
+  // The ids of the application's visible windows whose titles match (xdotool matches a
+  // window's class names too, so a title pattern alone does not tell windows apart).
+  std::vector<std::string> Search(const std::string& TitlePattern, bool Sync, TDuration Timeout) const;
   bool Xdo(std::vector<std::string> Args, std::string* Out = nullptr, TDuration Timeout = 10s) const;
 
   std::string fDisplay;
