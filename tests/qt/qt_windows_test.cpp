@@ -10,13 +10,13 @@
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
-#include <functional>
 #include <vector>
 
 #include "toolkit/Toolkit.h"
 #include "toolkit/qt/QtBackend.h"
 #include "toolkit/qt/QtWidgetAdapter.h"
 #include "toolkit/qt/QtWindows.h"
+#include "toolkit/support/BusyThread.h"
 
 namespace tk {
 namespace {
@@ -151,40 +151,17 @@ TEST_F(QtWindows, PaintingGoesThroughTheBackBufferAndScrollBarsAreQtScrollBars) 
   EXPECT_TRUE(visibleBar);
 }
 
-// A thread that keeps the main thread busy, as background formatting does (each call it
-// queues lets it queue the next), served from Qt's own loop: the loop ends when asked, rather
-// than once the thread stops, which it would if our passes nested in one another.
+// A busy thread served from Qt's own loop: the loop ends when asked, rather than once the
+// thread stops, which it would if our passes nested in one another.
 TEST_F(QtWindows, QtsLoopEndsWhileAThreadKeepsQueueing) {
-  constexpr int Calls = 400;
-  int ran = 0;
   QEventLoop loop;
-  TEvent go, queued;
-  class TBusy : public TThread {
-   public:
-    std::function<void(TBusy&)> Body;
-    using TThread::Queue;
-
-   protected:
-    void Execute() override { Body(*this); }
-  } busy;
-  busy.Body = [&](TBusy& self) {
-    for (int i = 0; i < Calls; ++i) {
-      if (i > 0) go.WaitFor();
-      self.Queue([&, i] {
-        ++ran;
-        if (i == 5) loop.quit();
-        if (i + 1 < Calls) {
-          go.SetEvent();
-          queued.WaitFor();  // the next call is in the queue when this one returns
-        }
-      });
-      if (i > 0) queued.SetEvent();
-    }
-  };
+  testing::TBusyThread busy(400, [&](int i) {
+    if (i == 5) loop.quit();
+  });
   busy.Start();
   loop.exec();
-  EXPECT_LT(ran, Calls) << "Qt's loop ended only when the thread stopped";
-  while (ran < Calls) Application->ProcessMessages();
+  EXPECT_LT(busy.Ran(), busy.Count()) << "Qt's loop ended only when the thread stopped";
+  while (busy.Ran() < busy.Count()) Application->ProcessMessages();
   busy.WaitFor();
 }
 

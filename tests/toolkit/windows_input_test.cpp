@@ -1,5 +1,6 @@
 // Messages through Perform and the posted queue, keys, focus order, clicks and double clicks,
 // capture, the wheel and controls destroyed while they handle their own messages.
+#include "toolkit/support/BusyThread.h"
 #include "toolkit/support/WindowProbe.h"
 
 #include "toolkit/headless/HeadlessMenus.h"
@@ -42,43 +43,20 @@ TEST_F(WindowsInput, PerformIsSynchronousAndPostedMessagesWaitForTheLoop) {
   EXPECT_EQ(p->Count(WM_USER + 1), 1);
 }
 
-// A thread that keeps the main thread busy, as background formatting does: each call it
-// queues lets it queue the next one before returning. A round of the loop runs one batch of
-// them and then delivers what was posted, so windows answer while the thread goes on.
+// A round of the loop runs one batch of a busy thread's calls and then delivers what was
+// posted, so windows answer while the thread goes on.
 TEST_F(WindowsInput, PostedMessagesPassBetweenTheCallsOfABusyThread) {
   TForm* f = NewForm();
   TProbe* p = NewProbe(f, 0, 0, 50, 50);
-  constexpr int Calls = 20;
-  int ran = 0, ranBeforeMessage = 0;
-  TEvent go, queued;
-  class TBusy : public TThread {
-   public:
-    std::function<void(TBusy&)> Body;
-    using TThread::Queue;
-   protected:
-    void Execute() override { Body(*this); }
-  } busy;
-  busy.Body = [&](TBusy& self) {
-    for (int i = 0; i < Calls; ++i) {
-      if (i > 0) go.WaitFor();
-      self.Queue([&, i] {
-        ++ran;
-        if (!p->Saw(WM_USER + 1)) ++ranBeforeMessage;
-        if (i + 1 < Calls) {
-          go.SetEvent();
-          queued.WaitFor();  // the next call is in the queue when this one returns
-        }
-      });
-      queued.SetEvent();
-    }
-  };
+  int ranBeforeMessage = 0;
+  TBusyThread busy(20, [&](int) { ranBeforeMessage += !p->Saw(WM_USER + 1); });
   busy.Start();
-  ASSERT_EQ(queued.WaitFor(), wrSignaled);
+  while (busy.Ran() == 0) CheckSynchronize(INFINITE);  // the thread is running
   PostMessage(p->getHandle(), WM_USER + 1);
   Application->ProcessMessages();
   EXPECT_TRUE(p->Saw(WM_USER + 1));
-  EXPECT_LE(ranBeforeMessage, 1);
-  while (ran < Calls) Application->ProcessMessages();
+  EXPECT_LE(ranBeforeMessage, 2);
+  while (busy.Ran() < busy.Count()) Application->ProcessMessages();
   busy.WaitFor();
 }
 
