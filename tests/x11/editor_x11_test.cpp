@@ -25,15 +25,14 @@ class EditorUnderX : public ::testing::Test {
     ASSERT_FALSE(dir.Path().empty());
   }
 
-  // The application on File, its window found and holding the keyboard focus.
-  TEditorApp* Open(const std::string& File, TDuration LoadTimeout = 20s) {
+  // The application (app) on File, its window found and holding the keyboard focus.
+  void Open(const std::string& File, TDuration LoadTimeout = 20s) {
     app = std::make_unique<TEditorApp>(server->Display(), dir,
                                        std::vector<std::string>{"--geometry", "800x600", File});
     const std::string name = std::filesystem::path(File).filename().string();
     EXPECT_TRUE(app->FindWindow("^" + EscapeRegex(name + Title) + "$", LoadTimeout))
         << "no window titled \"" << name << Title << "\"";
     EXPECT_TRUE(app->Focus());
-    return app.get();
   }
 
   void TearDown() override {
@@ -63,6 +62,7 @@ struct TLineBreakCase {
   const char* Name;
   const char* Break;
 };
+void PrintTo(const TLineBreakCase& Case, std::ostream* Out) { *Out << Case.Name; }
 
 class TypingAndSaving : public EditorUnderX,
                         public ::testing::WithParamInterface<TLineBreakCase> {};
@@ -79,7 +79,7 @@ TEST_P(TypingAndSaving, FileOnDiskIsWhatTheKeystrokesMake) {
   const std::filesystem::path file = dir / "notes.txt";
   WriteFile(file, withBreaks("alpha\nbeta\n"));
 
-  TEditorApp* app = Open(file.string());
+  Open(file.string());
   ASSERT_TRUE(app->WaitForTrace("painted", 20s)) << "the window was never painted";
   const std::vector<TStroke> strokes = {
       {TStroke::Keys, "End"},   {TStroke::Text, " one"}, {TStroke::Keys, "Return"},
@@ -111,14 +111,7 @@ INSTANTIATE_TEST_SUITE_P(LineBreaks, TypingAndSaving,
                          ::testing::Values(TLineBreakCase{"CRLF", "\r\n"}, TLineBreakCase{"LF", "\n"}),
                          [](const auto& Info) { return std::string(Info.param.Name); });
 
-// Bytes of C++ for the large file: the shipped sample repeated. Under the sanitizers the
-// application loads and formats several times slower, so the file is smaller there; it still
-// takes formatting far longer than a key.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr std::size_t LargeFileBytes = 30'000'000;
-#else
 constexpr std::size_t LargeFileBytes = 100'000'000;
-#endif
 
 void WriteLargeCppFile(const std::filesystem::path& Path, std::size_t Bytes) {
   const std::string sample = ReadFile(VEXAPAD_SAMPLE_PATH);
@@ -141,7 +134,7 @@ TEST_F(EditorUnderX, WindowAnswersWhileALargeFileIsFormatted) {
   std::filesystem::create_directories(dir / "config" / "Vexapad");
   WriteFile(dir / "config" / "Vexapad" / "vexapad-edit.conf", "[view]\nwordWrap=true\n");
 
-  TEditorApp* app = Open(file.string(), 120s);
+  Open(file.string(), 120s);
   ASSERT_TRUE(app->WaitForTrace("loaded", 120s)) << "the file did not load";
   ASSERT_TRUE(app->WaitForTrace("painted", 20s)) << "no paint after the load";
   // What the trace held when the key went out: formatting had ended already, or it runs.
