@@ -1,10 +1,11 @@
-// Opening a 100 MB C++ file in an editor on the whole Qt backend (real windows, offscreen
-// platform), as the editor application does: C++ highlighting, word wrap, the text loaded in
-// background mode. Measured: the load itself, the time from the load's return to the first
-// paint of the window, and the time each typed key takes (its messages, and its messages with
-// the paint they cause) while the background formatting of the text still runs. Baselines in
-// the same run: a memcpy of the file's bytes for the load and the first paint, and the same
-// keys in the same editor on a small text.
+// Opening a 100 MB C++ file (the machine's C++ headers repeated) in an editor on the whole Qt
+// backend (real windows, offscreen platform), as the editor application does it: C++
+// highlighting, the text loaded in background mode, and word wrap on, which makes the
+// background formatting longest. Measured: the load, the time from the load's return to the
+// first paint of the window, and the keys typed while the formatting still runs: a character
+// and a Backspace, each through its messages alone (what the application's trace times) and
+// with the paint it calls for. Baselines in the same run: a memcpy of the file's bytes for the
+// load and the first paint, and the same keys in the same editor on a small text.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -27,7 +28,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr std::size_t FileMegabytes = 100;
-constexpr int KeySamples = 400;
+constexpr int KeyPairs = 300;
 
 double Millis(Clock::duration D) { return std::chrono::duration<double, std::milli>(D).count(); }
 double Micros(Clock::duration D) { return std::chrono::duration<double, std::micro>(D).count(); }
@@ -77,37 +78,46 @@ struct TWindowWithEditor {
   bool Formatting() const { return Memo->getFormatCompleted() < Memo->getParagraphCount() - 1; }
 };
 
+// Microseconds per key: its messages alone, and its messages with the paint they call for.
 struct TKeyTimes {
-  std::vector<double> Messages, WithPaint;
-  int DuringFormatting = 0;
+  std::vector<double> Char, CharPaint, Back, BackPaint;
+  int Typed = 0, DuringFormatting = 0;
 };
 
-// Keys typed one after another, each followed by one turn of the application's loop (which
-// runs a slice of formatting while any waits): an 'x', then a Backspace taking it away again.
-// Each is timed through its messages, and through the paint of what it changed.
-TKeyTimes TypeKeys(TWindowWithEditor& W, int Count) {
+// Pairs of keys, an 'x' and a Backspace taking it away again, typed at the caret. After each
+// pair one slice of the background formatting runs, as the loop runs one between two keys
+// that come fast; with DuringFormattingOnly, only keys typed while formatting still runs are
+// counted (the others are typed, not counted).
+TKeyTimes TypeKeys(TWindowWithEditor& W, int Pairs, bool DuringFormattingOnly) {
   TKeyTimes t;
   const HWND window = W.Memo->getHandle();
-  for (int i = 0; i < Count; ++i) {
-    const bool back = i % 2 == 1;
-    const Word vk = back ? Word(VK_BACK) : Word('X');
-    const UnicodeString text = back ? UnicodeString(1, Char(8)) : UnicodeString(u"x");
-    const bool formatting = W.Formatting();
+  auto key = [&](Word Vk, const UnicodeString& Text, bool Count, std::vector<double>& Messages,
+                 std::vector<double>& WithPaint) {
     const auto start = Clock::now();
-    KeyInput(vk, true, text, {});
-    KeyInput(vk, false, UnicodeString(), {});
+    KeyInput(Vk, true, Text, {});
+    KeyInput(Vk, false, UnicodeString(), {});
     const auto handled = Clock::now();
     if (TWindow* w = FindWindowObject(window)) w->Update();
     const auto painted = Clock::now();
-    t.Messages.push_back(Micros(handled - start));
-    t.WithPaint.push_back(Micros(painted - start));
-    t.DuringFormatting += formatting;
-    Application->ProcessMessages();
+    if (!Count) return;
+    Messages.push_back(Micros(handled - start));
+    WithPaint.push_back(Micros(painted - start));
+  };
+  for (int i = 0; i < Pairs; ++i) {
+    const bool formatting = W.Formatting();
+    const bool count = formatting || !DuringFormattingOnly;
+    key(Word('X'), u"x", count, t.Char, t.CharPaint);
+    key(Word(VK_BACK), UnicodeString(1, Char(8)), count, t.Back, t.BackPaint);
+    t.Typed += 2;
+    t.DuringFormatting += formatting ? 2 : 0;
+    // One slice, when the formatting thread asks for one.
+    CheckSynchronize(50);
   }
   return t;
 }
 
 void ReportPercentiles(benchmark::State& State, const std::string& Name, std::vector<double> V) {
+  if (V.empty()) return;
   std::sort(V.begin(), V.end());
   State.counters[Name + "_p50_us"] = V[V.size() / 2];
   State.counters[Name + "_p99_us"] = V[std::min(V.size() - 1, V.size() * 99 / 100)];
@@ -136,25 +146,30 @@ void BM_OpenAndType(benchmark::State& State) {
     painted = w->WaitForPaint();
     firstPaint = Millis(w->Memo->LastPaint - loaded);
     load = Millis(loaded - start);
-    large = TypeKeys(*w, KeySamples);
+    large = TypeKeys(*w, KeyPairs, true);
     w.reset();
 
     auto b = std::make_unique<TWindowWithEditor>();
     LoadBytes(*b->Memo, small);
     b->WaitForPaint();
     b->Memo->FormatNow(0, b->Memo->getParagraphCount() - 1, false, true);
-    baseline = TypeKeys(*b, KeySamples);
+    baseline = TypeKeys(*b, KeyPairs, false);
   }
   if (!painted) State.SkipWithError("the window did not paint after the load");
   State.counters["load_ms"] = load;
   State.counters["first_paint_ms"] = firstPaint;
   State.counters["memcpy_ms"] = vpbench::MemcpySeconds(bytes.size()) * 1000;
-  ReportPercentiles(State, "key", large.Messages);
-  ReportPercentiles(State, "key_paint", large.WithPaint);
-  ReportPercentiles(State, "small_key", baseline.Messages);
-  ReportPercentiles(State, "small_key_paint", baseline.WithPaint);
-  // The share of the keys typed while formatting ran: the figures above are about them.
-  State.counters["keys_while_formatting"] = double(large.DuringFormatting) / KeySamples;
+  ReportPercentiles(State, "char", large.Char);
+  ReportPercentiles(State, "char_paint", large.CharPaint);
+  ReportPercentiles(State, "back", large.Back);
+  ReportPercentiles(State, "back_paint", large.BackPaint);
+  ReportPercentiles(State, "small_char", baseline.Char);
+  ReportPercentiles(State, "small_char_paint", baseline.CharPaint);
+  ReportPercentiles(State, "small_back", baseline.Back);
+  ReportPercentiles(State, "small_back_paint", baseline.BackPaint);
+  // How many of the keys typed into the large text were typed while formatting ran: the
+  // figures above are about those.
+  State.counters["keys_while_formatting"] = large.DuringFormatting;
   qt::UninstallQtBackend();
 }
 BENCHMARK(BM_OpenAndType)->Iterations(1)->Unit(benchmark::kMillisecond);
