@@ -4,6 +4,7 @@
 #include <QSaveFile>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 #include "editor/Vexapad.h"
@@ -144,26 +145,26 @@ TextFormat DetectFormat(const unsigned char* Data, std::size_t Size) {
   return f;
 }
 
-LoadResult LoadDocument(vp::TVexapad& Memo, const QString& Path) {
+LoadResult LoadDocument(vp::TVexapad& Memo, const QString& Path, const std::function<void()>& Prepare) {
   LoadResult r;
   QFile file(Path);
   if (!file.open(QIODevice::ReadOnly)) {
     r.error = file.errorString();
     return r;
   }
-  const qint64 size = file.size();
+  qint64 size = file.size();
   QByteArray held;
   const unsigned char* data = size > 0 ? file.map(0, size) : nullptr;
-  if (data == nullptr && size > 0) {
+  if (data == nullptr) {
+    // Not mappable: a pipe, or a file whose size shows only when read (/proc).
     held = file.readAll();
-    if (held.size() != size) {
+    if (file.error() != QFileDevice::NoError) {
       r.error = file.errorString();
       return r;
     }
+    size = held.size();
     data = reinterpret_cast<const unsigned char*>(held.constData());
   }
-  static const unsigned char none = 0;
-  if (data == nullptr) data = &none;
 
   r.format = DetectFormat(data, std::size_t(size));
   const std::size_t skip = bomLength(r.format.encoding);
@@ -176,19 +177,29 @@ LoadResult LoadDocument(vp::TVexapad& Memo, const QString& Path) {
     r.format.nul = std::memchr(text, 0, bytes) != nullptr;
   }
 
+  if (Prepare) Prepare();
   Memo.setNullReplacement(NulReplacement);
-  if (r.format.encoding == Encoding::Utf16BE) {
-    const QByteArray le = swapped16(text, bytes);
-    tk::TReadOnlyMemoryStream stream(le.constData(), std::size_t(le.size()));
-    Memo.LoadFromStream(&stream, false);
-  } else {
-    tk::TReadOnlyMemoryStream stream(text, bytes);
-    if (r.format.encoding == Encoding::Latin1)
-      Memo.LoadFromStream(&stream, true);
-    else if (wide)
+  try {
+    if (r.format.encoding == Encoding::Utf16BE) {
+      const QByteArray le = swapped16(text, bytes);
+      tk::TReadOnlyMemoryStream stream(le.constData(), std::size_t(le.size()));
       Memo.LoadFromStream(&stream, false);
-    else
-      Memo.LoadFromUtf8Stream(&stream);
+    } else {
+      tk::TReadOnlyMemoryStream stream(text, bytes);
+      if (r.format.encoding == Encoding::Latin1)
+        Memo.LoadFromStream(&stream, true);
+      else if (wide)
+        Memo.LoadFromStream(&stream, false);
+      else
+        Memo.LoadFromUtf8Stream(&stream);
+    }
+  } catch (const std::exception& e) {
+    // Part of a file is no file to save over the whole one.
+    r.error = QString::fromUtf8(e.what());
+    Memo.Clear();
+    Memo.setModified(false);
+    r.cleared = true;
+    return r;
   }
   Memo.setLineBreak(toControl(r.format.lineBreak));
   Memo.setModified(false);
@@ -230,12 +241,14 @@ SaveResult SaveDocument(vp::TVexapad& Memo, const QString& Path, TextFormat Form
   const QByteArray bytes = EncodeDocument(Memo, Format);
   r.format = Format;
   QSaveFile file(Path);
-  if (!file.open(QIODevice::WriteOnly)) {
+  // Unbuffered: a buffered write that fails when flushed at commit time still lets the commit
+  // rename the cut-short file over the old one.
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
     r.error = file.errorString();
     return r;
   }
-  if (file.write(bytes) != bytes.size()) {
-    r.error = file.errorString();
+  if (file.write(bytes) != bytes.size() || file.size() != bytes.size()) {
+    r.error = file.error() != QFileDevice::NoError ? file.errorString() : QString::fromLocal8Bit(std::strerror(errno));
     file.cancelWriting();
     return r;
   }

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <cstddef>
+#include <functional>
 
 namespace vp {
 class TVexapad;
@@ -41,10 +42,15 @@ struct LoadResult {
   bool ok = false;
   QString error;
   TextFormat format;
+  // The read failed after the control's text went: the control is empty.
+  bool cleared = false;
 };
 // Replaces the control's text by the file's and sets its line break; the text is unmodified
-// afterwards. A file that cannot be read leaves the control as it was.
-LoadResult LoadDocument(vp::TVexapad& Memo, const QString& Path);
+// afterwards. A file that cannot be read leaves the control as it was; Prepare runs once the
+// file is known to be readable, before the control's text goes. A text the control cannot hold
+// (too long) leaves it empty.
+LoadResult LoadDocument(vp::TVexapad& Memo, const QString& Path,
+                        const std::function<void()>& Prepare = {});
 
 struct SaveResult {
   bool ok = false;

@@ -54,6 +54,8 @@ MainWindow::MainWindow(QWidget* Parent) : QMainWindow(Parent) {
   m.setScrollBars(vp::ssBoth);
   m.setUpdateMode(vp::umBackground);
   m.setOptions(m.getOptions() + vp::vpoAutoIndent);
+  // Ctrl with a letter is a menu's: the control's own (style codes, page break, tab) are off.
+  m.setEnableHotKeys(false);
   m.getFont()->setName(toUnicode(QFontDatabase::systemFont(QFontDatabase::FixedFont).family()));
   m.getFont()->setSize(10);
 
@@ -76,12 +78,22 @@ MainWindow::MainWindow(QWidget* Parent) : QMainWindow(Parent) {
     fAwaitPaint = false;
     trace(QStringLiteral("painted"));
   };
-  m.OnChange = [this](vp::TObject*) {
-    if (fLoading) return;
+  // The title and status bar follow once the key or command that changed the text is done:
+  // a burst of changes redraws them once, and a key's time is the control's own.
+  fShowState = new QTimer(this);
+  fShowState->setSingleShot(true);
+  fShowState->setInterval(0);
+  connect(fShowState, &QTimer::timeout, this, [this] {
     updateTitle();
     updateStatus();
+    updatePosition();
+  });
+  m.OnChange = [this](vp::TObject*) {
+    if (!fLoading) fShowState->start();
   };
-  m.OnSelMove = [this](vp::TObject*) { updatePosition(); };
+  m.OnSelMove = [this](vp::TObject*) {
+    if (!fShowState->isActive()) fShowState->start();
+  };
   m.OnProgress = [this](vp::TObject*) { onProgress(); };
 
   fFormatWatch = new QTimer(this);
@@ -104,6 +116,10 @@ MainWindow::MainWindow(QWidget* Parent) : QMainWindow(Parent) {
 }
 
 MainWindow::~MainWindow() {
+  // The formatting thread ends here, not some time later: a thread let go when the window
+  // goes may still wake the main loop while the program's statics are torn down.
+  fMemo->Finalize();
+  fMemo->setUpdateMode(vp::umOnNeed);
   fMemo->OnChange = nullptr;
   fMemo->OnSelMove = nullptr;
   fMemo->OnProgress = nullptr;
@@ -122,15 +138,18 @@ QWidget* MainWindow::editorWidget() const { return fAdapter; }
 void MainWindow::createMenus() {
   QMenu* file = menuBar()->addMenu(tr("&File"));
   file->addAction(tr("&New"), QKeySequence::New, this, [this] {
-    if (maybeSave()) newFile();
-  });
+        if (maybeSave()) newFile();
+      })->setObjectName(QStringLiteral("fileNew"));
   file->addAction(tr("&Open..."), QKeySequence::Open, this, [this] {
     if (!maybeSave()) return;
     const QString dir = fPath.isEmpty() ? QString() : QFileInfo(fPath).absolutePath();
     const QString path = QFileDialog::getOpenFileName(this, tr("Open"), dir);
+    refocus();
     if (!path.isEmpty()) openFile(path);
   });
   fRecentMenu = file->addMenu(tr("Open &Recent"));
+  file->addSeparator();
+  file->addMenu(createFormatMenu());
   file->addSeparator();
   file->addAction(tr("&Save"), QKeySequence(Qt::CTRL | Qt::Key_S), this, [this] { save(); });
   file->addAction(tr("Save &As..."), QKeySequence::SaveAs, this, [this] { saveAs(); });
@@ -155,7 +174,8 @@ void MainWindow::createMenus() {
   edit->addAction(tr("Find &Next"), QKeySequence(Qt::Key_F3), this, [this] { findAgain(true); });
   edit->addAction(tr("Find Pre&vious"), QKeySequence(Qt::SHIFT | Qt::Key_F3), this, [this] { findAgain(false); });
   edit->addAction(tr("&Go to Line..."), QKeySequence(Qt::CTRL | Qt::Key_G), this, [this] { goToLine(); });
-  // Both ways the keys may reach the actions: the menu's and the text's.
+  // Greyed in the open menu where they would do nothing; enabled again when it closes, so
+  // that their shortcuts need no bookkeeping of the control's state.
   connect(edit, &QMenu::aboutToShow, this, &MainWindow::updateEditActions);
   connect(edit, &QMenu::aboutToHide, this, [this] {
     for (QAction* a : {fUndo, fRedo, fCut, fCopy, fPaste}) a->setEnabled(true);
@@ -191,16 +211,64 @@ QMenu* MainWindow::createViewMenu() {
   return view;
 }
 
+namespace {
+// One of the exclusive choices of Group, told apart by Data.
+template <class Slot>
+void addChoice(QMenu* Menu, QActionGroup* Group, const QString& Text, int Data, QObject* Context, Slot Chosen) {
+  QAction* a = Menu->addAction(Text, Context, Chosen);
+  a->setCheckable(true);
+  a->setData(Data);
+  Group->addAction(a);
+}
+
+void checkChoice(QActionGroup* Group, int Data) {
+  for (QAction* a : Group->actions()) a->setChecked(a->data().toInt() == Data);
+}
+}  // namespace
+
+QMenu* MainWindow::createFormatMenu() {
+  auto* menu = new QMenu(tr("&Encoding and Line Breaks"), this);
+  fEncodingGroup = new QActionGroup(this);
+  for (Encoding e : {Encoding::Utf8, Encoding::Utf8Bom, Encoding::Utf16LE, Encoding::Utf16BE, Encoding::Latin1}) {
+    addChoice(menu, fEncodingGroup, EncodingName(e), int(e), this, [this, e] {
+      TextFormat f = fFormat;
+      f.encoding = e;
+      setFormat(f);
+    });
+  }
+  menu->addSeparator();
+  fBreakGroup = new QActionGroup(this);
+  for (LineBreak b : {LineBreak::CRLF, LineBreak::LF, LineBreak::CR}) {
+    addChoice(menu, fBreakGroup, LineBreakName(b), int(b), this, [this, b] {
+      TextFormat f = fFormat;
+      f.lineBreak = b;
+      setFormat(f);
+    });
+  }
+  showFormat();
+  return menu;
+}
+
+void MainWindow::setFormat(const TextFormat& Format) {
+  if (Format == fFormat) return;
+  fFormat = Format;
+  fMemo->setModified(true);
+  updateTitle();
+  updateStatus();
+}
+
+void MainWindow::showFormat() {
+  if (fEncodingGroup == nullptr || fBreakGroup == nullptr) return;  // the menus are still to come
+  checkChoice(fEncodingGroup, int(fFormat.encoding));
+  checkChoice(fBreakGroup, int(fFormat.lineBreak));
+}
+
 QMenu* MainWindow::createLanguageMenu() {
   auto* menu = new QMenu(tr("&Highlighting"), this);
   fLanguageGroup = new QActionGroup(this);
-  for (Language l : {Language::None, Language::Cpp, Language::Pascal, Language::Sql, Language::Email}) {
-    QAction* a = menu->addAction(LanguageName(l), this, [this, l] { setLanguage(l); });
-    a->setCheckable(true);
-    a->setData(int(l));
-    a->setChecked(l == fLanguage);
-    fLanguageGroup->addAction(a);
-  }
+  for (Language l : {Language::None, Language::Cpp, Language::Pascal, Language::Sql, Language::Email})
+    addChoice(menu, fLanguageGroup, LanguageName(l), int(l), this, [this, l] { setLanguage(l); });
+  checkChoice(fLanguageGroup, int(fLanguage));
   return menu;
 }
 
@@ -235,14 +303,24 @@ bool MainWindow::openFile(const QString& Path) {
   const auto started = TraceClock::now();
   fLoading = true;
   fLoadBytes = QFileInfo(Path).size();
+  fLoadPercent = 0;
   if (fLoadBytes > 0) fStatus->showProgress(tr("Loading"), 0);
-  // The new text is highlighted while it is read in.
-  setLanguage(LanguageForPath(Path));
-  const LoadResult r = LoadDocument(*fMemo, Path);
+  // The new text is highlighted while it is read in; the old one goes first, so that the
+  // change of highlighter does not work through it.
+  const Language language = LanguageForPath(Path);
+  const LoadResult r = LoadDocument(*fMemo, Path, [&] {
+    if (language == fLanguage) return;
+    fMemo->Clear();
+    setLanguage(language);
+  });
   fLoading = false;
   fStatus->hideProgress();
   if (!r.ok) {
     reportError(tr("Open"), tr("Cannot open %1:\n%2").arg(QDir::toNativeSeparators(Path), r.error));
+    if (r.cleared) {
+      fPath.clear();
+      fFormat = TextFormat{};
+    }
     updateTitle();
     updateStatus();
     return false;
@@ -261,12 +339,12 @@ bool MainWindow::openFile(const QString& Path) {
   return true;
 }
 
-void MainWindow::newFile() {
+void MainWindow::newFile(const QString& Path) {
   fMemo->Clear();
   fMemo->setModified(false);
-  fPath.clear();
+  fPath = Path.isEmpty() ? QString() : QFileInfo(Path).absoluteFilePath();
   fFormat = TextFormat{};
-  setLanguage(Language::None);
+  setLanguage(LanguageForPath(Path));
   updateTitle();
   updateStatus();
   updatePosition();
@@ -280,6 +358,7 @@ bool MainWindow::save() {
 bool MainWindow::saveAs() {
   if (!fInteractive) return false;
   const QString path = QFileDialog::getSaveFileName(this, tr("Save As"), fPath);
+  refocus();
   if (path.isEmpty()) return false;
   if (!saveTo(path)) return false;
   setLanguage(LanguageForPath(path));
@@ -287,9 +366,14 @@ bool MainWindow::saveAs() {
 }
 
 bool MainWindow::saveTo(const QString& Path) {
+  fSaving = true;
   const SaveResult r = SaveDocument(*fMemo, Path, fFormat);
+  fSaving = false;
+  fStatus->hideProgress();
+  if (fFormatting) fLastPercent = -1;
   if (!r.ok) {
     trace(QStringLiteral("save-failed %1").arg(Path));
+    updateTitle();
     reportError(tr("Save"), tr("Cannot save %1:\n%2\n\nThe file on disk is unchanged.")
                                 .arg(QDir::toNativeSeparators(Path), r.error));
     return false;
@@ -313,19 +397,23 @@ bool MainWindow::maybeSave() {
                                            tr("%1 has unsaved changes. Save them?").arg(name),
                                            QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel,
                                            QMessageBox::Save);
+  refocus();
   if (answer == QMessageBox::Save) return save();
   return answer == QMessageBox::Discard;
 }
 
 void MainWindow::reportError(const QString& Title, const QString& Text) {
   fErrors << Text;
-  if (fInteractive)
-    QMessageBox::warning(this, Title, Text);
-  else
+  if (!fInteractive) {
     std::fprintf(stderr, "vexapad-edit: %s\n", qUtf8Printable(Text));
+    return;
+  }
+  QMessageBox::warning(this, Title, Text);
+  refocus();
 }
 
 void MainWindow::addRecent(const QString& Path) {
+  if (!fInteractive) return;
   QSettings s = settings();
   QStringList recent = s.value(QStringLiteral("recentFiles")).toStringList();
   recent.removeAll(Path);
@@ -347,13 +435,15 @@ void MainWindow::rebuildRecentMenu() {
 }
 
 void MainWindow::setLanguage(Language L) {
+  // A new highlighter works through the whole text again.
+  if (L == fLanguage) return;
   // The old highlighter leaves the control before it goes.
   std::unique_ptr<vp::TVexaHighlighter> next = MakeHighlighter(L);
   fMemo->setDelimiters(DelimitersFor(L));
   fMemo->setHighlighter(next.get());
   fHighlighter = std::move(next);
   fLanguage = L;
-  for (QAction* a : fLanguageGroup->actions()) a->setChecked(a->data().toInt() == int(L));
+  checkChoice(fLanguageGroup, int(L));
   if (!fLoading) startFormattingWatch();
 }
 
@@ -394,10 +484,10 @@ void MainWindow::goToLine() {
   const int count = fMemo->getParagraphCount();
   const int line = QInputDialog::getInt(this, tr("Go to Line"), tr("Line (1-%1):").arg(count),
                                         fMemo->getSelPar() + 1, 1, count, 1, &ok);
+  refocus();
   if (!ok) return;
   fMemo->setSelPar(line - 1);
   fMemo->ScrollInView();
-  fAdapter->setFocus();
 }
 
 void MainWindow::chooseFont() {
@@ -407,6 +497,7 @@ void MainWindow::chooseFont() {
   current.setItalic(f->getStyle().contains(vp::fsItalic));
   bool ok = false;
   const QFont chosen = QFontDialog::getFont(&ok, current, this, tr("Font"));
+  refocus();
   if (!ok) return;
   f->setName(toUnicode(chosen.family()));
   if (chosen.pointSize() > 0) f->setSize(chosen.pointSize());
@@ -431,6 +522,7 @@ void MainWindow::updateStatus() {
   fStatus->setParagraphs(fMemo->getParagraphCount());
   fStatus->setModified(fMemo->getModified());
   fStatus->setFormat(fFormat);
+  showFormat();
   setWindowModified(fMemo->getModified());
 }
 
@@ -443,11 +535,28 @@ void MainWindow::updatePosition() {
 void MainWindow::onProgress() {
   vp::TVexapad& m = *fMemo;
   if (fLoading) {
-    if (fLoadBytes > 0)
-      fStatus->showProgress(tr("Loading"), int(qint64(m.getFormatCompleted()) * 100 / fLoadBytes));
+    // The last report, once the text is in, counts paragraphs: the bar stays where it was.
+    if (fLoadBytes > 0) {
+      fLoadPercent = std::max(fLoadPercent, int(qint64(m.getFormatCompleted()) * 100 / fLoadBytes));
+      fStatus->showProgress(tr("Loading"), fLoadPercent);
+    }
+    return;
+  }
+  if (fSaving) {
+    // Reported for large texts only, as the interval has to pass first.
+    fStatus->showProgress(tr("Saving"), int(qint64(m.getFormatCompleted()) * 100 /
+                                            std::max<qint64>(m.getParagraphCount(), 1)));
     return;
   }
   checkFormatted();
+}
+
+bool MainWindow::shownFormatted() const {
+  if (!fFormatting) return true;
+  vp::TVexapad& m = *fMemo;
+  // A paragraph takes a line at least: the shown ones end within as many paragraphs as lines.
+  const qint64 lastShown = qint64(m.getDisplayStartNav()->getParNumber()) + m.getDisplayLines();
+  return m.getFormatCompleted() > std::min<qint64>(lastShown, m.getParagraphCount() - 1);
 }
 
 void MainWindow::startFormattingWatch() {
@@ -476,6 +585,12 @@ void MainWindow::checkFormatted() {
   // Small texts finish before a bar would be seen.
   if (count > 20000) fStatus->showProgress(tr("Formatting"), percent);
   trace(QStringLiteral("formatting %1").arg(percent));
+}
+
+void MainWindow::refocus() {
+  // Without a window manager nobody makes the window active again after a dialog.
+  activateWindow();
+  if (!fFindBar->isVisible()) fAdapter->setFocus();
 }
 
 void MainWindow::trace(const QString& Line) {

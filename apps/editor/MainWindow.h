@@ -39,14 +39,16 @@ class MainWindow : public QMainWindow {
   // Opens Path without asking about the current text; false (and says why) when it cannot be
   // read.
   bool openFile(const QString& Path);
-  void newFile();
+  // An empty text; with a Path, one that saving writes there (a file to be made).
+  void newFile(const QString& Path = {});
   // Save asks for a name while the text has none.
   bool save();
   bool saveAs();
   bool saveTo(const QString& Path);
 
   // Not interactive (tests, screenshots): questions take their default (discard), errors go to
-  // errors() and stderr instead of message boxes, dialogs are not shown.
+  // errors() and stderr instead of message boxes, dialogs are not shown, and the files opened
+  // are not added to the recent ones.
   void setInteractive(bool On) { fInteractive = On; }
   const QStringList& errors() const { return fErrors; }
   void setTrace(TraceLog* Trace) { fTrace = Trace; }
@@ -55,6 +57,8 @@ class MainWindow : public QMainWindow {
   QWidget* editorWidget() const;
   const QString& filePath() const { return fPath; }
   TextFormat format() const { return fFormat; }
+  // The encoding and line break the next save writes (a change the text has to be saved for).
+  void setFormat(const TextFormat& Format);
   Language language() const { return fLanguage; }
   void setLanguage(Language L);
   FindBar* findBar() const { return fFindBar; }
@@ -62,6 +66,8 @@ class MainWindow : public QMainWindow {
   bool find(const FindQuery& Query);
   // Formatting (and highlighting) of the loaded text has ended.
   bool formatted() const { return !fFormatting; }
+  // Or at least of every paragraph the window shows.
+  bool shownFormatted() const;
 
  signals:
   void formattingDone();
@@ -76,6 +82,8 @@ class MainWindow : public QMainWindow {
   void createMenus();
   QMenu* createViewMenu();
   QMenu* createLanguageMenu();
+  QMenu* createFormatMenu();
+  void showFormat();
   void applySettings();
   // Whether the current text may go: saved, discarded, or (false) the user cancelled.
   bool maybeSave();
@@ -93,6 +101,8 @@ class MainWindow : public QMainWindow {
   void findAgain(bool Forward);
   void goToLine();
   void chooseFont();
+  // The keys back to the text after a dialog.
+  void refocus();
   void trace(const QString& Line);
 
   std::unique_ptr<vp::TVexapad> fMemo;
@@ -103,6 +113,8 @@ class MainWindow : public QMainWindow {
   FindBar* fFindBar = nullptr;
   QMenu* fRecentMenu = nullptr;
   QActionGroup* fLanguageGroup = nullptr;
+  QActionGroup* fEncodingGroup = nullptr;
+  QActionGroup* fBreakGroup = nullptr;
   QAction* fUndo = nullptr;
   QAction* fRedo = nullptr;
   QAction* fCut = nullptr;
@@ -112,6 +124,7 @@ class MainWindow : public QMainWindow {
   QAction* fRightLine = nullptr;
   QAction* fNonPrinting = nullptr;
   QTimer* fFormatWatch = nullptr;
+  QTimer* fShowState = nullptr;
   QString fPath;
   TextFormat fFormat;
   Language fLanguage = Language::None;
@@ -120,7 +133,9 @@ class MainWindow : public QMainWindow {
   QStringList fErrors;
   bool fInteractive = true;
   bool fLoading = false;
+  bool fSaving = false;
   qint64 fLoadBytes = 0;
+  int fLoadPercent = 0;
   bool fFormatting = false;
   int fLastPercent = -1;
   bool fAwaitPaint = false;

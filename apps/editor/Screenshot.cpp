@@ -15,7 +15,7 @@ constexpr int FormattingWaitMs = 5000;
 
 QImage RenderWindow(MainWindow& Window) {
   QDeadlineTimer deadline(FormattingWaitMs);
-  while (!Window.formatted() && !deadline.hasExpired())
+  while (!Window.shownFormatted() && !deadline.hasExpired())
     QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
   QApplication::processEvents();
   return Window.grab().toImage();

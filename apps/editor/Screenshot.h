@@ -8,7 +8,8 @@ namespace vexedit {
 
 class MainWindow;
 
-// Waits (a few seconds at most) for the formatting to end, then draws the window.
+// Waits (a few seconds at most) until the lines shown are formatted and highlighted, then draws
+// the window.
 QImage RenderWindow(MainWindow& Window);
 // The picture written to Path (its format from the extension); false with the reason.
 bool WriteScreenshot(MainWindow& Window, const QString& Path, QString& Error);

@@ -1,6 +1,6 @@
 // vexapad-edit: the editor application.
 #include <QApplication>
-#include <QTimer>
+#include <QFileInfo>
 
 #include <cstdio>
 
@@ -48,7 +48,13 @@ int main(int argc, char** argv) {
     if (options.geometry.isValid()) window.resize(options.geometry);
     window.show();
     QApplication::processEvents();
-    if (!options.file.isEmpty() && !window.openFile(options.file) && picture) return 1;
+    if (!options.file.isEmpty()) {
+      // A name of a file still to be made starts it, as long as there is someone to type.
+      if (!picture && !QFileInfo::exists(options.file))
+        window.newFile(options.file);
+      else if (!window.openFile(options.file) && picture)
+        return 1;
+    }
     if (picture) {
       if (!vexedit::WriteScreenshot(window, options.screenshot, error)) {
         std::fprintf(stderr, "vexapad-edit: %s\n", qUtf8Printable(error));

@@ -2,6 +2,7 @@
 // and a save that fails leaves the old file as it was.
 #include <gtest/gtest.h>
 
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QStringEncoder>
 
@@ -176,14 +177,41 @@ TEST_F(DocumentTest, OddFilesKeepTheirBytes) {
   EXPECT_EQ(memo->getParsArray(1), u"c");
 }
 
+// Files whose size shows only as they are read (here one of /proc): not mapped, read.
+TEST_F(DocumentTest, AFileWithoutASizeIsRead) {
+  ASSERT_EQ(QFileInfo("/proc/self/status").size(), 0);
+  const LoadResult r = LoadDocument(*memo, "/proc/self/status");
+  ASSERT_TRUE(r.ok) << r.error.toStdString();
+  EXPECT_GT(memo->getParagraphCount(), 5);
+  EXPECT_EQ(memo->getParsArray(0).substr(0, 5), u"Name:");
+}
+
 TEST_F(DocumentTest, AFileThatCannotBeReadLeavesTheText) {
   memo->setText(u"kept");
   memo->setModified(true);
-  const LoadResult r = LoadDocument(*memo, path("missing.txt"));
-  EXPECT_FALSE(r.ok);
-  EXPECT_FALSE(r.error.isEmpty());
-  EXPECT_EQ(memo->getText(), u"kept");
-  EXPECT_TRUE(memo->getModified());
+  QDir(dir.path()).mkdir("folder");
+  for (const QString name : {"missing.txt", "folder"}) {
+    bool prepared = false;
+    const LoadResult r = LoadDocument(*memo, path(name), [&] { prepared = true; });
+    EXPECT_FALSE(r.ok) << name.toStdString();
+    EXPECT_FALSE(r.error.isEmpty());
+    EXPECT_FALSE(prepared);
+    EXPECT_EQ(memo->getText(), u"kept");
+    EXPECT_TRUE(memo->getModified());
+  }
+}
+
+TEST_F(DocumentTest, SavingKeepsTheFilePermissions) {
+  writeFile(path("run.sh"), "#!/bin/sh\n");
+  const auto mode = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup;
+  ASSERT_TRUE(QFile::setPermissions(path("run.sh"), mode));
+  const LoadResult r = LoadDocument(*memo, path("run.sh"));
+  ASSERT_TRUE(r.ok);
+  memo->setSelStart(memo->getCharCount());
+  memo->SetSelTextBuf(u"exit 0\r\n");
+  ASSERT_TRUE(SaveDocument(*memo, path("run.sh"), r.format).ok);
+  EXPECT_EQ(readFile(path("run.sh")), "#!/bin/sh\nexit 0\n");
+  EXPECT_EQ(QFile::permissions(path("run.sh")) & 0x7077, mode);  // owner, group, others
 }
 
 TEST_F(DocumentTest, SaveIntoAFolderThatIsAFileFails) {
@@ -198,28 +226,34 @@ TEST_F(DocumentTest, SaveIntoAFolderThatIsAFileFails) {
 }
 
 // A write that fails half-way (here: the file size limit, which binds root too) leaves the
-// old file byte for byte and no temporary file behind.
+// old file byte for byte and no temporary file behind: a text that fits a write buffer, whose
+// failure shows only when the buffer is flushed, and a larger one.
 TEST_F(DocumentTest, AWriteThatFailsLeavesTheOldFile) {
   const QByteArray old = "the old contents\r\n";
-  writeFile(path("keep.txt"), old);
-  memo->setText(vp::UnicodeString(200000, u'x'));
-  memo->setModified(true);
+  for (int lines : {100, 2000}) {
+    SCOPED_TRACE(lines);
+    writeFile(path("keep.txt"), old);
+    vp::UnicodeString text;
+    for (int i = 0; i < lines; ++i) text += vp::UnicodeString(80, u'x') + u"\r\n";
+    memo->setText(text);
+    memo->setModified(true);
 
-  rlimit saved{};
-  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-  const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-  rlimit small = saved;
-  small.rlim_cur = 4096;
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-  const SaveResult s = SaveDocument(*memo, path("keep.txt"), {});
-  setrlimit(RLIMIT_FSIZE, &saved);
-  std::signal(SIGXFSZ, oldHandler);
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = 4096;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const SaveResult s = SaveDocument(*memo, path("keep.txt"), {});
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
 
-  EXPECT_FALSE(s.ok);
-  EXPECT_FALSE(s.error.isEmpty());
-  EXPECT_TRUE(memo->getModified());
-  EXPECT_EQ(readFile(path("keep.txt")), old);
-  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"keep.txt"});
+    EXPECT_FALSE(s.ok);
+    EXPECT_FALSE(s.error.isEmpty());
+    EXPECT_TRUE(memo->getModified());
+    EXPECT_EQ(readFile(path("keep.txt")), old);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"keep.txt"});
+  }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QFile>
+#include <QSettings>
 #include <QStandardPaths>
 #include <QString>
 #include <QTemporaryDir>
@@ -20,6 +21,8 @@ class AppFixture : public ::testing::Test {
     QStandardPaths::setTestModeEnabled(true);
     tk::qt::InstallQtBackend();
     ASSERT_TRUE(dir.isValid());
+    // Each test its own settings: tests run side by side.
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.filePath("settings"));
   }
   void TearDown() override { tk::qt::UninstallQtBackend(); }
 
