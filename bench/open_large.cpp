@@ -33,20 +33,23 @@ constexpr int KeyPairs = 300;
 double Millis(Clock::duration D) { return std::chrono::duration<double, std::milli>(D).count(); }
 double Micros(Clock::duration D) { return std::chrono::duration<double, std::micro>(D).count(); }
 
-// The editor notes when it paints.
+// The editor counts its paints and notes when the first one after Armed ended.
 class TPaintWatch : public TVexapad {
  public:
   using TVexapad::TVexapad;
   void Dispatch(TMessage& Message) override {
     const bool paint = Message.Msg == WM_PAINT;
     TVexapad::Dispatch(Message);
-    if (paint) {
-      ++Paints;
-      LastPaint = Clock::now();
+    if (!paint) return;
+    ++Paints;
+    if (Armed) {
+      Armed = false;
+      FirstPaint = Clock::now();
     }
   }
   int Paints = 0;
-  Clock::time_point LastPaint;
+  bool Armed = false;
+  Clock::time_point FirstPaint;
 };
 
 // A window of the application's size holding the editor, shown and painted once empty.
@@ -68,9 +71,11 @@ struct TWindowWithEditor {
   }
   ~TWindowWithEditor() { Memo->Finalize(); }
 
-  // Runs the application's loop until the editor has painted again; false after 10 s.
+  // Runs the application's loop until the editor has painted again (Memo->FirstPaint);
+  // false after 10 s.
   bool WaitForPaint() {
     const int before = Memo->Paints;
+    Memo->Armed = true;
     const auto end = Clock::now() + std::chrono::seconds(10);
     while (Memo->Paints == before && Clock::now() < end) Application->ProcessMessages();
     return Memo->Paints != before;
@@ -144,7 +149,7 @@ void BM_OpenAndType(benchmark::State& State) {
     LoadBytes(*w->Memo, bytes);
     const auto loaded = Clock::now();
     painted = w->WaitForPaint();
-    firstPaint = Millis(w->Memo->LastPaint - loaded);
+    firstPaint = Millis(w->Memo->FirstPaint - loaded);
     load = Millis(loaded - start);
     large = TypeKeys(*w, KeyPairs, true);
     w.reset();
