@@ -2,7 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -76,24 +76,29 @@ TChild TChild::Start(const std::vector<std::string>& Argv, const TEnvChanges& En
   std::vector<char*> argp = Pointers(args);
   std::vector<char*> envp = Pointers(env);
 
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  if (StdoutFile != nullptr)
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, StdoutFile->c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  if (StderrFile != nullptr)
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, StderrFile->c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  // Descriptors the child is to keep lose their close-on-exec flag on the way.
-  for (const int fd : Keep) {
-    const int flags = fcntl(fd, F_GETFD);
-    if (flags >= 0) fcntl(fd, F_SETFD, flags & ~FD_CLOEXEC);
-  }
+  const int parent = getpid();
   TChild child;
-  pid_t pid = -1;
-  const int err = posix_spawnp(&pid, argp[0], &actions, nullptr, argp.data(), envp.data());
-  posix_spawn_file_actions_destroy(&actions);
-  if (err != 0) {
+  const pid_t pid = fork();
+  if (pid == 0) {
+    // Only calls that are safe between fork and exec. The child goes with the test, even
+    // when the test dies before it could stop it: an X server or application left behind
+    // would keep the test's output open and its runner waiting.
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (getppid() != parent) _exit(127);
+    auto redirect = [](const std::string* File, int Fd) {
+      if (File == nullptr) return true;
+      const int fd = open(File->c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      return fd >= 0 && dup2(fd, Fd) >= 0;
+    };
+    if (!redirect(StdoutFile, STDOUT_FILENO) || !redirect(StderrFile, STDERR_FILENO)) _exit(127);
+    for (const int fd : Keep) {
+      const int flags = fcntl(fd, F_GETFD);
+      if (flags >= 0) fcntl(fd, F_SETFD, flags & ~FD_CLOEXEC);
+    }
+    execvpe(argp[0], argp.data(), envp.data());
+    _exit(127);
+  }
+  if (pid < 0) {
     child.fStatus = 127;
     return child;
   }

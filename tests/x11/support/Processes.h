@@ -30,7 +30,8 @@ class TChild {
 
   // Starts Argv[0] (looked up on PATH) with the changes to the environment; StdoutFile and
   // StderrFile, when given, receive the child's output (else it is the test's). Fds named in
-  // Keep stay open in the child. Failure to start is the child exiting with 127.
+  // Keep stay open in the child. Failure to start is the child exiting with 127. The child is
+  // killed when the test's process ends.
   static TChild Start(const std::vector<std::string>& Argv, const TEnvChanges& Env = {},
                       const std::string* StdoutFile = nullptr,
                       const std::string* StderrFile = nullptr, const std::vector<int>& Keep = {});
