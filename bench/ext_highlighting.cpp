@@ -11,12 +11,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
-#include <filesystem>
 #include <cstdio>
-#include <fstream>
 #include <map>
 #include <memory>
-#include <sstream>
 #include <vector>
 
 #include "core/VPSupport.h"
@@ -24,49 +21,17 @@
 #include "highlighters/CPPHilit.h"
 #include "support/Baseline.h"
 #include "support/CLikeCorpus.h"
+#include "support/HeaderCorpus.h"
 #include "support/LoadText.h"
 
 using namespace vp;
+using vpbench::HeaderCorpus;
 
 namespace {
 
 constexpr TColor NoColour = 0x1FFFFFFF;
-constexpr std::size_t MB = 1'000'000;
 constexpr Integer ScreenParagraphs = 50;
 using Clock = std::chrono::steady_clock;
-
-// The headers in path order, CR LF line ends, repeated until Bytes are reached.
-const std::string& HeaderCorpus(std::size_t Megabytes) {
-  static std::map<std::size_t, std::string> cache;
-  std::string& text = cache[Megabytes];
-  if (!text.empty()) return text;
-  static std::string once;
-  if (once.empty()) {
-    std::vector<std::filesystem::path> files;
-    std::error_code ec;
-    for (const char* root : {"/usr/include/c++"}) {
-      for (auto it = std::filesystem::recursive_directory_iterator(root, ec);
-           !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
-        if (it->is_regular_file(ec)) files.push_back(it->path());
-    }
-    std::sort(files.begin(), files.end());
-    for (const auto& f : files) {
-      std::ifstream in(f, std::ios::binary);
-      std::ostringstream ss;
-      ss << in.rdbuf();
-      for (char c : ss.str()) {
-        if (c == '\r') continue;
-        if (c == '\n') once += '\r';
-        once += c;
-      }
-    }
-    if (once.empty()) once = vpbench::CLikeCorpus(14 * MB);  // no headers on this machine
-  }
-  const std::size_t bytes = Megabytes * MB;
-  while (text.size() < bytes) text += once.substr(0, std::min(once.size(), bytes - text.size()));
-  return text;
-}
-
 
 struct TSetup {
   std::unique_ptr<TVexapad> Vpad = std::make_unique<TVexapad>(nullptr);

@@ -4,6 +4,7 @@
 
 #include "toolkit/gui/Graphics.h"
 #include "toolkit/headless/HeadlessBackend.h"
+#include "toolkit/qt/QtFontEngine.h"
 #include "toolkit/qt/QtGraphics.h"
 #include "toolkit/qt/QtPainterDevice.h"
 
@@ -63,6 +64,23 @@ TEST_F(QtGraphics, ArialResolvesToAMetricCompatibleFace) {
   EXPECT_GT(tm.tmHeight, 10);
   EXPECT_GE(tm.tmMaxCharWidth, 1);
   EXPECT_EQ(tm.tmAscent + tm.tmDescent, tm.tmHeight);
+}
+
+// Text is drawn as runs of the face's own glyphs, a character or a surrogate pair each; only
+// what the face lacks goes through Qt's shaping and fallback fonts, one cluster at a time.
+TEST_F(QtGraphics, TheFaceGivesItsOwnGlyphs) {
+  canvas->getFont()->setName(u"DejaVu Sans");
+  const TRealizedFontPtr realized = canvas->RealizedFont();
+  const auto* font = dynamic_cast<const qt::TQtRealizedFont*>(realized.get());
+  ASSERT_NE(font, nullptr);
+  ASSERT_EQ(font->FaceName(), u"DejaVu Sans");
+  const UnicodeString has = u"x\u0416\U0001D538";  // x, Zhe, double-struck A (a pair)
+  EXPECT_NE(font->GlyphOf(&has[0], 1), 0u);
+  EXPECT_NE(font->GlyphOf(&has[1], 1), 0u);
+  EXPECT_NE(font->GlyphOf(&has[2], 2), 0u);
+  EXPECT_NE(font->GlyphOf(&has[0], 1), font->GlyphOf(&has[1], 1));
+  const UnicodeString lacks = u"\u4E00";  // no CJK in this face
+  EXPECT_EQ(font->GlyphOf(&lacks[0], 1), 0u);
 }
 
 TEST_F(QtGraphics, MeasuredWidthsEqualDrawnAdvances) {

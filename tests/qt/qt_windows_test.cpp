@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QVBoxLayout>
@@ -15,6 +16,7 @@
 #include "toolkit/qt/QtBackend.h"
 #include "toolkit/qt/QtWidgetAdapter.h"
 #include "toolkit/qt/QtWindows.h"
+#include "toolkit/support/BusyThread.h"
 
 namespace tk {
 namespace {
@@ -147,6 +149,20 @@ TEST_F(QtWindows, PaintingGoesThroughTheBackBufferAndScrollBarsAreQtScrollBars) 
     }
   }
   EXPECT_TRUE(visibleBar);
+}
+
+// A busy thread served from Qt's own loop: the loop ends when asked, rather than once the
+// thread stops, which it would if our passes nested in one another.
+TEST_F(QtWindows, QtsLoopEndsWhileAThreadKeepsQueueing) {
+  QEventLoop loop;
+  testing::TBusyThread busy(400, [&](int i) {
+    if (i == 5) loop.quit();
+  });
+  busy.Start();
+  loop.exec();
+  EXPECT_LT(busy.Ran(), busy.Count()) << "Qt's loop ended only when the thread stopped";
+  while (busy.Ran() < busy.Count()) Application->ProcessMessages();
+  busy.WaitFor();
 }
 
 TEST_F(QtWindows, TheAdapterPutsAControlIntoAQtLayout) {

@@ -1,5 +1,6 @@
 // Messages through Perform and the posted queue, keys, focus order, clicks and double clicks,
 // capture, the wheel and controls destroyed while they handle their own messages.
+#include "toolkit/support/BusyThread.h"
 #include "toolkit/support/WindowProbe.h"
 
 #include "toolkit/headless/HeadlessMenus.h"
@@ -40,6 +41,23 @@ TEST_F(WindowsInput, PerformIsSynchronousAndPostedMessagesWaitForTheLoop) {
   Application->ProcessMessages();
   ASSERT_TRUE(p->Saw(WM_USER + 1));
   EXPECT_EQ(p->Count(WM_USER + 1), 1);
+}
+
+// A round of the loop runs one batch of a busy thread's calls and then delivers what was
+// posted, so windows answer while the thread goes on.
+TEST_F(WindowsInput, PostedMessagesPassBetweenTheCallsOfABusyThread) {
+  TForm* f = NewForm();
+  TProbe* p = NewProbe(f, 0, 0, 50, 50);
+  int ranBeforeMessage = 0;
+  TBusyThread busy(20, [&](int) { ranBeforeMessage += !p->Saw(WM_USER + 1); });
+  busy.Start();
+  while (busy.Ran() == 0) CheckSynchronize(INFINITE);  // the thread is running
+  PostMessage(p->getHandle(), WM_USER + 1);
+  Application->ProcessMessages();
+  EXPECT_TRUE(p->Saw(WM_USER + 1));
+  EXPECT_LE(ranBeforeMessage, 2);
+  while (busy.Ran() < busy.Count()) Application->ProcessMessages();
+  busy.WaitFor();
 }
 
 TEST_F(WindowsInput, MessagesForADestroyedWindowAreDropped) {

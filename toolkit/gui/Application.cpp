@@ -149,9 +149,10 @@ TApplication::~TApplication() = default;
 bool TApplication::processRound() {
   bool any = false;
   WindowSystem().ProcessNativeEvents();
-  if (IsMainThread()) {
-    while (CheckSynchronize(0)) any = true;
-  }
+  // One batch of synchronized calls a round: a thread that queues its next call while the last
+  // one runs (background formatting) would otherwise hold the loop, and no key or paint would
+  // pass until it stopped.
+  if (IsMainThread() && CheckSynchronize(0)) any = true;
   {
     auto& q = queue();
     std::lock_guard<std::mutex> lock(q.mutex);

@@ -71,6 +71,17 @@ TQtRealizedFont::TQtRealizedFont(const TFontData& Data, Integer PixelsPerInch)
   for (char32_t c = 0; c < fLatin.size(); ++c) fLatin[c] = std::max(0, fm.horizontalAdvance(QChar(char16_t(c))));
 }
 
+quint32 TQtRealizedFont::GlyphOf(const Char* Text, Integer Count) const {
+  if (!fRaw.isValid() || Count < 1 || Count > 2) return 0;
+  // Room for a glyph per unit: the lookup refuses a buffer smaller than the text.
+  quint32 glyphs[2] = {0, 0};
+  int found = int(Count);
+  if (!fRaw.glyphIndexesForChars(reinterpret_cast<const QChar*>(Text), int(Count), glyphs, &found) ||
+      found != 1)
+    return 0;
+  return glyphs[0];
+}
+
 UnicodeString TQtRealizedFont::FaceName() const {
   const QString family = QFontInfo(fFont).family();
   return UnicodeString(reinterpret_cast<const char16_t*>(family.utf16()), std::size_t(family.size()));

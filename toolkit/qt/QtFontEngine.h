@@ -31,6 +31,9 @@ class TQtRealizedFont : public TRealizedFont {
 
   const QFont& Font() const { return fFont; }
   const QRawFont& RawFont() const { return fRaw; }
+  // The face's glyph for one character of Count units (1, or 2 for a surrogate pair); 0 when
+  // the face lacks it.
+  quint32 GlyphOf(const Char* Text, Integer Count) const;
 
  private:
   QFont fFont;

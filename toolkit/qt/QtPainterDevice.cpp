@@ -267,12 +267,8 @@ void TQtPainterDevice::DrawGlyphs(const TRealizedFont& Font, TPoint Baseline, co
     if (isHighSurrogate(Text[i]) && i + 1 < Count) n = 2;
     while (i + n < Count && Advances[i + n] == 0) ++n;
     const bool plain = n == 1 || (n == 2 && isHighSurrogate(Text[i]));
-    quint32 glyph = 0;
-    int found = 0;
-    if (plain && raw.isValid() && !(Text[i] <= u' ')) {
-      raw.glyphIndexesForChars(chars + i, n, &glyph, &found);
-    }
-    if (plain && found == 1 && glyph != 0) {
+    const quint32 glyph = plain && !(Text[i] <= u' ') ? font->GlyphOf(Text + i, n) : 0;
+    if (glyph != 0) {
       glyphs << glyph;
       positions << QPointF(qreal(x), 0);
     } else if (!(n == 1 && Text[i] <= u' ')) {

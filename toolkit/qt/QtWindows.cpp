@@ -18,6 +18,7 @@
 #include <QWheelEvent>
 
 #include <atomic>
+#include <utility>
 
 #include "toolkit/gui/Application.h"
 #include "toolkit/gui/Caret.h"
@@ -547,6 +548,9 @@ void TQtWindowSystem::WaitForEvents(Cardinal Timeout) {
 
 namespace {
 std::atomic<bool> gPumpQueued{false};
+// Main thread only: a pass of the pump is running, and one more was asked for meanwhile.
+bool gPumping = false;
+bool gPumpDeferred = false;
 }  // namespace
 
 void TQtWindowSystem::Wake() {
@@ -556,7 +560,22 @@ void TQtWindowSystem::Wake() {
   if (app == nullptr || gPumpQueued.exchange(true)) return;
   QMetaObject::invokeMethod(app, [] {
     gPumpQueued = false;
-    Application->ProcessMessages();
+    // The pass running now reaches here again through the Qt events it processes. Served
+    // there, a thread that keeps posting (background formatting) would nest pass in pass
+    // without end, and Qt's loop could not even quit until it stopped: the running pass
+    // serves the queue, and Qt's loop asks again once that pass has returned.
+    if (gPumping) {
+      gPumpDeferred = true;
+      return;
+    }
+    {
+      struct TPass {
+        TPass() { gPumping = true; }
+        ~TPass() { gPumping = false; }
+      } pass;
+      Application->ProcessMessages();
+    }
+    if (std::exchange(gPumpDeferred, false)) WindowSystem().Wake();
   }, Qt::QueuedConnection);
 }
 
