@@ -419,10 +419,11 @@ using EmailDifferential = Differential<TEmailHighlighter>;
 
 // Regression seeds: a directive sought past non-blanks (458), a start key's tail hiding a stop
 // after the change (506), a stop past the stretch left behind a new start before it (51), an
-// old stop within reach of that tail (949).
+// old stop within reach of that tail (949), a section ended in a paragraph edited ahead of the
+// parse (1382).
 TEST_F(CppDifferential, RandomEditsMatchColouringFromScratch) { Run(3, 200, {458}); }
 TEST_F(SqlDifferential, RandomEditsMatchColouringFromScratch) { Run(3, 200, {506}); }
-TEST_F(OopDifferential, RandomEditsMatchColouringFromScratch) { Run(3, 200, {51, 949}); }
+TEST_F(OopDifferential, RandomEditsMatchColouringFromScratch) { Run(3, 200, {51, 949, 1382}); }
 TEST_F(EmailDifferential, RandomEditsMatchColouringFromScratch) {
   Configure = [](TEmailHighlighter& H) {
     H.getKeywords()->AddExtKeyWord(u"int", {woMatchCase}, {}, 7, 0, 32767, 0, NoColour,
