@@ -205,6 +205,8 @@ struct TCustomExtHighlighter::TKeywordIndex {
     std::size_t Len;
     Byte Options;
     Integer Context;
+    Integer Scope;
+    Integer Priority;
     bool operator==(const TShape&) const = default;
   };
   struct TEntry {
@@ -289,10 +291,17 @@ struct TCustomExtHighlighter::TKeywordIndex {
   std::vector<std::pair<Char, std::vector<TEntry>>> Wide;
   bool AllWordStarts = true;
   bool AnyCaseInsensitive = false;
+  // Where a keyword may apply, by the scopes and priorities of those found at all.
+  bool AnyTopPriority = false;
+  bool AnyPlainScope = false;
+  SmallInt HighestPlainPriority = -32768;
+  std::vector<SmallInt> Scopes;
+  // Whether one may apply inside another's region; if not, text where none applies is skipped.
+  bool InsideRegions = false;
 
   static TShape shapeOf(const TKeyInfoLen* R) {
     return {R, R->KeywordTrans.data(), R->KeywordTrans.size(), R->BasicPart.Options.toInt(),
-            R->BasicPart.ContextNumber};
+            R->BasicPart.ContextNumber, R->Scope, R->Priority};
   }
   bool fits(const TKeywordList& L, const TvpCharSet& Dels) const {
     if (&L != List || L.getCount() != Integer(Shapes.size()) || !(Dels == Delimiters))
@@ -327,6 +336,10 @@ struct TCustomExtHighlighter::TKeywordIndex {
     AnyBucket = false;
     AllWordStarts = true;
     AnyCaseInsensitive = false;
+    AnyTopPriority = AnyPlainScope = InsideRegions = false;
+    HighestPlainPriority = -32768;
+    Scopes.clear();
+    std::vector<SmallInt> contexts;
     Integer k = 0;
     for (const TKeyInfoLen* r : L.getKeyList()) {
       Shapes.push_back(shapeOf(r));
@@ -344,6 +357,14 @@ struct TCustomExtHighlighter::TKeywordIndex {
                        alone};
         AllWordStarts = AllWordStarts && alone;
         AnyCaseInsensitive = AnyCaseInsensitive || !e.MatchCase;
+        const SmallInt scope = SmallInt(r->Scope), priority = SmallInt(r->Priority);
+        AnyTopPriority = AnyTopPriority || priority == TopPriority;
+        if (scope == 0) {
+          AnyPlainScope = true;
+          HighestPlainPriority = std::max(HighestPlainPriority, priority);
+        }
+        if (std::find(Scopes.begin(), Scopes.end(), scope) == Scopes.end()) Scopes.push_back(scope);
+        contexts.push_back(r->BasicPart.ContextNumber);
         if (alone && plainWord) {
           const int m = e.MatchCase ? 1 : 0;
           Words[m].add(std::u16string_view(t.data(), t.size()), e);
@@ -370,6 +391,18 @@ struct TCustomExtHighlighter::TKeywordIndex {
     }
     Words[0].finish();
     Words[1].finish();
+    // Inside a region the priority is the highest: only a keyword of the region's context as
+    // scope, or of the highest priority, applies there.
+    InsideRegions = AnyTopPriority || std::any_of(contexts.begin(), contexts.end(), [&](SmallInt c) {
+                      return std::find(Scopes.begin(), Scopes.end(), c) != Scopes.end();
+                    });
+  }
+  // Whether some keyword may apply where Context and the priority Priority() gives are in
+  // effect; the priority is asked for only when it decides.
+  template <class PriorityFn>
+  bool mayApply(SmallInt Context, PriorityFn&& Priority) const {
+    return AnyTopPriority || std::find(Scopes.begin(), Scopes.end(), Context) != Scopes.end() ||
+           (AnyPlainScope && HighestPlainPriority > Priority());
   }
   std::vector<TEntry>& bucket(Char C) {
     if (C < 256) {
@@ -712,7 +745,36 @@ void TCustomExtHighlighter::ApplyKeywordsList(TVexaNavigator* Start, TVexaNaviga
           if (u >= 256 || index.HasNarrow[u]) tryBucket(index.find(u), false, p);
         }
       };
+      // A match applies by what is in effect at its start. Unless a keyword may apply inside
+      // another's region, none is sought where no keyword may apply: comments, strings.
+      Integer ssBase = -1;
+      auto sectionBase = [&] {
+        if (ssBase < 0) ssBase = ChainSSBase(host) + OwnSectionOffset();
+        return ssBase;
+      };
+      const bool skipping = !index.InsideRegions;
+      const Integer codeCount = GetDynCount(*par);
+      Integer nextCode = 0, runEnd = MaxInt;
+      bool runApplies = true;
+      auto enterRun = [&](Integer p) {
+        while (nextCode < codeCount && CodeAt(*par, nextCode).DynOffset <= p) ++nextCode;
+        const DynInfoRec& attr = AttrBefore(*par, nextCode);
+        const SmallInt context = SmallInt(DynToContext(attr));
+        runApplies = LevelOf(attr) < MaxDynLevel &&
+                     index.mayApply(context, [&] { return GetPriority(attr, sectionBase()); });
+        runEnd = nextCode < codeCount ? CodeAt(*par, nextCode).DynOffset : MaxInt;
+      };
+      if (skipping) {
+        nextCode = FirstCodeAfter(*par, ws);
+        enterRun(ws);
+      }
       for (Integer p = ws; p < we;) {
+        if (p >= runEnd) enterRun(p);
+        if (!runApplies) {
+          if (runEnd >= we) break;
+          p = runEnd;
+          continue;
+        }
         if (delimiterAt(raw, p)) {
           // Keywords may begin with a delimiter too.
           if (anyBucket && (!allWordStarts || p == 0 || delimiterAt(raw, p - 1)) &&
@@ -774,7 +836,7 @@ void TCustomExtHighlighter::ApplyKeywordsList(TVexaNavigator* Start, TVexaNaviga
       stableSort(order, [&](std::size_t a, std::size_t b) {
         return matches[a].Offset < matches[b].Offset;
       });
-      const Integer ssBase = ChainSSBase(host) + OwnSectionOffset();
+      sectionBase();
       TRegionWriter& w = fScratch->Writer;
       w.Begin(&pars, par, parNb);
       Integer firstWritten = MaxInt;

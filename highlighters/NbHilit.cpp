@@ -134,6 +134,21 @@ void TNumberHighlighter::ApplyKeywordsList(TVexaNavigator* Start, TVexaNavigator
         if (!ok || next <= i) continue;
       }
       if (i >= end) break;
+      // Over the words up to the next code that cannot be numbers, checking one character each.
+      {
+        const Integer limit = std::min(end, next);
+        Integer c = i;
+        while (c < limit && !(mayBeNumber(t[c]) && (c == 0 || delimiterAt(t, c - 1)))) ++c;
+        if (c >= limit) {
+          if (limit == end) break;
+          // On at the first word from the code on, where the word loop would stand.
+          i = limit;
+          if (!delimiterAt(t, i - 1))
+            while (i < len && !delimiterAt(t, i)) ++i;
+          continue;
+        }
+        i = c;
+      }
       const Integer s = i;
       Integer e = s + 1;
       while (e < len && !delimiterAt(t, e)) ++e;

@@ -61,6 +61,15 @@ TEST_F(ExtFixture, ScopeAndPriorityDecideWhereKeywordsApply) {
     SCOPED_TRACE(StringToUtf8(c.Text));
     EXPECT_EQ(Colour(c.Text), c.Codes);
   }
+  // Without a keyword of the highest priority none applies inside another's region, and text
+  // where none may apply is passed over. "k6" (now keyword 2) applies by its scope alone.
+  Keyword(u"k6", 5, 6, 0, {woMatchCase});
+  H.getKeywords()->Delete(2);
+  const Case passedOver[] = {cases[0], cases[1], {u"[k6] k6", "0:S1 1:K2^1 3:S1 4:."}};
+  for (const Case& c : passedOver) {
+    SCOPED_TRACE(StringToUtf8(c.Text));
+    EXPECT_EQ(Colour(c.Text), c.Codes);
+  }
 }
 
 TEST_F(ExtFixture, SectionsNestAndEqualKeysStopInsteadOfNesting) {
