@@ -17,6 +17,7 @@
 #include "core/ParagraphsList.h"
 #include "core/TextUtils.h"
 #include "core/VPErrors.h"
+#include "highlighters/CharScan.h"
 
 namespace vp {
 
@@ -537,6 +538,14 @@ struct TCustomExtHighlighter::TScratch {
   bool AnyWideFirst[2] = {false, false};
   bool AnyUpFirst = false;
   std::vector<char> RawStart;  // by definition: its start key is compared with the text itself
+  // With no more than three first characters, all compared with the text itself, these: a
+  // scan then tests four characters at once.
+  Char FewFirst[3] = {0, 0, 0};
+  int FewCount = -1;
+  std::vector<const StartStopInfo*> Defs;
+  const Char* nextRawStart(const Char* From, const Char* End) const;
+  // Of the first 64 definitions, bit j: definition j's start key begins with the character.
+  std::array<std::uint64_t, 256> FirstDefs[2]{};
 };
 
 TCustomExtHighlighter::TCustomExtHighlighter(TComponent* AOwner)
@@ -983,22 +992,48 @@ const TCustomExtHighlighter::TScratch& TCustomExtHighlighter::startKeys(TvpUpper
     st.FirstNarrow[1].fill(false);
     st.AnyWideFirst[0] = st.AnyWideFirst[1] = st.AnyUpFirst = false;
     st.RawStart.assign(std::size_t(count), 0);
+    st.Defs.resize(std::size_t(count));
+    st.FirstDefs[0].fill(0);
+    st.FirstDefs[1].fill(0);
     for (Integer j = 0; j < count; ++j) {
       const StartStopInfo& d = *list.GetPointer(j);
+      st.Defs[std::size_t(j)] = &d;
       if (d.StartLen <= 0 || Integer(d.StartKey.size()) < d.StartLen) continue;
       const bool rawKey = d.Attributes.Options.contains(woMatchCase) ||
                           CaseNeutralKey(d.StartKey, UpperCase);
       st.RawStart[std::size_t(j)] = rawKey;
       const int m = rawKey ? 0 : 1;
       const Char c = d.StartKey[0];
-      if (c < 256)
+      if (c < 256) {
         st.FirstNarrow[m][c] = true;
-      else
+        if (j < 64) st.FirstDefs[m][c] |= std::uint64_t(1) << j;
+      } else {
         st.AnyWideFirst[m] = true;
+      }
       st.AnyUpFirst = st.AnyUpFirst || m == 1;
+    }
+    st.FewCount = -1;
+    if (!st.AnyUpFirst && !st.AnyWideFirst[0]) {
+      int n = 0;
+      for (int c = 0; c < 256 && n <= 3; ++c)
+        if (st.FirstNarrow[0][std::size_t(c)] && n++ < 3) st.FewFirst[n - 1] = Char(c);
+      if (n <= 3) st.FewCount = n;
     }
   }
   return st;
+}
+
+// The first character of [From, End) a start key may begin with (keys compared with the text
+// itself only), End if none.
+const Char* TCustomExtHighlighter::TScratch::nextRawStart(const Char* From, const Char* End) const {
+  const bool* first = FirstNarrow[0].data();
+  auto match = [first](Char C) { return C < 256 && first[C]; };
+  if (FewCount < 0) {
+    while (From < End && !match(*From)) ++From;
+    return From;
+  }
+  if (FewCount == 0) return End;
+  return charscan::FindOneOf(From, End, FewFirst, FewCount);
 }
 
 bool TCustomExtHighlighter::MayStartSection(TEngineHost* Host, ParInfo& Par, Integer ParNb,
@@ -1029,8 +1064,7 @@ bool TCustomExtHighlighter::MayStartSection(TEngineHost* Host, ParInfo& Par, Int
       const Char* c = raw + ws;
       const Char* const end = raw + lastStart + 1;
       if (up == nullptr) {
-        while (c < end && (*c > 255 || !rawFirst[*c])) ++c;
-        may = c < end;
+        may = st.nextRawStart(c, end) < end;
         return;
       }
       for (const Char* u = up; c < end && !may; ++c, ++u)
@@ -1093,10 +1127,8 @@ bool TCustomExtHighlighter::FindStart(TVexaNavigator* From, TVexaNavigator* Limi
         // Straight over the text to the next character a start key may begin with.
         if (!anyWideFirst) {
           if (!anyUpFirst) {
-            const bool* first = rawFirst.data();
-            const Char* c = raw + pos;
             const Char* const end = raw + lastStart + 1;
-            while (c < end && (*c > 255 || !first[*c])) ++c;
+            const Char* c = st.nextRawStart(raw + pos, end);
             if (c == end) break;
             pos = Integer(c - raw);
           } else {
@@ -1109,8 +1141,15 @@ bool TCustomExtHighlighter::FindStart(TVexaNavigator* From, TVexaNavigator* Limi
         const SmallInt p = GetPriority(attr, SSBase);
         const SmallInt c = SmallInt(DynToContext(attr));
         const Integer i = pos - ws;
+        // Only definitions whose key begins with the character here, where that is known.
+        std::uint64_t candidates = ~std::uint64_t(0);
+        if (!anyWideFirst && count <= 64) {
+          candidates = raw[pos] < 256 ? st.FirstDefs[0][raw[pos]] : 0;
+          if (anyUpFirst && upText()[i] < 256) candidates |= st.FirstDefs[1][up[i]];
+        }
         for (Integer j = 0; j < count; ++j) {
-          const StartStopInfo& d = *list.GetPointer(j);
+          if (!(candidates >> (j & 63) & 1)) continue;
+          const StartStopInfo& d = *st.Defs[std::size_t(j)];
           const Integer sl = d.StartLen;
           if (sl <= 0 || Integer(d.StartKey.size()) < sl) continue;
           if (!applies(d.Scope, d.Priority, p, c, IsExtendedDyn(attr), true)) continue;
