@@ -876,6 +876,12 @@ void TCustomExtHighlighter::ApplyKeywordsList(TVexaNavigator* Start, TVexaNaviga
           if (level >= MaxDynLevel ||
               !applies(r.Scope, r.Priority, priority, context, IsExtendedDyn(attr), false))
             continue;
+          // This very occurrence, laid before and kept with the codes (keywords of a joined
+          // paragraph are applied again): it stands, rather than nesting in its own region.
+          SmallInt laid;
+          if (IsKeywordRegion(attr) && w.InEffectOffset(at) == a &&
+              KeywordKeyIndex(KeywordBase, m.Keyword, laid) && LevelKey(attr) == laid)
+            continue;
           // A match may hold whole keyword regions, never cut one or a section.
           bool ok = true, nested = false;
           std::size_t i = at;

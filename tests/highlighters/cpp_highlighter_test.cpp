@@ -420,7 +420,7 @@ using EmailDifferential = Differential<TEmailHighlighter>;
 // Regression seeds: a directive sought past non-blanks (458), a start key's tail hiding a stop
 // after the change (506), a stop past the stretch left behind a new start before it (51), an
 // old stop within reach of that tail (949), a section ended in a paragraph edited ahead of the
-// parse (1382).
+// parse (1382), a keyword of the highest priority applied again over its own region (6007).
 TEST_F(CppDifferential, RandomEditsMatchColouringFromScratch) { Run(3, 200, {458}); }
 TEST_F(SqlDifferential, RandomEditsMatchColouringFromScratch) { Run(3, 200, {506}); }
 TEST_F(OopDifferential, RandomEditsMatchColouringFromScratch) { Run(3, 200, {51, 949, 1382}); }
@@ -431,7 +431,7 @@ TEST_F(EmailDifferential, RandomEditsMatchColouringFromScratch) {
     H.getStartStopKeys()->AddExStartStopKey(u"(", u")", {}, {}, 3, 0, 0, 0, NoColour, NoColour,
                                             {});
   };
-  Run(3, 200);
+  Run(3, 200, {6007});
 }
 
 // Two highlighters on one text: C++ first, then quote levels of an e-mail highlighter for what

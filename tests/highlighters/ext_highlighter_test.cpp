@@ -72,6 +72,18 @@ TEST_F(ExtFixture, ScopeAndPriorityDecideWhereKeywordsApply) {
   }
 }
 
+// Joined paragraphs keep their codes and take their keywords again: an occurrence laid before
+// stays as it was, not nested in its own region (a keyword of the highest priority applies
+// inside regions).
+TEST_F(ExtFixture, KeywordsAppliedAgainLeaveTheirOwnRegionsAsTheyWere) {
+  Keyword(u"int", 5, 0, 32767, {woMatchCase});
+  EXPECT_EQ(Colour(u"a int\r\nb int"), "2:K0 5:. | 2:K0");
+  // The second paragraph's keywords wait (as past the screen): the joined one takes them anew.
+  Pars().getParPointers(1)->ParState -= vppKeywDone;
+  ReplaceAndReparse(*Memo, 5, 2, u" ", 3);
+  EXPECT_EQ(CodesOf(0), "2:K0 5:. 8:K0");
+}
+
 TEST_F(ExtFixture, SectionsNestAndEqualKeysStopInsteadOfNesting) {
   Section(u"{", u"}", 3, 0, 0);
   Section(u"'", u"'", 4, 3, 0, {ssoParStop});  // strings only inside braces
