@@ -529,6 +529,7 @@ struct TCustomExtHighlighter::TScratch {
   std::vector<TPendingMatch> Matches;
   std::vector<std::size_t> Order;
   std::vector<std::size_t> Group;
+  std::vector<Integer> LaidAt;
   // The usable start keys by first character, worked out once per engine call: compared
   // with the text itself ([0]) or, when case matters to them, upper-cased ([1]).
   Cardinal StartsCall = 0;
@@ -769,8 +770,11 @@ void TCustomExtHighlighter::ApplyKeywordsList(TVexaNavigator* Start, TVexaNaviga
         while (nextCode < codeCount && CodeAt(*par, nextCode).DynOffset <= p) ++nextCode;
         const DynInfoRec& attr = AttrBefore(*par, nextCode);
         const SmallInt context = SmallInt(DynToContext(attr));
-        runApplies = LevelOf(attr) < MaxDynLevel &&
-                     index.mayApply(context, [&] { return GetPriority(attr, sectionBase()); });
+        // A region of the list's own, kept from before, may give way to a match: looked at.
+        const bool ownRegion = IsKeywordRegion(attr) && LevelKey(attr) >= KeywordBase &&
+                               LevelKey(attr) < KeywordBase + ownCount;
+        runApplies = ownRegion || (LevelOf(attr) < MaxDynLevel &&
+                                   index.mayApply(context, [&] { return GetPriority(attr, sectionBase()); }));
         runEnd = nextCode < codeCount ? CodeAt(*par, nextCode).DynOffset : MaxInt;
       };
       if (skipping) {
@@ -851,6 +855,9 @@ void TCustomExtHighlighter::ApplyKeywordsList(TVexaNavigator* Start, TVexaNaviga
       Integer firstWritten = MaxInt;
       const bool isLastPar = parNb == pars.getCount() - 1;
       std::vector<std::size_t>& group = fScratch->Group;
+      // Where regions were laid in this call.
+      std::vector<Integer>& laidAt = fScratch->LaidAt;
+      laidAt.clear();
       for (std::size_t g = 0; g < order.size();) {
         Integer gs = matches[order[g]].Offset, ge = gs + matches[order[g]].Len;
         std::size_t h = g + 1;
@@ -868,6 +875,14 @@ void TCustomExtHighlighter::ApplyKeywordsList(TVexaNavigator* Start, TVexaNaviga
           // Right of the codes at the match start.
           std::size_t at = 0;
           while (at < w.Local.size() && w.Local[at].DynOffset <= a) ++at;
+          // A region of this list's own starting here that was kept from before (keywords
+          // applied again over a paragraph's codes) gives way, as from scratch it would not be
+          // there: what it lies on is in effect, and the match holds it whole or not at all.
+          if (at > 0 && w.Local[at - 1].DynOffset == a && IsKeywordRegion(w.Local[at - 1]) &&
+              LevelKey(w.Local[at - 1]) >= KeywordBase &&
+              LevelKey(w.Local[at - 1]) < KeywordBase + ownCount &&
+              std::find(laidAt.begin(), laidAt.end(), a) == laidAt.end())
+            --at;
           const DynInfoRec attr = w.Before(at);
           const Integer level = LevelOf(attr);
           const SmallInt context = SmallInt(DynToContext(attr));
@@ -875,12 +890,6 @@ void TCustomExtHighlighter::ApplyKeywordsList(TVexaNavigator* Start, TVexaNaviga
           const TKeyInfoLen& r = *fKeywords->getKeyList().getItems(m.Keyword);
           if (level >= MaxDynLevel ||
               !applies(r.Scope, r.Priority, priority, context, IsExtendedDyn(attr), false))
-            continue;
-          // This very occurrence, laid before and kept with the codes (keywords of a joined
-          // paragraph are applied again): it stands, rather than nesting in its own region.
-          SmallInt laid;
-          if (IsKeywordRegion(attr) && w.InEffectOffset(at) == a &&
-              KeywordKeyIndex(KeywordBase, m.Keyword, laid) && LevelKey(attr) == laid)
             continue;
           // A match may hold whole keyword regions, never cut one or a section.
           bool ok = true, nested = false;
@@ -966,6 +975,7 @@ void TCustomExtHighlighter::ApplyKeywordsList(TVexaNavigator* Start, TVexaNaviga
             w.Local.insert(w.Local.begin() + std::ptrdiff_t(dead + 1), o);
           }
           firstWritten = std::min(firstWritten, a);
+          laidAt.push_back(a);
         }
         w.Close();
         g = h;
