@@ -44,7 +44,9 @@ struct TWordBlocks {
 struct TSse2Blocks {
   static constexpr int Len = 8;
   using TBlock = __m128i;
-  static TBlock Load(const Char* P) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(P)); }
+  static TBlock Load(const Char* P) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(P));
+  }
   static TBlock Equal(TBlock V, Char C) { return _mm_cmpeq_epi16(V, _mm_set1_epi16(short(C))); }
   // Units of 0x8000 and above compare as negative and fall outside.
   static TBlock Within(TBlock V, Char Lo, Char Hi) {
@@ -86,7 +88,9 @@ const Char* FindOneOf(const Char* P, const Char* End, const Char* Set, int Count
   const Char a = Set[0], b = Count > 1 ? Set[1] : a, c = Count > 2 ? Set[2] : a;
   return FindFirst<B>(
       P, End,
-      [&](typename B::TBlock U) { return B::Either(B::Either(B::Equal(U, a), B::Equal(U, b)), B::Equal(U, c)); },
+      [&](typename B::TBlock U) {
+        return B::Either(B::Either(B::Equal(U, a), B::Equal(U, b)), B::Equal(U, c));
+      },
       [&](Char C) { return C == a || C == b || C == c; });
 }
 

@@ -364,7 +364,8 @@ struct TCustomExtHighlighter::TKeywordIndex {
           AnyPlainScope = true;
           HighestPlainPriority = std::max(HighestPlainPriority, priority);
         }
-        if (std::find(Scopes.begin(), Scopes.end(), scope) == Scopes.end()) Scopes.push_back(scope);
+        if (std::find(Scopes.begin(), Scopes.end(), scope) == Scopes.end())
+          Scopes.push_back(scope);
         contexts.push_back(r->BasicPart.ContextNumber);
         if (alone && plainWord) {
           const int m = e.MatchCase ? 1 : 0;
@@ -394,9 +395,10 @@ struct TCustomExtHighlighter::TKeywordIndex {
     Words[1].finish();
     // Inside a region the priority is the highest: only a keyword of the region's context as
     // scope, or of the highest priority, applies there.
-    InsideRegions = AnyTopPriority || std::any_of(contexts.begin(), contexts.end(), [&](SmallInt c) {
-                      return std::find(Scopes.begin(), Scopes.end(), c) != Scopes.end();
-                    });
+    InsideRegions =
+        AnyTopPriority || std::any_of(contexts.begin(), contexts.end(), [&](SmallInt c) {
+          return std::find(Scopes.begin(), Scopes.end(), c) != Scopes.end();
+        });
   }
   // Whether some keyword may apply where Context and the priority Priority() gives are in
   // effect; the priority is asked for only when it decides.
@@ -540,7 +542,7 @@ struct TCustomExtHighlighter::TScratch {
   bool AnyUpFirst = false;
   std::vector<char> RawStart;  // by definition: its start key is compared with the text itself
   // With no more than three first characters, all compared with the text itself, these: a
-  // scan then tests four characters at once.
+  // scan then tests several characters at once.
   Char FewFirst[3] = {0, 0, 0};
   int FewCount = -1;
   std::vector<const StartStopInfo*> Defs;
@@ -774,7 +776,9 @@ void TCustomExtHighlighter::ApplyKeywordsList(TVexaNavigator* Start, TVexaNaviga
         const bool ownRegion = IsKeywordRegion(attr) && LevelKey(attr) >= KeywordBase &&
                                LevelKey(attr) < KeywordBase + ownCount;
         runApplies = ownRegion || (LevelOf(attr) < MaxDynLevel &&
-                                   index.mayApply(context, [&] { return GetPriority(attr, sectionBase()); }));
+                                   index.mayApply(context, [&] {
+                                     return GetPriority(attr, sectionBase());
+                                   }));
         runEnd = nextCode < codeCount ? CodeAt(*par, nextCode).DynOffset : MaxInt;
       };
       if (skipping) {
@@ -855,10 +859,10 @@ void TCustomExtHighlighter::ApplyKeywordsList(TVexaNavigator* Start, TVexaNaviga
       Integer firstWritten = MaxInt;
       const bool isLastPar = parNb == pars.getCount() - 1;
       std::vector<std::size_t>& group = fScratch->Group;
-      // Where regions were laid in this call.
+      // Where regions were laid in this call, in the group at hand (groups lie apart).
       std::vector<Integer>& laidAt = fScratch->LaidAt;
-      laidAt.clear();
       for (std::size_t g = 0; g < order.size();) {
+        laidAt.clear();
         Integer gs = matches[order[g]].Offset, ge = gs + matches[order[g]].Len;
         std::size_t h = g + 1;
         while (h < order.size() && matches[order[h]].Offset <= ge) {
@@ -1041,7 +1045,8 @@ const TCustomExtHighlighter::TScratch& TCustomExtHighlighter::startKeys(TvpUpper
 
 // The first character of [From, End) a start key may begin with (keys compared with the text
 // itself only), End if none.
-const Char* TCustomExtHighlighter::TScratch::nextRawStart(const Char* From, const Char* End) const {
+const Char* TCustomExtHighlighter::TScratch::nextRawStart(const Char* From,
+                                                          const Char* End) const {
   const bool* first = FirstNarrow[0].data();
   auto match = [first](Char C) { return C < 256 && first[C]; };
   if (FewCount < 0) {
