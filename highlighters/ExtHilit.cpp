@@ -549,6 +549,7 @@ struct TCustomExtHighlighter::TScratch {
   const Char* nextRawStart(const Char* From, const Char* End) const;
   // Of the first 64 definitions, bit j: definition j's start key begins with the character.
   std::array<std::uint64_t, 256> FirstDefs[2]{};
+  std::vector<std::pair<int, Char>> FirstDefsSet;
 };
 
 TCustomExtHighlighter::TCustomExtHighlighter(TComponent* AOwner)
@@ -1013,8 +1014,11 @@ const TCustomExtHighlighter::TScratch& TCustomExtHighlighter::startKeys(TvpUpper
     st.AnyWideFirst[0] = st.AnyWideFirst[1] = st.AnyUpFirst = false;
     st.RawStart.assign(std::size_t(count), 0);
     st.Defs.resize(std::size_t(count));
-    st.FirstDefs[0].fill(0);
-    st.FirstDefs[1].fill(0);
+    // Only the entries set last time are cleared: this runs once per engine call, at every
+    // keystroke.
+    for (const auto& [m, c] : st.FirstDefsSet) st.FirstDefs[m][c] = 0;
+    st.FirstDefsSet.clear();
+    st.FewCount = 0;
     for (Integer j = 0; j < count; ++j) {
       const StartStopInfo& d = *list.GetPointer(j);
       st.Defs[std::size_t(j)] = &d;
@@ -1025,20 +1029,23 @@ const TCustomExtHighlighter::TScratch& TCustomExtHighlighter::startKeys(TvpUpper
       const int m = rawKey ? 0 : 1;
       const Char c = d.StartKey[0];
       if (c < 256) {
+        if (m == 0 && !st.FirstNarrow[0][c] && st.FewCount >= 0) {
+          if (st.FewCount < 3)
+            st.FewFirst[st.FewCount++] = c;
+          else
+            st.FewCount = -1;
+        }
         st.FirstNarrow[m][c] = true;
-        if (j < 64) st.FirstDefs[m][c] |= std::uint64_t(1) << j;
+        if (j < 64) {
+          if (st.FirstDefs[m][c] == 0) st.FirstDefsSet.emplace_back(m, c);
+          st.FirstDefs[m][c] |= std::uint64_t(1) << j;
+        }
       } else {
         st.AnyWideFirst[m] = true;
       }
       st.AnyUpFirst = st.AnyUpFirst || m == 1;
     }
-    st.FewCount = -1;
-    if (!st.AnyUpFirst && !st.AnyWideFirst[0]) {
-      int n = 0;
-      for (int c = 0; c < 256 && n <= 3; ++c)
-        if (st.FirstNarrow[0][std::size_t(c)] && n++ < 3) st.FewFirst[n - 1] = Char(c);
-      if (n <= 3) st.FewCount = n;
-    }
+    if (st.AnyUpFirst || st.AnyWideFirst[0]) st.FewCount = -1;
   }
   return st;
 }
