@@ -223,6 +223,10 @@ void ParseChangedStretch(TEngineHost& Host, TVexaNavigator* Start, TVexaNavigato
     ApplyKeywordsListP(Start, Stop);
     par.ParState += vppKeywDone;
   }
+  // Paragraphs before this one still wait for their sections, and a section ending here
+  // restores what their codes say encloses it: parsed for the screen now, the paragraph is
+  // parsed again once the drivers reach it in order.
+  if (parNb > pars.fLastStartStopParsed + 1) par.ParState -= TParStates{vppSSDone, vppKeywDone};
 }
 
 }  // namespace vp

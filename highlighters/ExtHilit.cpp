@@ -17,6 +17,7 @@
 #include "core/ParagraphsList.h"
 #include "core/TextUtils.h"
 #include "core/VPErrors.h"
+#include "highlighters/CharScan.h"
 
 namespace vp {
 
@@ -205,6 +206,8 @@ struct TCustomExtHighlighter::TKeywordIndex {
     std::size_t Len;
     Byte Options;
     Integer Context;
+    Integer Scope;
+    Integer Priority;
     bool operator==(const TShape&) const = default;
   };
   struct TEntry {
@@ -289,10 +292,17 @@ struct TCustomExtHighlighter::TKeywordIndex {
   std::vector<std::pair<Char, std::vector<TEntry>>> Wide;
   bool AllWordStarts = true;
   bool AnyCaseInsensitive = false;
+  // Where a keyword may apply, by the scopes and priorities of those found at all.
+  bool AnyTopPriority = false;
+  bool AnyPlainScope = false;
+  SmallInt HighestPlainPriority = -32768;
+  std::vector<SmallInt> Scopes;
+  // Whether one may apply inside another's region; if not, text where none applies is skipped.
+  bool InsideRegions = false;
 
   static TShape shapeOf(const TKeyInfoLen* R) {
     return {R, R->KeywordTrans.data(), R->KeywordTrans.size(), R->BasicPart.Options.toInt(),
-            R->BasicPart.ContextNumber};
+            R->BasicPart.ContextNumber, R->Scope, R->Priority};
   }
   bool fits(const TKeywordList& L, const TvpCharSet& Dels) const {
     if (&L != List || L.getCount() != Integer(Shapes.size()) || !(Dels == Delimiters))
@@ -327,6 +337,10 @@ struct TCustomExtHighlighter::TKeywordIndex {
     AnyBucket = false;
     AllWordStarts = true;
     AnyCaseInsensitive = false;
+    AnyTopPriority = AnyPlainScope = InsideRegions = false;
+    HighestPlainPriority = -32768;
+    Scopes.clear();
+    std::vector<SmallInt> contexts;
     Integer k = 0;
     for (const TKeyInfoLen* r : L.getKeyList()) {
       Shapes.push_back(shapeOf(r));
@@ -344,6 +358,15 @@ struct TCustomExtHighlighter::TKeywordIndex {
                        alone};
         AllWordStarts = AllWordStarts && alone;
         AnyCaseInsensitive = AnyCaseInsensitive || !e.MatchCase;
+        const SmallInt scope = SmallInt(r->Scope), priority = SmallInt(r->Priority);
+        AnyTopPriority = AnyTopPriority || priority == TopPriority;
+        if (scope == 0) {
+          AnyPlainScope = true;
+          HighestPlainPriority = std::max(HighestPlainPriority, priority);
+        }
+        if (std::find(Scopes.begin(), Scopes.end(), scope) == Scopes.end())
+          Scopes.push_back(scope);
+        contexts.push_back(r->BasicPart.ContextNumber);
         if (alone && plainWord) {
           const int m = e.MatchCase ? 1 : 0;
           Words[m].add(std::u16string_view(t.data(), t.size()), e);
@@ -370,6 +393,19 @@ struct TCustomExtHighlighter::TKeywordIndex {
     }
     Words[0].finish();
     Words[1].finish();
+    // Inside a region the priority is the highest: only a keyword of the region's context as
+    // scope, or of the highest priority, applies there.
+    InsideRegions =
+        AnyTopPriority || std::any_of(contexts.begin(), contexts.end(), [&](SmallInt c) {
+          return std::find(Scopes.begin(), Scopes.end(), c) != Scopes.end();
+        });
+  }
+  // Whether some keyword may apply where Context and the priority Priority() gives are in
+  // effect; the priority is asked for only when it decides.
+  template <class PriorityFn>
+  bool mayApply(SmallInt Context, PriorityFn&& Priority) const {
+    return AnyTopPriority || std::find(Scopes.begin(), Scopes.end(), Context) != Scopes.end() ||
+           (AnyPlainScope && HighestPlainPriority > Priority());
   }
   std::vector<TEntry>& bucket(Char C) {
     if (C < 256) {
@@ -494,6 +530,7 @@ struct TCustomExtHighlighter::TScratch {
   std::vector<TPendingMatch> Matches;
   std::vector<std::size_t> Order;
   std::vector<std::size_t> Group;
+  std::vector<Integer> LaidAt;
   // The usable start keys by first character, worked out once per engine call: compared
   // with the text itself ([0]) or, when case matters to them, upper-cased ([1]).
   Cardinal StartsCall = 0;
@@ -503,6 +540,15 @@ struct TCustomExtHighlighter::TScratch {
   bool AnyWideFirst[2] = {false, false};
   bool AnyUpFirst = false;
   std::vector<char> RawStart;  // by definition: its start key is compared with the text itself
+  // With no more than three first characters, all compared with the text itself, these: a
+  // scan then tests several characters at once.
+  Char FewFirst[3] = {0, 0, 0};
+  int FewCount = -1;
+  std::vector<const StartStopInfo*> Defs;
+  const Char* nextRawStart(const Char* From, const Char* End) const;
+  // Of the first 64 definitions, bit j: definition j's start key begins with the character.
+  std::array<std::uint64_t, 256> FirstDefs[2]{};
+  std::vector<std::pair<int, Char>> FirstDefsSet;
 };
 
 TCustomExtHighlighter::TCustomExtHighlighter(TComponent* AOwner)
@@ -711,7 +757,41 @@ void TCustomExtHighlighter::ApplyKeywordsList(TVexaNavigator* Start, TVexaNaviga
           if (u >= 256 || index.HasNarrow[u]) tryBucket(index.find(u), false, p);
         }
       };
+      // A match applies by what is in effect at its start. Unless a keyword may apply inside
+      // another's region, none is sought where no keyword may apply: comments, strings.
+      Integer ssBase = -1;
+      auto sectionBase = [&] {
+        if (ssBase < 0) ssBase = ChainSSBase(host) + OwnSectionOffset();
+        return ssBase;
+      };
+      const bool skipping = !index.InsideRegions;
+      const Integer codeCount = GetDynCount(*par);
+      Integer nextCode = 0, runEnd = MaxInt;
+      bool runApplies = true;
+      auto enterRun = [&](Integer p) {
+        while (nextCode < codeCount && CodeAt(*par, nextCode).DynOffset <= p) ++nextCode;
+        const DynInfoRec& attr = AttrBefore(*par, nextCode);
+        const SmallInt context = SmallInt(DynToContext(attr));
+        // A region of the list's own, kept from before, may give way to a match: looked at.
+        const bool ownRegion = IsKeywordRegion(attr) && LevelKey(attr) >= KeywordBase &&
+                               LevelKey(attr) < KeywordBase + ownCount;
+        runApplies = ownRegion || (LevelOf(attr) < MaxDynLevel &&
+                                   index.mayApply(context, [&] {
+                                     return GetPriority(attr, sectionBase());
+                                   }));
+        runEnd = nextCode < codeCount ? CodeAt(*par, nextCode).DynOffset : MaxInt;
+      };
+      if (skipping) {
+        nextCode = FirstCodeAfter(*par, ws);
+        enterRun(ws);
+      }
       for (Integer p = ws; p < we;) {
+        if (p >= runEnd) enterRun(p);
+        if (!runApplies) {
+          if (runEnd >= we) break;
+          p = runEnd;
+          continue;
+        }
         if (delimiterAt(raw, p)) {
           // Keywords may begin with a delimiter too.
           if (anyBucket && (!allWordStarts || p == 0 || delimiterAt(raw, p - 1)) &&
@@ -773,13 +853,16 @@ void TCustomExtHighlighter::ApplyKeywordsList(TVexaNavigator* Start, TVexaNaviga
       stableSort(order, [&](std::size_t a, std::size_t b) {
         return matches[a].Offset < matches[b].Offset;
       });
-      const Integer ssBase = ChainSSBase(host) + OwnSectionOffset();
+      sectionBase();
       TRegionWriter& w = fScratch->Writer;
       w.Begin(&pars, par, parNb);
       Integer firstWritten = MaxInt;
       const bool isLastPar = parNb == pars.getCount() - 1;
       std::vector<std::size_t>& group = fScratch->Group;
+      // Where regions were laid in this call, in the group at hand (groups lie apart).
+      std::vector<Integer>& laidAt = fScratch->LaidAt;
       for (std::size_t g = 0; g < order.size();) {
+        laidAt.clear();
         Integer gs = matches[order[g]].Offset, ge = gs + matches[order[g]].Len;
         std::size_t h = g + 1;
         while (h < order.size() && matches[order[h]].Offset <= ge) {
@@ -796,6 +879,14 @@ void TCustomExtHighlighter::ApplyKeywordsList(TVexaNavigator* Start, TVexaNaviga
           // Right of the codes at the match start.
           std::size_t at = 0;
           while (at < w.Local.size() && w.Local[at].DynOffset <= a) ++at;
+          // A region of this list's own starting here that was kept from before (keywords
+          // applied again over a paragraph's codes) gives way, as from scratch it would not be
+          // there: what it lies on is in effect, and the match holds it whole or not at all.
+          if (at > 0 && w.Local[at - 1].DynOffset == a && IsKeywordRegion(w.Local[at - 1]) &&
+              LevelKey(w.Local[at - 1]) >= KeywordBase &&
+              LevelKey(w.Local[at - 1]) < KeywordBase + ownCount &&
+              std::find(laidAt.begin(), laidAt.end(), a) == laidAt.end())
+            --at;
           const DynInfoRec attr = w.Before(at);
           const Integer level = LevelOf(attr);
           const SmallInt context = SmallInt(DynToContext(attr));
@@ -888,6 +979,7 @@ void TCustomExtHighlighter::ApplyKeywordsList(TVexaNavigator* Start, TVexaNaviga
             w.Local.insert(w.Local.begin() + std::ptrdiff_t(dead + 1), o);
           }
           firstWritten = std::min(firstWritten, a);
+          laidAt.push_back(a);
         }
         w.Close();
         g = h;
@@ -920,22 +1012,55 @@ const TCustomExtHighlighter::TScratch& TCustomExtHighlighter::startKeys(TvpUpper
     st.FirstNarrow[1].fill(false);
     st.AnyWideFirst[0] = st.AnyWideFirst[1] = st.AnyUpFirst = false;
     st.RawStart.assign(std::size_t(count), 0);
+    st.Defs.resize(std::size_t(count));
+    // Only the entries set last time are cleared: this runs once per engine call, at every
+    // keystroke.
+    for (const auto& [m, c] : st.FirstDefsSet) st.FirstDefs[m][c] = 0;
+    st.FirstDefsSet.clear();
+    st.FewCount = 0;
     for (Integer j = 0; j < count; ++j) {
       const StartStopInfo& d = *list.GetPointer(j);
+      st.Defs[std::size_t(j)] = &d;
       if (d.StartLen <= 0 || Integer(d.StartKey.size()) < d.StartLen) continue;
       const bool rawKey = d.Attributes.Options.contains(woMatchCase) ||
                           CaseNeutralKey(d.StartKey, UpperCase);
       st.RawStart[std::size_t(j)] = rawKey;
       const int m = rawKey ? 0 : 1;
       const Char c = d.StartKey[0];
-      if (c < 256)
+      if (c < 256) {
+        if (m == 0 && !st.FirstNarrow[0][c] && st.FewCount >= 0) {
+          if (st.FewCount < 3)
+            st.FewFirst[st.FewCount++] = c;
+          else
+            st.FewCount = -1;
+        }
         st.FirstNarrow[m][c] = true;
-      else
+        if (j < 64) {
+          if (st.FirstDefs[m][c] == 0) st.FirstDefsSet.emplace_back(m, c);
+          st.FirstDefs[m][c] |= std::uint64_t(1) << j;
+        }
+      } else {
         st.AnyWideFirst[m] = true;
+      }
       st.AnyUpFirst = st.AnyUpFirst || m == 1;
     }
+    if (st.AnyUpFirst || st.AnyWideFirst[0]) st.FewCount = -1;
   }
   return st;
+}
+
+// The first character of [From, End) a start key may begin with (keys compared with the text
+// itself only), End if none.
+const Char* TCustomExtHighlighter::TScratch::nextRawStart(const Char* From,
+                                                          const Char* End) const {
+  const bool* first = FirstNarrow[0].data();
+  auto match = [first](Char C) { return C < 256 && first[C]; };
+  if (FewCount < 0) {
+    while (From < End && !match(*From)) ++From;
+    return From;
+  }
+  if (FewCount == 0) return End;
+  return charscan::FindOneOf(From, End, FewFirst, FewCount);
 }
 
 bool TCustomExtHighlighter::MayStartSection(TEngineHost* Host, ParInfo& Par, Integer ParNb,
@@ -966,8 +1091,7 @@ bool TCustomExtHighlighter::MayStartSection(TEngineHost* Host, ParInfo& Par, Int
       const Char* c = raw + ws;
       const Char* const end = raw + lastStart + 1;
       if (up == nullptr) {
-        while (c < end && (*c > 255 || !rawFirst[*c])) ++c;
-        may = c < end;
+        may = st.nextRawStart(c, end) < end;
         return;
       }
       for (const Char* u = up; c < end && !may; ++c, ++u)
@@ -1031,10 +1155,8 @@ bool TCustomExtHighlighter::FindStart(TVexaNavigator* From, TVexaNavigator* Limi
         // Straight over the text to the next character a start key may begin with.
         if (!anyWideFirst) {
           if (!anyUpFirst) {
-            const bool* first = rawFirst.data();
-            const Char* c = raw + pos;
             const Char* const end = raw + lastStart + 1;
-            while (c < end && (*c > 255 || !first[*c])) ++c;
+            const Char* c = st.nextRawStart(raw + pos, end);
             if (c == end) break;
             pos = Integer(c - raw);
           } else {
@@ -1047,8 +1169,15 @@ bool TCustomExtHighlighter::FindStart(TVexaNavigator* From, TVexaNavigator* Limi
         const SmallInt p = GetPriority(attr, SSBase);
         const SmallInt c = SmallInt(DynToContext(attr));
         const Integer i = pos - ws;
+        // Only definitions whose key begins with the character here, where that is known.
+        std::uint64_t candidates = ~std::uint64_t(0);
+        if (!anyWideFirst && count <= 64) {
+          candidates = raw[pos] < 256 ? st.FirstDefs[0][raw[pos]] : 0;
+          if (anyUpFirst && upText()[i] < 256) candidates |= st.FirstDefs[1][up[i]];
+        }
         for (Integer j = 0; j < count; ++j) {
-          const StartStopInfo& d = *list.GetPointer(j);
+          if (!(candidates >> (j & 63) & 1)) continue;
+          const StartStopInfo& d = *st.Defs[std::size_t(j)];
           const Integer sl = d.StartLen;
           if (sl <= 0 || Integer(d.StartKey.size()) < sl) continue;
           if (!applies(d.Scope, d.Priority, p, c, IsExtendedDyn(attr), true)) continue;

@@ -11,6 +11,7 @@
 #include "core/ParagraphsList.h"
 #include "core/TextUtils.h"
 #include "core/VPErrors.h"
+#include "highlighters/CharScan.h"
 
 namespace vp {
 
@@ -97,10 +98,16 @@ void TNumberHighlighter::ApplyKeywordsList(TVexaNavigator* Start, TVexaNavigator
     auto del = [&](Integer i) { return i >= len || delimiterAt(t, i); };
     // Only words that begin so can be numbers.
     auto mayBeNumber = [](Char C) { return (C >= u'0' && C <= u'9') || C == u'$'; };
+    // The first character at or after From, before To, a number may begin with.
+    auto nextCandidate = [&](Integer From, Integer To) {
+      return Integer(charscan::FindDigitOrDollar(t + From, t + To) - t);
+    };
 
     Integer i = startOff > 0 ? startOff - 1 : 0;
     while (i > 0 && !del(i - 1)) --i;
     const Integer end = stopOff < len ? stopOff + 1 : stopOff;
+    // Most stretches hold no digit at all.
+    if (nextCandidate(i, end) == end) return;
 
     // The codes walked alongside the text: cur is in effect, code k is the next one.
     const Integer n = GetDynCount(*par);
@@ -134,6 +141,21 @@ void TNumberHighlighter::ApplyKeywordsList(TVexaNavigator* Start, TVexaNavigator
         if (!ok || next <= i) continue;
       }
       if (i >= end) break;
+      // Over the words up to the next code that cannot be numbers.
+      {
+        const Integer limit = std::min(end, next);
+        Integer c = nextCandidate(i, limit);
+        while (c < limit && c > 0 && !delimiterAt(t, c - 1)) c = nextCandidate(c + 1, limit);
+        if (c >= limit) {
+          if (limit == end) break;
+          // On at the first word from the code on, where the word loop would stand.
+          i = limit;
+          if (!delimiterAt(t, i - 1))
+            while (i < len && !delimiterAt(t, i)) ++i;
+          continue;
+        }
+        i = c;
+      }
       const Integer s = i;
       Integer e = s + 1;
       while (e < len && !delimiterAt(t, e)) ++e;

@@ -132,23 +132,7 @@ bool TOOPHighlighter::FindStop(TVexaNavigator* From, TVexaNavigator* Limit, Inte
   if (i > limitOff) return false;  // the paragraph end, too, ends a constant
   TEngineCall::Run([&] {
     // What the constant interrupted.
-    Integer p = parNb, k = From->getDynNb();
-    DynInfoRec code;
-    for (;;) {
-      const ParInfo& pi = *pars.getParPointers(p);
-      while (k > 0 && LevelOf(CodeAt(pi, k - 1)) >= attr.Level) --k;
-      if (k > 0) {
-        code = CodeAt(pi, k - 1);
-        break;
-      }
-      const DynInfoRec& carried = *GetStartDynAttrib(pi);
-      if (LevelOf(carried) < attr.Level || p == 0) {
-        code = carried;
-        break;
-      }
-      --p;
-      k = GetDynCount(*pars.getParPointers(p));
-    }
+    DynInfoRec code = EnclosingAttr(pars, parNb, From->getDynNb(), attr.Level);
     code.StartKlen = 0;
     code.DynOffset = i;
     const Integer first = FirstCodeAfter(*par, i - 1, From->getDynNb());

@@ -419,10 +419,12 @@ using EmailDifferential = Differential<TEmailHighlighter>;
 
 // Regression seeds: a directive sought past non-blanks (458), a start key's tail hiding a stop
 // after the change (506), a stop past the stretch left behind a new start before it (51), an
-// old stop within reach of that tail (949).
-TEST_F(CppDifferential, RandomEditsMatchColouringFromScratch) { Run(3, 200, {458}); }
+// old stop within reach of that tail (949), a section ended in a paragraph edited ahead of the
+// parse (1382), a keyword of the highest priority applied again over its own region (6007), a
+// word's kept region in the way of the two-word keyword it now begins (7364).
+TEST_F(CppDifferential, RandomEditsMatchColouringFromScratch) { Run(3, 200, {458, 7364}); }
 TEST_F(SqlDifferential, RandomEditsMatchColouringFromScratch) { Run(3, 200, {506}); }
-TEST_F(OopDifferential, RandomEditsMatchColouringFromScratch) { Run(3, 200, {51, 949}); }
+TEST_F(OopDifferential, RandomEditsMatchColouringFromScratch) { Run(3, 200, {51, 949, 1382}); }
 TEST_F(EmailDifferential, RandomEditsMatchColouringFromScratch) {
   Configure = [](TEmailHighlighter& H) {
     H.getKeywords()->AddExtKeyWord(u"int", {woMatchCase}, {}, 7, 0, 32767, 0, NoColour,
@@ -430,7 +432,15 @@ TEST_F(EmailDifferential, RandomEditsMatchColouringFromScratch) {
     H.getStartStopKeys()->AddExStartStopKey(u"(", u")", {}, {}, 3, 0, 0, 0, NoColour, NoColour,
                                             {});
   };
-  Run(3, 200);
+  Run(3, 200, {6007});
+}
+
+// Keywords applied again where a word stood coloured alone: the two-word keyword it now begins
+// takes its place, as from scratch.
+TEST_F(CppFixture, AWordColouredBeforeGivesWayToATwoWordKeyword) {
+  EXPECT_EQ(Colour(u"a unsigned x"), "2:K87 10:.");
+  ReplaceAndReparse(*Memo, 11, 1, u"__int64", 3);
+  EXPECT_EQ(CodesOf(0), "2:K35 18:.");
 }
 
 // Two highlighters on one text: C++ first, then quote levels of an e-mail highlighter for what

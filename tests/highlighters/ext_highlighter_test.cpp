@@ -61,6 +61,27 @@ TEST_F(ExtFixture, ScopeAndPriorityDecideWhereKeywordsApply) {
     SCOPED_TRACE(StringToUtf8(c.Text));
     EXPECT_EQ(Colour(c.Text), c.Codes);
   }
+  // Without a keyword of the highest priority none applies inside another's region, and text
+  // where none may apply is passed over. "k6" (now keyword 2) applies by its scope alone.
+  Keyword(u"k6", 5, 6, 0, {woMatchCase});
+  H.getKeywords()->Delete(2);
+  const Case passedOver[] = {cases[0], cases[1], {u"[k6] k6", "0:S1 1:K2^1 3:S1 4:."}};
+  for (const Case& c : passedOver) {
+    SCOPED_TRACE(StringToUtf8(c.Text));
+    EXPECT_EQ(Colour(c.Text), c.Codes);
+  }
+}
+
+// Joined paragraphs keep their codes and take their keywords again: an occurrence laid before
+// stays as it was, not nested in its own region (a keyword of the highest priority applies
+// inside regions).
+TEST_F(ExtFixture, KeywordsAppliedAgainLeaveTheirOwnRegionsAsTheyWere) {
+  Keyword(u"int", 5, 0, 32767, {woMatchCase});
+  EXPECT_EQ(Colour(u"a int\r\nb int"), "2:K0 5:. | 2:K0");
+  // The second paragraph's keywords wait (as past the screen): the joined one takes them anew.
+  Pars().getParPointers(1)->ParState -= vppKeywDone;
+  ReplaceAndReparse(*Memo, 5, 2, u" ", 3);
+  EXPECT_EQ(CodesOf(0), "2:K0 5:. 8:K0");
 }
 
 TEST_F(ExtFixture, SectionsNestAndEqualKeysStopInsteadOfNesting) {

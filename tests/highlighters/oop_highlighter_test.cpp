@@ -32,6 +32,24 @@ TEST_F(OopFixture, ColouredRanges) {
   }
 }
 
+// A paragraph edited while the ones before it still wait for their sections: where a comment
+// nested in asm ends, asm resumes, whatever the waiting paragraphs held before.
+TEST_F(OopFixture, ASectionEndedAheadOfTheParseRestoresWhatEnclosesItOnceReached) {
+  const UnicodeString text = u"asm {\r\n\r\n\r\n} x";
+  Load(text);
+  ParseAll();
+  ASSERT_EQ(CodesOf(3), "[S10^1] 1:S12");
+  // Without asm the paragraph after the first is parsed, the next one only marked.
+  ReplaceAndReparse(*Memo, 0, 4, u"", 1);
+  ASSERT_EQ(CodesOf(2), "[S5]");
+  // Back again, parsing the first paragraph only; then an edit in the last one.
+  ReplaceAndReparse(*Memo, 0, 0, u"asm ", 0);
+  ReplaceAndReparse(*Memo, Integer(text.size()) - 3, 0, u"y", 0);
+  ParseStartStopNow(*Memo, Pars().getCount() - 1);
+  ApplyMissingKeywords(*Memo, 0, Pars().getCount() - 1);
+  EXPECT_EQ(CodesOf(3), "[S10^1] 2:S12");
+}
+
 TEST_F(OopFixture, VocabularyNumbering) {
   TExtKeywordList& k = *Hilit.getKeywords();
   ASSERT_EQ(k.getCount(), 266);
