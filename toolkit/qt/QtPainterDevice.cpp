@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "toolkit/headless/Framebuffer.h"
 #include "toolkit/rtl/Exceptions.h"
@@ -350,19 +351,27 @@ void TQtPainterDevice::CopyFrom(TPoint Dest, TDrawingDevice& Src, const TRect& S
                                 TColor TransparentRgb) {
   auto* qt = dynamic_cast<TQtPainterDevice*>(&Src);
   if (qt != nullptr && qt->fImage && Rop.IsCopy() && TransparentRgb == -1) {
-    QImage* img = qt->Image();
     TRect from;
-    if (img == nullptr || !IntersectRect(from, SrcRect, {0, 0, qt->fCaps.Width, qt->fCaps.Height}))
+    if (qt->fImage->isNull() || !IntersectRect(from, SrcRect, {0, 0, qt->fCaps.Width, qt->fCaps.Height}))
       return;
-    // A copy (the source may be this device) at the source's resolution, drawn at its logical
-    // size.
-    const QImage part = img->copy(qt->DeviceRect(from));
+    const QPoint at(ClampToInteger(Int64(Dest.X) + from.Left - SrcRect.Left),
+                    ClampToInteger(Int64(Dest.Y) + from.Top - SrcRect.Top));
+    // Drawn at the source's logical size. Another device's pixels are read where they lie: the
+    // raster painter writes them at once, so its own painter stays open (the line bitmap
+    // composes the next line without beginning again). A copy within this device goes through
+    // a copy of the part, since source and destination may overlap.
+    if (qt == this) {
+      const QImage part = Image()->copy(DeviceRect(from));
+      QPainter& p = Painter();
+      if (!p.isActive()) return;
+      p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+      p.drawImage(at, part);
+      return;
+    }
     QPainter& p = Painter();
     if (!p.isActive()) return;
     p.setCompositionMode(QPainter::CompositionMode_SourceOver);
-    p.drawImage(QPoint(ClampToInteger(Int64(Dest.X) + from.Left - SrcRect.Left),
-                       ClampToInteger(Int64(Dest.Y) + from.Top - SrcRect.Top)),
-                part);
+    p.drawImage(at, std::as_const(*qt->fImage), qt->DeviceRect(from));
     return;
   }
   TDrawingDevice::CopyFrom(Dest, Src, SrcRect, Rop, TransparentRgb);
