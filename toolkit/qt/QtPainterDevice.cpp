@@ -199,9 +199,14 @@ void TQtPainterDevice::SetClip(const TRegion* Clip) {
     p->setClipping(false);
     return;
   }
-  QRegion region;
-  for (const TRect& r : fClip.Rects()) region += toQRect(r);
-  p->setClipRegion(region);  // an empty region clips everything away
+  const std::vector<TRect>& rects = fClip.Rects();
+  if (rects.size() == 1) {
+    p->setClipRect(toQRect(rects[0]));  // a paint's usual clip, without a region
+  } else {
+    QRegion region;
+    for (const TRect& r : rects) region += toQRect(r);
+    p->setClipRegion(region);  // an empty region clips everything away
+  }
   p->setClipping(true);
 }
 
@@ -261,6 +266,8 @@ void TQtPainterDevice::DrawGlyphs(const TRealizedFont& Font, TPoint Baseline, co
   const QChar* chars = reinterpret_cast<const QChar*>(Text);
   QList<quint32> glyphs;
   QList<QPointF> positions;
+  glyphs.reserve(Count);
+  positions.reserve(Count);
   Int64 x = 0;
   for (Integer i = 0; i < Count;) {
     // A cluster: a unit with an advance and the units without one that follow it.
