@@ -327,6 +327,8 @@ void TVexapad::VPUpdateBkg(TMessage& Message) {
   const Integer widest = fMaxLineWidth;
   Integer running = pars.getStartLine(first);
   TFormatRun run{canvas, width};
+  // Lines move from the first paragraph formatted here on (those painted are formatted already).
+  Integer firstFormatted = -1;
   const Cardinal started = GetTickCount();
   while (!WaitingRangeEmpty() && Cardinal(GetTickCount() - started) < SliceMilliseconds) {
     const Integer i = pars.fUpdateStartPar;
@@ -335,6 +337,7 @@ void TVexapad::VPUpdateBkg(TMessage& Message) {
     if (par->ParState.contains(vppFormatted)) {
       lines = GetLineCount(*par);
     } else {
+      if (firstFormatted < 0) firstFormatted = i;
       if (!par->ParState.contains(vppSSDone)) ParseStartStopNow(i);
       lines = FormatParagraph(par, i, run);
     }
@@ -359,7 +362,12 @@ void TVexapad::VPUpdateBkg(TMessage& Message) {
     const Integer before = fLayout.TopOrigin;
     KeepTopLine();
     const bool horizontal = tracksWidest && fMaxLineWidth != widest;
-    ShowFormattedLines(visibleChange != 0, fLayout.TopOrigin != before, horizontal,
+    // Lines that moved only below the view change the scroll bars, not what shows.
+    const bool shownMoved =
+        visibleChange != 0 && firstFormatted >= 0 &&
+        pars.getStartLine(firstFormatted) <= fDisplayTop->getVisibleLineNumber() + fDisplayLines;
+    ShowFormattedLines(shownMoved, fLayout.TopOrigin != before,
+                       horizontal || (visibleChange != 0 && !shownMoved),
                        run.CaretLost && HandleAllocated());
   }
 

@@ -131,6 +131,35 @@ TEST_F(BackgroundFormatTest, BackgroundFormattingReachesTheParagraphCountAndRepo
   EXPECT_EQ(background, FormattedAtOnce());
 }
 
+// Slices past the view move only lines no one sees: the scroll bar follows them, the window
+// is not painted again.
+TEST_F(BackgroundFormatTest, SlicesBelowTheViewLeaveTheWindowValid) {
+  Memo->Reformat();
+  TWindow* window = FindWindowObject(Memo->getHandle());
+  ASSERT_TRUE(window != nullptr && window->isShowing());
+  Integer linesThen = -1, rangeThen = -1;
+  bool invalidAfter = false;
+  PumpUntil([&] {
+    if (linesThen < 0 && Memo->getFormatCompleted() > 100) {
+      Memo->Invalidate();
+      Memo->Update();
+      linesThen = Pars().fVisibleLineCount;
+      rangeThen = window->ScrollBar(SB_VERT).Max;
+    } else if (linesThen >= 0) {
+      invalidAfter = invalidAfter || !window->getUpdateRegion().Empty();
+    }
+    return Memo->getFormatCompleted() >= ParCount;
+  });
+  ASSERT_GE(linesThen, 0);
+  EXPECT_GT(Pars().fVisibleLineCount, linesThen);  // lines did move below the view
+  EXPECT_NE(window->ScrollBar(SB_VERT).Max, rangeThen);  // the bar followed them
+  EXPECT_FALSE(invalidAfter);
+  const TRasterImage shown = window->Snapshot();
+  Memo->Invalidate();
+  Memo->Update();
+  EXPECT_TRUE(shown == window->Snapshot());
+}
+
 TEST_F(BackgroundFormatTest, ASliceWhileLockedDoesNothing) {
   Memo->setUpdateMode(umOnNeed);
   Memo->Reformat();

@@ -13,6 +13,7 @@ TEST_F(WindowsPaint, InvalidPartsArePaintedOnceWithTheirBounds) {
   TProbe* p = NewProbe(f, 0, 0, 100, 80);
   Application->ProcessMessages();
   p->Messages.clear();
+  p->ClipRects.clear();
   p->PaintColor = clBlue;
   TRect a = Rect(10, 10, 20, 20), b = Rect(30, 5, 40, 15);
   InvalidateRect(p->getHandle(), &a, false);
@@ -25,6 +26,9 @@ TEST_F(WindowsPaint, InvalidPartsArePaintedOnceWithTheirBounds) {
   EXPECT_EQ(p->Count(WM_PAINT), 1);
   EXPECT_FALSE(p->Saw(WM_ERASEBKGND));
   EXPECT_FALSE(GetUpdateRect(p->getHandle(), nullptr, false));
+  // The painter learns how little it has to compose.
+  ASSERT_EQ(p->ClipRects.size(), 1u);
+  EXPECT_EQ(p->ClipRects[0], bounds);
   // Only the invalid parts were drawn: a point between them kept its colour.
   TWindow* w = FindWindowObject(p->getHandle());
   EXPECT_EQ(w->getBackBuffer()->GetPixel(15, 15), clBlue);

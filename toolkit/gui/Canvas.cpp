@@ -173,7 +173,8 @@ void TCanvas::SelectObject(const TBrushData& Brush) {
 
 TRect TCanvas::getClipRect() {
   getHandle();
-  TRect bounds = deviceBounds();
+  TRect bounds;
+  if (fDevice == nullptr || !IntersectRect(bounds, deviceBounds(), fDevice->ReachableBox())) return {};
   if (!fState.Clipped) return bounds;
   TRect r;
   IntersectRect(r, fState.Clip.BoundingBox(), bounds);

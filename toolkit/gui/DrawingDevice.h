@@ -79,6 +79,12 @@ class TDrawingDevice {
 
   // nullptr: no clipping beyond the device area.
   virtual void SetClip(const TRegion* Clip) = 0;
+  // The bounds of what drawing can reach at all, whatever clip is set: a paint device sees
+  // only the window's invalid part, and a painter that knows it composes no more than that.
+  virtual TRect ReachableBox() const {
+    const TDeviceCaps caps = GetCaps();
+    return {0, 0, caps.Width, caps.Height};
+  }
 
   virtual void FillRect(const TRect& R, const TFill& Fill, TRop2 Rop) = 0;
   virtual void DrawStroke(const TStroke& Stroke, TColor Rgb, TRop2 Rop) = 0;

@@ -36,6 +36,7 @@ class TViewDevice : public TDrawingDevice {
   TDeviceCaps GetCaps() const override;
   TFontEngine& GetFontEngine() override { return fTarget.GetFontEngine(); }
   void SetClip(const TRegion* Clip) override;
+  TRect ReachableBox() const override { return fBaseClip.BoundingBox(); }
   void FillRect(const TRect& R, const TFill& Fill, TRop2 Rop) override;
   void DrawStroke(const TStroke& Stroke, TColor Rgb, TRop2 Rop) override;
   void DrawGlyphs(const TRealizedFont& Font, TPoint Baseline, const Char* Text, const Integer* Advances,

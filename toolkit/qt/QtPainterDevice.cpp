@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "toolkit/headless/Framebuffer.h"
 #include "toolkit/rtl/Exceptions.h"
@@ -198,9 +199,14 @@ void TQtPainterDevice::SetClip(const TRegion* Clip) {
     p->setClipping(false);
     return;
   }
-  QRegion region;
-  for (const TRect& r : fClip.Rects()) region += toQRect(r);
-  p->setClipRegion(region);  // an empty region clips everything away
+  const std::vector<TRect>& rects = fClip.Rects();
+  if (rects.size() == 1) {
+    p->setClipRect(toQRect(rects[0]));  // a paint's usual clip, without a region
+  } else {
+    QRegion region;
+    for (const TRect& r : rects) region += toQRect(r);
+    p->setClipRegion(region);  // an empty region clips everything away
+  }
   p->setClipping(true);
 }
 
@@ -260,6 +266,8 @@ void TQtPainterDevice::DrawGlyphs(const TRealizedFont& Font, TPoint Baseline, co
   const QChar* chars = reinterpret_cast<const QChar*>(Text);
   QList<quint32> glyphs;
   QList<QPointF> positions;
+  glyphs.reserve(Count);
+  positions.reserve(Count);
   Int64 x = 0;
   for (Integer i = 0; i < Count;) {
     // A cluster: a unit with an advance and the units without one that follow it.
@@ -350,19 +358,27 @@ void TQtPainterDevice::CopyFrom(TPoint Dest, TDrawingDevice& Src, const TRect& S
                                 TColor TransparentRgb) {
   auto* qt = dynamic_cast<TQtPainterDevice*>(&Src);
   if (qt != nullptr && qt->fImage && Rop.IsCopy() && TransparentRgb == -1) {
-    QImage* img = qt->Image();
     TRect from;
-    if (img == nullptr || !IntersectRect(from, SrcRect, {0, 0, qt->fCaps.Width, qt->fCaps.Height}))
+    if (qt->fImage->isNull() || !IntersectRect(from, SrcRect, {0, 0, qt->fCaps.Width, qt->fCaps.Height}))
       return;
-    // A copy (the source may be this device) at the source's resolution, drawn at its logical
-    // size.
-    const QImage part = img->copy(qt->DeviceRect(from));
+    const QPoint at(ClampToInteger(Int64(Dest.X) + from.Left - SrcRect.Left),
+                    ClampToInteger(Int64(Dest.Y) + from.Top - SrcRect.Top));
+    // Drawn at the source's logical size. Another device's pixels are read where they lie: the
+    // raster painter writes them at once, so its own painter stays open (the line bitmap
+    // composes the next line without beginning again). A copy within this device goes through
+    // a copy of the part, since source and destination may overlap.
+    if (qt == this) {
+      const QImage part = Image()->copy(DeviceRect(from));
+      QPainter& p = Painter();
+      if (!p.isActive()) return;
+      p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+      p.drawImage(at, part);
+      return;
+    }
     QPainter& p = Painter();
     if (!p.isActive()) return;
     p.setCompositionMode(QPainter::CompositionMode_SourceOver);
-    p.drawImage(QPoint(ClampToInteger(Int64(Dest.X) + from.Left - SrcRect.Left),
-                       ClampToInteger(Int64(Dest.Y) + from.Top - SrcRect.Top)),
-                part);
+    p.drawImage(at, std::as_const(*qt->fImage), qt->DeviceRect(from));
     return;
   }
   TDrawingDevice::CopyFrom(Dest, Src, SrcRect, Rop, TransparentRgb);

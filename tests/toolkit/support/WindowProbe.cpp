@@ -39,6 +39,7 @@ void TProbe::WndProc(TMessage& Message) {
 }
 
 void TProbe::Paint() {
+  ClipRects.push_back(getCanvas()->getClipRect());
   getCanvas()->getBrush()->setColor(PaintColor);
   getCanvas()->FillRect(getClientRect());
   if (Log) Log->Add(ProbeName + ".Paint");

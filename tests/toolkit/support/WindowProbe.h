@@ -31,6 +31,7 @@ class TProbe : public TCustomControl {
 
   std::vector<TMessage> Messages;
   std::vector<TPaintStruct> Paints;  // rcPaint of every WM_PAINT that began painting
+  std::vector<TRect> ClipRects;      // the canvas's clip box in every Paint
   TColor PaintColor = clRed;
   bool ConsumeKeys = false;
   TProbeLog* Log;
