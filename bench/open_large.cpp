@@ -115,8 +115,10 @@ TKeyTimes TypeKeys(TWindowWithEditor& W, int Pairs, bool DuringFormattingOnly) {
     key(Word(VK_BACK), UnicodeString(1, Char(8)), count, t.Back, t.BackPaint);
     t.Typed += 2;
     t.DuringFormatting += formatting ? 2 : 0;
-    // One slice, when the formatting thread asks for one.
-    CheckSynchronize(50);
+    // One slice, when the formatting thread asks for one. Waited for only while it runs: a
+    // text formatted whole would sleep 50 ms between keys, and a key after such a sleep finds
+    // cold caches and a slowed core, which the large text's keys never do.
+    CheckSynchronize(W.Formatting() ? 50 : 0);
   }
   return t;
 }
