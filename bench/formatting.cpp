@@ -16,6 +16,7 @@
 #include "editor/Vexapad.h"
 #include "support/Corpus.h"
 #include "support/LoadText.h"
+#include "support/Timing.h"
 #include "toolkit/gui/Bitmap.h"
 #include "support/WithQt.h"
 
@@ -26,8 +27,8 @@ using vpbench::WithQt;
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
+using vpbench::Clock;
+using vpbench::Seconds;
 
 constexpr std::size_t ShortCount = 1'000'000;
 constexpr std::size_t ShortLength = 30;

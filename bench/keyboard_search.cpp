@@ -13,6 +13,7 @@
 
 #include "editor/Vexapad.h"
 #include "support/Corpus.h"
+#include "support/Timing.h"
 #include "toolkit/gui/KeyCodes.h"
 #include "toolkit/gui/Messages.h"
 #include "toolkit/gui/Window.h"
@@ -21,10 +22,10 @@ using namespace vp;
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using vpbench::Clock;
+using vpbench::Seconds;
 constexpr int Moves = 1000;
 
-double Seconds(Clock::duration D) { return std::chrono::duration<double>(D).count(); }
 
 std::unique_ptr<TVexapad> MakeEditor(bool Wrap) {
   auto vpad = std::make_unique<TVexapad>(nullptr);

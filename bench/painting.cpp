@@ -17,6 +17,7 @@
 #include "support/CLikeCorpus.h"
 #include "support/Corpus.h"
 #include "support/LoadText.h"
+#include "support/Timing.h"
 #include "toolkit/gui/Bitmap.h"
 #include "toolkit/gui/Window.h"
 #include "support/WithQt.h"
@@ -28,8 +29,8 @@ using vpbench::WithQt;
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
+using vpbench::Clock;
+using vpbench::Seconds;
 constexpr TColor NoColour = 0x1FFFFFFF;
 constexpr Integer Lines = 60;
 

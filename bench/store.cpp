@@ -14,6 +14,7 @@
 
 #include "core/VPSupport.h"
 #include "support/Baseline.h"
+#include "support/Timing.h"
 #include "support/Corpus.h"
 
 using namespace vp;
@@ -40,9 +41,8 @@ const std::string& Corpus(CorpusKind Kind, bool Wide) {
   return bytes;
 }
 
-using Clock = std::chrono::steady_clock;
-
-double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
+using vpbench::Clock;
+using vpbench::Seconds;
 
 // The same into memory freshly taken from the system, as a load must fill: the page faults of
 // new memory are part of both.

@@ -12,6 +12,16 @@ using namespace vp;
 
 namespace {
 
+// The message and paragraph of the first fault the checker finds; empty when it finds none.
+std::pair<std::string, Integer> failure(const TParagraphsList& list) {
+  try {
+    CheckStoreIntegrity(list);
+  } catch (const EIntegrityError& e) {
+    return {e.Message(), e.ParNb};
+  }
+  return {"", 0};
+}
+
 // Three paragraphs "ab", "cd", "ef"; paragraph 1 has two display lines, paragraphs 0 and 1
 // form a static block.
 void MakeStore(TParagraphsList& list) {
@@ -101,14 +111,9 @@ TEST(StoreIntegrityTest, ACodeSlotNamedByTwoParagraphsIsCaught) {
   SetDynCount(p0, 1);
   ASSERT_NO_THROW(CheckStoreIntegrity(list));
   p2.CodeSlot = p0.CodeSlot;  // a record copied past ReplaceRecords
-  try {
-    CheckStoreIntegrity(list);
-    ADD_FAILURE() << "a shared slot passed";
-  } catch (const EIntegrityError& e) {
-    EXPECT_EQ(e.Message(), std::string(SIntegrityCodeSlot) + VexapadVersion);
-    EXPECT_EQ(e.ParNb, 2);
-  }
+  const auto shared = failure(list);
   p2.CodeSlot = 0;
+  EXPECT_EQ(shared, std::make_pair(std::string(SIntegrityCodeSlot) + VexapadVersion, 2));
 }
 
 TEST(StoreIntegrityTest, HiddenParagraphsAddNoVisibleLines) {
@@ -134,14 +139,6 @@ TEST(StoreIntegrityTest, ChecksOnlyWhatTheEditorChecksWithoutRecordChecks) {
 // it past the list's accessors breaks the chunk's key on its first record and the start
 // offset on any other.
 TEST(StoreIntegrityTest, PositionsWrittenPastTheAccessorsAreCaught) {
-  auto failure = [](const TParagraphsList& list) -> std::pair<std::string, Integer> {
-    try {
-      CheckStoreIntegrity(list);
-    } catch (const EIntegrityError& e) {
-      return {e.Message(), e.ParNb};
-    }
-    return {"", 0};
-  };
   TParagraphsList list;
   list.setParsPerChunk(8);
   UnicodeString text;
@@ -157,14 +154,6 @@ TEST(StoreIntegrityTest, PositionsWrittenPastTheAccessorsAreCaught) {
 }
 
 TEST(StoreIntegrityTest, IntegrityCoversTheCarriedInAttributes) {
-  auto failure = [](const TParagraphsList& list) -> std::pair<std::string, Integer> {
-    try {
-      CheckStoreIntegrity(list);
-    } catch (const EIntegrityError& e) {
-      return {e.Message(), e.ParNb};
-    }
-    return {"", 0};
-  };
   TParagraphsList list;
   vptest::Load(list, u"ab\r\ncd");
   DynInfoRec look;

@@ -4,27 +4,24 @@
 #include <gtest/gtest.h>
 
 #include "core/support/HighlightTestSupport.h"
+#include "highlighters/support/LanguageFixture.h"
 #include "highlighters/EMailHilit.h"
 #include "highlighters/NbHilit.h"
 
 namespace vptest {
 namespace {
 
+// Colours every paragraph of the text as it stands, without the trailing break the languages'
+// fixture adds.
 template <class H>
-class HighlighterFixture : public HighlightFixture {
+class HighlighterFixture : public LanguageFixture<H> {
  public:
-  H Hilit;
-  void SetUp() override {
-    HighlightFixture::SetUp();
-    Memo->setHighlighter(&Hilit);
-  }
-  void TearDown() override {
-    Memo->setHighlighter(nullptr);
-    HighlightFixture::TearDown();
-  }
+  using LanguageFixture<H>::Load;
+  using LanguageFixture<H>::Pars;
+  using LanguageFixture<H>::CodesOf;
   std::string Colour(const UnicodeString& Text) {
     Load(Text);
-    ParseAll();
+    this->ParseAll();
     std::string s;
     for (Integer p = 0; p < Pars().getCount(); ++p) s += (p ? " | " : "") + CodesOf(p);
     return s;
