@@ -205,7 +205,7 @@ DynAttrId internLocked(const DynInfoRec& D) {
   Cardinal& head = gBuckets[h & (gBuckets.size() - 1)];
   for (Cardinal id = head; id != 0; id = meta(id).Next) {
     TValueMeta& m = meta(id);
-    if (m.Hash == h && std::memcmp(valueBytes(value(id)), valueBytes(D), ValueBytes) == 0) {
+    if (m.Hash == h && sameValue(value(id), D)) {
       ++m.Refs;
       return id;
     }

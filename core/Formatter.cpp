@@ -9,12 +9,12 @@
 #include "core/EngineHost.h"
 #include "core/LineLayout.h"
 #include "core/ParseDriver.h"
+#include "core/TextUtils.h"
 
 namespace vp {
 
 namespace {
 
-constexpr Char TabChar = 9;
 constexpr Char SpaceChar = 32;
 // Highlight never changes widths, so it never makes the formatter choose a font.
 constexpr Integer HighlightBit = 1 << vfsHighlight;

@@ -744,7 +744,7 @@ static void applyKeywordsListPInCall(TVexaNavigator* Start, TVexaNavigator* Stop
     }
     return B;
   };
-  auto own = [&](const DynInfoRec& d) { return IsKeywordRegion(d) && LevelKey(d) < ownKeywords; };
+  auto own = [&](const DynInfoRec& d) { return IsOwnKeywordRegion(d, 0, ownKeywords); };
   // What the search is told: every keyword is searched from searchFrom on (less its length
   // without ResetKeywords) and up to searchTo (plus its length).
   Integer searchFrom = startOff;

@@ -31,6 +31,10 @@ constexpr bool IsLevelDyn(const DynInfoRec& D) {
 // What opened the level of a level attribute: a keyword (0 or more) or a section (below -1).
 constexpr SmallInt LevelKey(const DynInfoRec& D) { return D.KeyIndex[D.Level]; }
 constexpr bool IsKeywordRegion(const DynInfoRec& D) { return IsLevelDyn(D) && LevelKey(D) >= 0; }
+// A keyword region of the list whose keys are numbered Base..Base+Count-1.
+constexpr bool IsOwnKeywordRegion(const DynInfoRec& D, Integer Base, Integer Count) {
+  return IsKeywordRegion(D) && LevelKey(D) >= Base && LevelKey(D) < Base + Count;
+}
 constexpr bool IsSectionDyn(const DynInfoRec& D) { return IsLevelDyn(D) && LevelKey(D) < -1; }
 // An application's region (SetDynStyle): the parsers neither search inside it nor remove it.
 constexpr bool IsUserRegion(const DynInfoRec& D) { return IsExtendedDyn(D) && D.Level == -1; }

@@ -83,8 +83,10 @@ void TVexaNavigator::PlaceAt(ParInfo* Par, Integer ParNb, Integer Offset, Intege
   if (fNavLines) fNavLines->LLPar = Par;
 }
 
-void TVexaNavigator::selectPar(Integer ParNb) {
-  fPar = pars().getParPointers(ParNb);
+void TVexaNavigator::selectPar(Integer ParNb) { selectPar(pars().getParPointers(ParNb), ParNb); }
+
+void TVexaNavigator::selectPar(ParInfo* Par, Integer ParNb) {
+  fPar = Par;
   fParNb = ParNb;
   if (fNavLines) fNavLines->LLPar = fPar;
 }
@@ -96,9 +98,7 @@ void TVexaNavigator::ensurePar() {
   // outside its paragraph.
   fPos = std::clamp(fPos, 0, std::max(list.fTextLen, 0));
   const TParagraphsList::TParAt at = list.FindOffset(fPos, fParNb);
-  fPar = at.Par;
-  fParNb = at.Index;
-  if (fNavLines) fNavLines->LLPar = fPar;
+  selectPar(at.Par, at.Index);
   fOffset = fPos - at.StartOffset;
   fDynNb = -1;
   fParLine = -1;
@@ -129,9 +129,7 @@ void TVexaNavigator::placeAtLine(Integer ParNb, Integer Line) {
 }
 
 void TVexaNavigator::placeAtLine(const TParagraphsList::TParAt& At, Integer Line) {
-  fPar = At.Par;
-  fParNb = At.Index;
-  if (fNavLines) fNavLines->LLPar = fPar;
+  selectPar(At.Par, At.Index);
   Line = std::clamp(Line, 0, GetLineCount(*fPar) - 1);
   const LineInfo l = LineOf(*fPar, Line);
   fOffset = l.Start;

@@ -218,7 +218,9 @@ class TVexaNavigator : public TObject {
   void placeAtLine(Integer ParNb, Integer Line);
   // The same for a paragraph just found, record at hand.
   void placeAtLine(const TParagraphsList::TParAt& At, Integer Line);
+  // Caches paragraph ParNb (its record Par when at hand).
   void selectPar(Integer ParNb);
+  void selectPar(ParInfo* Par, Integer ParNb);
   // Moves to code Code of paragraph ParNb, standing left of it.
   void standLeftOfCode(Integer ParNb, Integer Code);
   Integer parLength() const;

@@ -242,11 +242,8 @@ bool findOwnStart(TEngineHost* Host, TStartStopKeyList& List, TVexaNavigator* Fr
       const Integer level = LevelOf(attr) + 1;
       if (level > 0) {
         if (const TCodePlace enclosing =
-                CodeInEffect(pars, parNb, under < 0 ? FirstCodeAfter(*par, pos) : under)) {
-          DynInfoRec e = enclosing.Get();
-          e.StopKLen = 0;
-          enclosing.Set(e);
-        }
+                CodeInEffect(pars, parNb, under < 0 ? FirstCodeAfter(*par, pos) : under))
+          enclosing.Edit([](DynInfoRec& e) { e.StopKLen = 0; });
       }
       SmallInt entry;
       SectionKeyIndex(0, j, entry);
@@ -540,11 +537,8 @@ static bool findStopInCall(TVexaNavigator* From, TVexaNavigator* Limit) {
     EraseCodes(*par, first, last);
   }
 
-  if (const TCodePlace inEffect = CodeInEffect(pars, parNb, under)) {
-    DynInfoRec e = inEffect.Get();
-    e.StopKLen = Word(sl + (leftChecked ? 1 : 0));
-    inEffect.Set(e);
-  }
+  if (const TCodePlace inEffect = CodeInEffect(pars, parNb, under))
+    inEffect.Edit([&](DynInfoRec& e) { e.StopKLen = Word(sl + (leftChecked ? 1 : 0)); });
 
   // The code after the section: the section this one chains to, or what it interrupted.
   DynInfoRec code;

@@ -773,8 +773,7 @@ void TCustomExtHighlighter::ApplyKeywordsList(TVexaNavigator* Start, TVexaNaviga
         const DynInfoRec& attr = AttrBefore(*par, nextCode);
         const SmallInt context = SmallInt(DynToContext(attr));
         // A region of the list's own, kept from before, may give way to a match: looked at.
-        const bool ownRegion = IsKeywordRegion(attr) && LevelKey(attr) >= KeywordBase &&
-                               LevelKey(attr) < KeywordBase + ownCount;
+        const bool ownRegion = IsOwnKeywordRegion(attr, KeywordBase, ownCount);
         runApplies = ownRegion || (LevelOf(attr) < MaxDynLevel &&
                                    index.mayApply(context, [&] {
                                      return GetPriority(attr, sectionBase());
@@ -882,9 +881,8 @@ void TCustomExtHighlighter::ApplyKeywordsList(TVexaNavigator* Start, TVexaNaviga
           // A region of this list's own starting here that was kept from before (keywords
           // applied again over a paragraph's codes) gives way, as from scratch it would not be
           // there: what it lies on is in effect, and the match holds it whole or not at all.
-          if (at > 0 && w.Local[at - 1].DynOffset == a && IsKeywordRegion(w.Local[at - 1]) &&
-              LevelKey(w.Local[at - 1]) >= KeywordBase &&
-              LevelKey(w.Local[at - 1]) < KeywordBase + ownCount &&
+          if (at > 0 && w.Local[at - 1].DynOffset == a &&
+              IsOwnKeywordRegion(w.Local[at - 1], KeywordBase, ownCount) &&
               std::find(laidAt.begin(), laidAt.end(), a) == laidAt.end())
             --at;
           const DynInfoRec attr = w.Before(at);

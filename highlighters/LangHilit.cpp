@@ -23,16 +23,8 @@ void TKeywordsOvr::Assign(TPersistent* Source) {
   }
   if (from == fKeywords) return;
   fKeywords->BeginUpdate();
-  for (Integer k = 0; k < std::min(fKeywords->getCount(), from->getCount()); ++k) {
-    const TKeywordInfo look = from->getKeyInfos(k);
-    TKeywordInfo& own = fKeywords->getKeyList().getItems(k)->BasicPart;
-    own.Options = look.Options;
-    own.Style = look.Style;
-    own.ContextNumber = look.ContextNumber;
-    own.Cursor = look.Cursor;
-    own.Backgnd = look.Backgnd;
-    own.Foregnd = look.Foregnd;
-  }
+  for (Integer k = 0; k < std::min(fKeywords->getCount(), from->getCount()); ++k)
+    fKeywords->getKeyList().getItems(k)->BasicPart = from->getKeyInfos(k);
   fKeywords->EndUpdate();
   if (OnChanged) OnChanged();
 }
@@ -232,13 +224,9 @@ void TLanguageHighlighter::ReadOldFormats() {
 
 void TLanguageHighlighter::storeFormat(Integer K, const Integer (&Values)[6]) {
   if (K < 0 || K >= fKeywords->getCount()) return;
-  TKeywordInfo& rec = fKeywords->getKeyList().getItems(K)->BasicPart;
-  rec.Options = TWordOptions::fromInt(Byte(Values[0]));
-  rec.Style = TVexaFontStyles::fromInt(Byte(Values[1] | ModFormatMark));
-  rec.ContextNumber = Values[2];
-  rec.Cursor = TCursor(Values[3]);
-  rec.Backgnd = Values[4];
-  rec.Foregnd = Values[5];
+  fKeywords->getKeyList().getItems(K)->BasicPart = {
+      TWordOptions::fromInt(Byte(Values[0])), TVexaFontStyles::fromInt(Byte(Values[1] | ModFormatMark)),
+      Values[2], TCursor(Values[3]), Values[4], Values[5]};
 }
 
 void TLanguageHighlighter::writeFormats(TWriter* Writer) {
