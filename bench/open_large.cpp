@@ -131,9 +131,10 @@ void ReportPercentiles(benchmark::State& State, const std::string& Name, std::ve
   State.counters[Name + "_max_us"] = V.back();
 }
 
+// Through the UTF-8 loader, as the application loads a file of ASCII text.
 void LoadBytes(TVexapad& Memo, const std::string& Bytes) {
   TReadOnlyMemoryStream stream(Bytes.data(), Int64(Bytes.size()));
-  Memo.LoadFromStream(&stream, true);
+  Memo.LoadFromUtf8Stream(&stream);
 }
 
 // The first paint after loading the file; then keys typed at the top of the text while its

@@ -25,6 +25,7 @@
 #include "apps/editor/Trace.h"
 #include "editor/Vexapad.h"
 #include "toolkit/qt/QtWidgetAdapter.h"
+#include "toolkit/qt/QtStrings.h"
 
 namespace vexedit {
 
@@ -32,13 +33,6 @@ namespace {
 
 constexpr int MaxRecent = 8;
 constexpr int RightLineColumn = 80;
-
-QString fromUnicode(const vp::UnicodeString& S) {
-  return QString::fromUtf16(S.data(), qsizetype(S.size()));
-}
-vp::UnicodeString toUnicode(const QString& S) {
-  return vp::UnicodeString(reinterpret_cast<const char16_t*>(S.utf16()), std::size_t(S.size()));
-}
 
 QSettings settings() { return QSettings(QStringLiteral("Vexapad"), QStringLiteral("vexapad-edit")); }
 
@@ -56,7 +50,7 @@ MainWindow::MainWindow(QWidget* Parent) : QMainWindow(Parent) {
   m.setOptions(m.getOptions() + vp::vpoAutoIndent);
   // Ctrl with a letter is a menu's: the control's own (style codes, page break, tab) are off.
   m.setEnableHotKeys(false);
-  m.getFont()->setName(toUnicode(QFontDatabase::systemFont(QFontDatabase::FixedFont).family()));
+  m.getFont()->setName(tk::qt::FromQString(QFontDatabase::systemFont(QFontDatabase::FixedFont).family()));
   m.getFont()->setSize(10);
 
   auto* central = new QWidget(this);
@@ -168,7 +162,7 @@ void MainWindow::createMenus() {
   edit->addAction(tr("Select &All"), QKeySequence::SelectAll, this, [m] { m->SelectAll(); });
   edit->addSeparator();
   edit->addAction(tr("&Find..."), QKeySequence::Find, this, [this] {
-    const QString selected = fMemo->getSelLength() != 0 ? fromUnicode(fMemo->getSelText()) : QString();
+    const QString selected = fMemo->getSelLength() != 0 ? tk::qt::ToQString(fMemo->getSelText()) : QString();
     fFindBar->open(selected.contains('\n') || selected.contains('\r') ? QString() : selected);
   });
   edit->addAction(tr("Find &Next"), QKeySequence(Qt::Key_F3), this, [this] { findAgain(true); });
@@ -284,7 +278,7 @@ void MainWindow::applySettings() {
   if (nonPrinting) fNonPrinting->trigger();
   const QString family = s.value(QStringLiteral("view/fontFamily")).toString();
   const int size = s.value(QStringLiteral("view/fontSize"), 0).toInt();
-  if (!family.isEmpty()) fMemo->getFont()->setName(toUnicode(family));
+  if (!family.isEmpty()) fMemo->getFont()->setName(tk::qt::FromQString(family));
   if (size > 0) fMemo->getFont()->setSize(size);
 }
 
@@ -451,7 +445,7 @@ void MainWindow::setLanguage(Language L) {
 
 bool MainWindow::find(const FindQuery& Q) {
   if (Q.text.isEmpty()) return false;
-  const vp::UnicodeString text = toUnicode(Q.text);
+  const vp::UnicodeString text = tk::qt::FromQString(Q.text);
   vp::TVexapad& m = *fMemo;
   // From the end of the selection the way the search goes, so a match is not found again.
   if (m.getSelLength() != 0) {
@@ -492,14 +486,14 @@ void MainWindow::goToLine() {
 
 void MainWindow::chooseFont() {
   vp::TFont* f = fMemo->getFont();
-  QFont current(fromUnicode(f->getName()), f->getSize());
+  QFont current(tk::qt::ToQString(f->getName()), f->getSize());
   current.setBold(f->getStyle().contains(vp::fsBold));
   current.setItalic(f->getStyle().contains(vp::fsItalic));
   bool ok = false;
   const QFont chosen = QFontDialog::getFont(&ok, current, this, tr("Font"));
   refocus();
   if (!ok) return;
-  f->setName(toUnicode(chosen.family()));
+  f->setName(tk::qt::FromQString(chosen.family()));
   if (chosen.pointSize() > 0) f->setSize(chosen.pointSize());
   vp::TFontStyles styles;
   styles.set(vp::fsBold, chosen.bold());

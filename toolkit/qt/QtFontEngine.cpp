@@ -6,16 +6,14 @@
 #include <algorithm>
 #include <cmath>
 
+#include "toolkit/qt/QtStrings.h"
+
 namespace tk::qt {
 
 namespace {
 
-QString toQString(const UnicodeString& S) {
-  return QString::fromUtf16(S.data(), qsizetype(S.size()));
-}
-
 QFont baseFont(const TFontData& Data) {
-  QFont f(toQString(Data.Name));
+  QFont f(ToQString(Data.Name));
   if (Data.Pitch == fpFixed) {
     f.setStyleHint(QFont::Monospace);
     f.setFixedPitch(true);
@@ -83,8 +81,7 @@ quint32 TQtRealizedFont::GlyphOf(const Char* Text, Integer Count) const {
 }
 
 UnicodeString TQtRealizedFont::FaceName() const {
-  const QString family = QFontInfo(fFont).family();
-  return UnicodeString(reinterpret_cast<const char16_t*>(family.utf16()), std::size_t(family.size()));
+  return FromQString(QFontInfo(fFont).family());
 }
 
 Integer TQtRealizedFont::CharWidth(char32_t CodePoint) const {

@@ -22,15 +22,11 @@
 #include <map>
 
 #include "toolkit/gui/Font.h"
+#include "toolkit/qt/QtStrings.h"
 
 namespace tk::qt {
 
 namespace {
-
-QString toQ(const UnicodeString& s) { return QString::fromUtf16(s.data(), qsizetype(s.size())); }
-UnicodeString fromQ(const QString& s) {
-  return UnicodeString(reinterpret_cast<const char16_t*>(s.utf16()), std::size_t(s.size()));
-}
 
 const char* kHtmlBlockMime = "application/x-qt-windows-mime;value=\"HTML Format\"";
 
@@ -58,7 +54,7 @@ QString TQtClipboard::MimeTypeOf(Word Format) {
   if (name.empty()) return QString("application/x-vexapad-format-%1").arg(Format);
   if (name == u"Rich Text Format") return "text/rtf";
   if (name == u"HTML Format") return kHtmlBlockMime;
-  return "application/x-vexapad-format;name=\"" + toQ(name) + "\"";
+  return "application/x-vexapad-format;name=\"" + ToQString(name) + "\"";
 }
 
 const QMimeData* TQtClipboard::current() const {
@@ -89,7 +85,7 @@ void TQtClipboard::SetData(Word Format, const std::string& Bytes) {
   }
   QString mime = MimeTypeOf(Format);
   if (mime == "text/plain") {
-    fPending->setText(Format == CF_UNICODETEXT ? toQ(ClipboardBytesToText(Bytes))
+    fPending->setText(Format == CF_UNICODETEXT ? ToQString(ClipboardBytesToText(Bytes))
                                                : QString::fromUtf8(withoutTerminator(Bytes).c_str()));
     return;
   }
@@ -104,7 +100,7 @@ std::optional<std::string> TQtClipboard::GetData(Word Format) {
   QString mime = MimeTypeOf(Format);
   if (mime == "text/plain") {
     if (!data->hasText()) return std::nullopt;
-    if (Format == CF_UNICODETEXT) return TextToClipboardBytes(fromQ(data->text()));
+    if (Format == CF_UNICODETEXT) return TextToClipboardBytes(FromQString(data->text()));
     return data->text().toStdString() + '\0';
   }
   if (!data->hasFormat(mime)) return std::nullopt;
@@ -122,7 +118,7 @@ std::vector<Word> TQtClipboard::GetFormats() {
     Word id = 0;
     if (f == "text/rtf") id = RegisterClipboardFormat(u"Rich Text Format");
     else if (f == kHtmlBlockMime) id = RegisterClipboardFormat(u"HTML Format");
-    else if (f.startsWith(prefix) && f.endsWith('"')) id = RegisterClipboardFormat(fromQ(f.mid(prefix.size()).chopped(1)));
+    else if (f.startsWith(prefix) && f.endsWith('"')) id = RegisterClipboardFormat(FromQString(f.mid(prefix.size()).chopped(1)));
     if (id != 0 && std::find(formats.begin(), formats.end(), id) == formats.end()) formats.push_back(id);
   }
   return formats;
@@ -140,12 +136,12 @@ void fill(QMenu& Q, TMenuItem* Item, std::map<QAction*, TMenuItem*>& Map) {
       continue;
     }
     if (it->getCount() > 0) {
-      QMenu* sub = Q.addMenu(toQ(it->getCaption()));
+      QMenu* sub = Q.addMenu(ToQString(it->getCaption()));
       sub->setEnabled(it->getEnabled());
       fill(*sub, it, Map);
       continue;
     }
-    QAction* a = Q.addAction(toQ(it->getCaption()));
+    QAction* a = Q.addAction(ToQString(it->getCaption()));
     a->setEnabled(it->getEnabled());
     a->setCheckable(it->getChecked() || it->getRadioItem());
     a->setChecked(it->getChecked());
@@ -168,8 +164,8 @@ TMenuItem* TQtMenus::TrackPopupMenu(TPopupMenu& Menu, Integer X, Integer Y) {
 
 TModalResult TQtDialogs::MessageBox(const TMessageBoxRequest& R) {
   QMessageBox box;
-  box.setWindowTitle(toQ(R.Caption));
-  box.setText(toQ(R.Text));
+  box.setWindowTitle(ToQString(R.Caption));
+  box.setText(ToQString(R.Text));
   switch (R.Type) {
     case mtWarning: box.setIcon(QMessageBox::Warning); break;
     case mtError: box.setIcon(QMessageBox::Critical); break;
@@ -196,22 +192,22 @@ TModalResult TQtDialogs::MessageBox(const TMessageBoxRequest& R) {
 
 bool TQtDialogs::InputQuery(const UnicodeString& Caption, const UnicodeString& Prompt, UnicodeString& Value) {
   bool ok = false;
-  QString text = QInputDialog::getText(nullptr, toQ(Caption), toQ(Prompt), QLineEdit::Normal, toQ(Value), &ok);
-  if (ok) Value = fromQ(text);
+  QString text = QInputDialog::getText(nullptr, ToQString(Caption), ToQString(Prompt), QLineEdit::Normal, ToQString(Value), &ok);
+  if (ok) Value = FromQString(text);
   return ok;
 }
 
 bool TQtDialogs::ExecuteFileDialog(TOpenDialog& D) {
   QStringList filters;
   for (auto& [desc, patterns] : D.FilterPairs()) {
-    QString p = toQ(patterns);
+    QString p = ToQString(patterns);
     p.replace(';', ' ');
-    filters << toQ(desc) + " (" + p + ")";
+    filters << ToQString(desc) + " (" + p + ")";
   }
-  QFileDialog dialog(nullptr, toQ(D.getTitle()), toQ(D.getInitialDir()));
+  QFileDialog dialog(nullptr, ToQString(D.getTitle()), ToQString(D.getInitialDir()));
   dialog.setNameFilters(filters);
   if (D.getFilterIndex() >= 1 && D.getFilterIndex() <= filters.size()) dialog.selectNameFilter(filters[D.getFilterIndex() - 1]);
-  dialog.setDefaultSuffix(toQ(D.getDefaultExt()));
+  dialog.setDefaultSuffix(ToQString(D.getDefaultExt()));
   if (D.isSaveDialog()) {
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     if (!D.getOptions().contains(ofOverwritePrompt)) dialog.setOption(QFileDialog::DontConfirmOverwrite);
@@ -219,10 +215,10 @@ bool TQtDialogs::ExecuteFileDialog(TOpenDialog& D) {
     dialog.setFileMode(D.getOptions().contains(ofAllowMultiSelect) ? QFileDialog::ExistingFiles
                                                                    : QFileDialog::ExistingFile);
   }
-  if (!D.getFileName().empty()) dialog.selectFile(toQ(D.getFileName()));
+  if (!D.getFileName().empty()) dialog.selectFile(ToQString(D.getFileName()));
   if (dialog.exec() != QDialog::Accepted) return false;
   std::vector<UnicodeString> files;
-  for (const QString& f : dialog.selectedFiles()) files.push_back(fromQ(f));
+  for (const QString& f : dialog.selectedFiles()) files.push_back(FromQString(f));
   if (files.empty()) return false;
   D.setFiles(files);
   D.setFileName(files.front());
@@ -233,7 +229,7 @@ bool TQtDialogs::ExecuteFileDialog(TOpenDialog& D) {
 bool TQtDialogs::ExecuteColorDialog(TColorDialog& D) {
   TColor c = D.getColor();
   QColor initial(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
-  QColor chosen = QColorDialog::getColor(initial, nullptr, toQ(D.getTitle()));
+  QColor chosen = QColorDialog::getColor(initial, nullptr, ToQString(D.getTitle()));
   if (!chosen.isValid()) return false;
   D.setColor(TColor(chosen.red() | (chosen.green() << 8) | (chosen.blue() << 16)));
   return true;
@@ -241,7 +237,7 @@ bool TQtDialogs::ExecuteColorDialog(TColorDialog& D) {
 
 bool TQtDialogs::ExecuteFontDialog(TFontDialog& D) {
   TFont* f = D.getFont();
-  QFont initial(toQ(f->getName()));
+  QFont initial(ToQString(f->getName()));
   initial.setPointSize(std::max(1, f->getSize()));
   TFontStyles st = f->getStyle();
   initial.setBold(st.contains(fsBold));
@@ -249,9 +245,9 @@ bool TQtDialogs::ExecuteFontDialog(TFontDialog& D) {
   initial.setUnderline(st.contains(fsUnderline));
   initial.setStrikeOut(st.contains(fsStrikeOut));
   bool ok = false;
-  QFont chosen = QFontDialog::getFont(&ok, initial, nullptr, toQ(D.getTitle()));
+  QFont chosen = QFontDialog::getFont(&ok, initial, nullptr, ToQString(D.getTitle()));
   if (!ok) return false;
-  f->setName(fromQ(chosen.family()));
+  f->setName(FromQString(chosen.family()));
   if (chosen.pointSize() > 0) f->setSize(chosen.pointSize());
   TFontStyles s;
   if (chosen.bold()) s += fsBold;
@@ -269,12 +265,12 @@ class TFindWindow : public QDialog {
   TFindWindow(TFindDialog& D) : fDialog(&D) {
     setWindowTitle(D.isReplace() ? "Replace" : "Find");
     auto* grid = new QGridLayout(this);
-    fFind = new QLineEdit(toQ(D.getFindText()));
+    fFind = new QLineEdit(ToQString(D.getFindText()));
     grid->addWidget(new QLabel("Find what:"), 0, 0);
     grid->addWidget(fFind, 0, 1);
     int row = 1;
     if (auto* r = dynamic_cast<TReplaceDialog*>(&D)) {
-      fReplace = new QLineEdit(toQ(r->getReplaceText()));
+      fReplace = new QLineEdit(ToQString(r->getReplaceText()));
       grid->addWidget(new QLabel("Replace with:"), row, 0);
       grid->addWidget(fReplace, row++, 1);
     }
@@ -307,14 +303,14 @@ class TFindWindow : public QDialog {
  private:
   void press(int Button) {
     if (!fDialog) return;
-    fDialog->setFindText(fromQ(fFind->text()));
+    fDialog->setFindText(FromQString(fFind->text()));
     TFindOptions o = fDialog->getOptions();
     o.set(frMatchCase, fCase->isChecked());
     o.set(frWholeWord, fWhole->isChecked());
     if (!fDialog->isReplace()) o.set(frDown, !fUp->isChecked());
     fDialog->setOptions(o);
     if (auto* r = dynamic_cast<TReplaceDialog*>(fDialog); r != nullptr && fReplace != nullptr) {
-      r->setReplaceText(fromQ(fReplace->text()));
+      r->setReplaceText(FromQString(fReplace->text()));
       if (Button > 0) {
         r->Replace(Button == 2);
         return;
@@ -364,7 +360,7 @@ QPrinter& DialogPrinter() {
 
 bool TQtDialogs::ExecutePrintDialog(TPrintDialog& D) {
   QPrintDialog dialog(&DialogPrinter());
-  dialog.setWindowTitle(toQ(D.getTitle()));
+  dialog.setWindowTitle(ToQString(D.getTitle()));
   QAbstractPrintDialog::PrintDialogOptions o = QAbstractPrintDialog::PrintShowPageSize;
   if (D.getOptions().contains(poPageNums)) o |= QAbstractPrintDialog::PrintPageRange;
   if (D.getOptions().contains(poSelection)) o |= QAbstractPrintDialog::PrintSelection;

@@ -29,14 +29,11 @@
 #include "toolkit/gui/SystemSettings.h"
 #include "toolkit/gui/Window.h"
 #include "toolkit/qt/QtPainterDevice.h"
+#include "toolkit/qt/QtStrings.h"
 
 namespace tk::qt {
 
 namespace {
-
-QString toQString(const UnicodeString& s) {
-  return QString::fromUtf16(s.data(), qsizetype(s.size()));
-}
 
 TShiftState shiftOf(Qt::KeyboardModifiers M, Qt::MouseButtons B = Qt::NoButton) {
   TShiftState s;
@@ -106,7 +103,7 @@ class TQtPeer : public IWindowPeer {
     if (TWindow* w = FindWindowObject(fWidget ? fWidget->getHandle() : 0)) fWidget->setEnabled(w->isEnabled());
   }
   void CaptionChanged() override {
-    if (TWindow* w = FindWindowObject(fWidget ? fWidget->getHandle() : 0)) fWidget->setWindowTitle(toQString(w->getCaption()));
+    if (TWindow* w = FindWindowObject(fWidget ? fWidget->getHandle() : 0)) fWidget->setWindowTitle(ToQString(w->getCaption()));
   }
   void ScrollBarsChanged() override { if (fWidget) fWidget->syncScrollBars(); }
   void Present(const TRect& Area) override { if (fWidget) fWidget->update(); (void)Area; }
@@ -192,7 +189,7 @@ TQtWindowWidget::TQtWindowWidget(HWND Handle, QWidget* Parent) : QWidget(Parent)
   syncGeometry();
   syncScrollBars();
   if (TWindow* w = FindWindowObject(fHandle)) {
-    setWindowTitle(toQString(w->getCaption()));
+    setWindowTitle(ToQString(w->getCaption()));
     setEnabled(w->isEnabled());
     setVisible(w->isVisible());
   }
@@ -302,7 +299,7 @@ QVariant TQtWindowWidget::inputMethodQuery(Qt::InputMethodQuery Query) const {
     case Qt::ImFont: {
       QFont font = QWidget::font();
       if (c.HasFont) {
-        font.setFamily(toQString(c.FontName));
+        font.setFamily(ToQString(c.FontName));
         if (c.FontHeight != 0) font.setPixelSize(std::abs(c.FontHeight));
       }
       return font;
@@ -322,7 +319,7 @@ bool TQtWindowWidget::event(QEvent* Event) {
       TControl* src = at != nullptr ? at : c;
       UnicodeString hint = src->getHint();
       hint = hint.substr(0, hint.find(u'|'));
-      if (src->getShowHint() && !hint.empty()) QToolTip::showText(help->globalPos(), toQString(hint), this);
+      if (src->getShowHint() && !hint.empty()) QToolTip::showText(help->globalPos(), ToQString(hint), this);
       else QToolTip::hideText();
     }
     return true;
@@ -434,7 +431,7 @@ void TQtWindowWidget::keyPressEvent(QKeyEvent* Event) {
   if (shift.contains(ssCtrl) && !shift.contains(ssAlt) && vk >= 'A' && vk <= 'Z') text = QChar(char16_t(vk - 'A' + 1));
   // X keyboards give Delete the character DEL; the key types nothing, as on the other backends.
   if (vk == VK_DELETE) text.clear();
-  UnicodeString units(reinterpret_cast<const char16_t*>(text.utf16()), std::size_t(text.size()));
+  UnicodeString units = FromQString(text);
   if (vk == 0 && units.empty()) {
     QWidget::keyPressEvent(Event);
     return;
@@ -508,7 +505,7 @@ void TQtWindowWidget::inputMethodEvent(QInputMethodEvent* Event) {
   QString commit = Event->commitString();
   if (!commit.isEmpty()) {
     if (!fComposing) CompositionStartInput();
-    CompositionCommitInput(UnicodeString(reinterpret_cast<const char16_t*>(commit.utf16()), std::size_t(commit.size())));
+    CompositionCommitInput(FromQString(commit));
     if (!self) return;
     if (!fComposing) CompositionEndInput();
     if (!self) return;
@@ -594,7 +591,7 @@ bool TQtWindowSystem::RunModalLoop(TWindow&, const std::function<bool()>& Done, 
 
 void TQtWindowSystem::ShowHint(const UnicodeString& Text, TPoint ScreenPos) {
   if (Text.empty()) QToolTip::hideText();
-  else QToolTip::showText(QPoint(ScreenPos.X, ScreenPos.Y), toQString(Text));
+  else QToolTip::showText(QPoint(ScreenPos.X, ScreenPos.Y), ToQString(Text));
 }
 
 TQtWindowWidget* WidgetOf(HWND Window) {
