@@ -18,6 +18,7 @@
 #include "core/VPSupport.h"
 #include "editor/Vexapad.h"
 #include "support/EditedText.h"
+#include "support/Timing.h"
 
 using namespace vp;
 
@@ -30,11 +31,10 @@ constexpr Integer LargeBlock = 100'000;
 constexpr Integer SmallBlockStart = 100;
 constexpr Integer LargeBlockStart = 5'000;
 
-using Clock = std::chrono::steady_clock;
+using vpbench::Clock;
+using vpbench::Micros;
+using vpbench::Seconds;
 
-double MicrosecondsSince(Clock::time_point Start) {
-  return std::chrono::duration<double, std::micro>(Clock::now() - Start).count();
-}
 
 // One editor holding a text of Count paragraphs, with two static blocks near the top; only
 // the last one asked for is kept.
@@ -90,7 +90,7 @@ void BM_Floor_AddPerRecord(benchmark::State& State) {
     const Clock::time_point start = Clock::now();
     for (Integer& o : offsets) o += 1;
     benchmark::ClobberMemory();
-    s.Values.push_back(MicrosecondsSince(start));
+    s.Values.push_back(Micros(Clock::now() - start));
   }
   s.Report(State, "add");
 }
@@ -105,7 +105,7 @@ void BM_Floor_MemmoveRecords(benchmark::State& State) {
     std::memmove(static_cast<void*>(records.data() + 1), records.data(),
                  std::size_t(Paragraphs(State)) * sizeof(ParInfo));
     benchmark::ClobberMemory();
-    s.Values.push_back(MicrosecondsSince(start));
+    s.Values.push_back(Micros(Clock::now() - start));
   }
   s.Report(State, "memmove");
 }
@@ -124,7 +124,7 @@ void BM_Floor_RingPasses(benchmark::State& State) {
       std::memcpy(static_cast<void*>(records.data() + c + PerRing), records.data() + c,
                   std::size_t(passed) * sizeof(ParInfo));
     benchmark::ClobberMemory();
-    s.Values.push_back(MicrosecondsSince(start));
+    s.Values.push_back(Micros(Clock::now() - start));
   }
   s.Report(State, "ring");
 }
@@ -184,10 +184,10 @@ void BM_CollapseExpandBlock(benchmark::State& State) {
   for (auto _ : State) {
     Clock::time_point start = Clock::now();
     CollapseExpandBlock(list, first, 1, true);
-    collapse.Values.push_back(MicrosecondsSince(start));
+    collapse.Values.push_back(Micros(Clock::now() - start));
     start = Clock::now();
     CollapseExpandBlock(list, first, 1, false);
-    expand.Values.push_back(MicrosecondsSince(start));
+    expand.Values.push_back(Micros(Clock::now() - start));
   }
   collapse.Report(State, "collapse");
   expand.Report(State, "expand");
@@ -243,7 +243,7 @@ void BM_Lookup(benchmark::State& State) {
         nav.setPos(t);
       sink += nav.getParNumber();
     }
-    State.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+    State.SetIterationTime(Seconds(Clock::now() - start));
   }
   if (byLine) CollapseExpandBlock(list, LargeBlockStart, 1, false);
   benchmark::DoNotOptimize(sink);

@@ -20,18 +20,19 @@
 #include "support/CLikeCorpus.h"
 #include "support/CLikeHighlighting.h"
 #include "support/Corpus.h"
+#include "support/Timing.h"
 #include "toolkit/gui/Window.h"
 
 using namespace vp;
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using vpbench::Clock;
+using vpbench::Micros;
 constexpr std::size_t MillionLines = 1'000'000;
 constexpr std::size_t MB = 1'000'000;
 constexpr int Samples = 600;
 
-double Micros(Clock::duration D) { return std::chrono::duration<double, std::micro>(D).count(); }
 
 struct TPercentiles {
   double P50, P99;

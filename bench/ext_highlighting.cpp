@@ -23,6 +23,7 @@
 #include "support/CLikeCorpus.h"
 #include "support/HeaderCorpus.h"
 #include "support/LoadText.h"
+#include "support/Timing.h"
 
 using namespace vp;
 using vpbench::HeaderCorpus;
@@ -31,7 +32,8 @@ namespace {
 
 constexpr TColor NoColour = 0x1FFFFFFF;
 constexpr Integer ScreenParagraphs = 50;
-using Clock = std::chrono::steady_clock;
+using vpbench::Clock;
+using vpbench::Seconds;
 
 struct TSetup {
   std::unique_ptr<TVexapad> Vpad = std::make_unique<TVexapad>(nullptr);
@@ -96,7 +98,7 @@ void WholeText(benchmark::State& state, std::size_t Megabytes, bool Cpp) {
     state.ResumeTiming();
     const auto start = Clock::now();
     HighlightAll(*setup->Vpad);
-    seconds += std::chrono::duration<double>(Clock::now() - start).count();
+    seconds += Seconds(Clock::now() - start);
   }
   const double each = seconds / double(state.iterations());
   TParagraphsList& list = *setup->Vpad->getIParList();
@@ -148,7 +150,7 @@ void TypedCharacter(benchmark::State& state) {
     TPendingReparse r = ReplaceText(t.Vpad(), at, typed ? 1 : 0, typed ? u"" : u"x");
     const auto start = Clock::now();
     ReparseReplaced(t.Vpad(), r, ScreenParagraphs);
-    state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+    state.SetIterationTime(Seconds(Clock::now() - start));
     typed = !typed;
   }
   if (typed) ReplaceAndReparse(t.Vpad(), at, 1, u"", ScreenParagraphs);
@@ -162,7 +164,7 @@ void CommentOpenerNearTop(benchmark::State& state) {
     TPendingReparse r = ReplaceText(t.Vpad(), at, 0, u"/*");
     const auto start = Clock::now();
     ReparseReplaced(t.Vpad(), r, ScreenParagraphs);
-    state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+    state.SetIterationTime(Seconds(Clock::now() - start));
     // The last paragraph parsed in order: the screen after the edit, not the whole text.
     parsedAhead = std::max(parsedAhead, t.Vpad().getIParList()->fLastStartStopParsed);
     ReplaceAndReparse(t.Vpad(), at, 2, u"", ScreenParagraphs);
@@ -194,7 +196,7 @@ void Memory(benchmark::State& state, std::size_t Megabytes) {
     const double loaded = ResidentBytes();
     const auto start = Clock::now();
     HighlightAll(*setup->Vpad);
-    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    const double seconds = Seconds(Clock::now() - start);
     const double coloured = ResidentBytes();
     TParagraphsList& list = *setup->Vpad->getIParList();
     Int64 codes = 0, colouredPars = 0;

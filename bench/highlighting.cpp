@@ -19,6 +19,7 @@
 #include "support/CLikeCorpus.h"
 #include "support/CLikeHighlighting.h"
 #include "support/LoadText.h"
+#include "support/Timing.h"
 
 using namespace vp;
 
@@ -48,7 +49,8 @@ void HighlightAll(TVexapad& Vpad) {
   Vpad.DoDynParse(0, Vpad.getIParList()->getCount() - 1, false);
 }
 
-using Clock = std::chrono::steady_clock;
+using vpbench::Clock;
+using vpbench::Seconds;
 
 void Memcpy(benchmark::State& state, std::size_t Megabytes) {
   const std::size_t bytes = 2 * Corpus(Megabytes).size();  // the text as the store holds it
@@ -75,7 +77,7 @@ void FullHighlighting(benchmark::State& state, std::size_t Megabytes, std::size_
     state.ResumeTiming();
     const auto start = Clock::now();
     HighlightAll(*vpad);
-    seconds += std::chrono::duration<double>(Clock::now() - start).count();
+    seconds += Seconds(Clock::now() - start);
   }
   TParagraphsList& list = *vpad->getIParList();
   Int64 codes = 0;
@@ -121,7 +123,7 @@ void TypedCharacter(benchmark::State& state, bool Recolour) {
     const auto t1 = Clock::now();
     ReparseReplaced(*t.Vpad, r, ScreenParagraphs);
     const auto t2 = Clock::now();
-    state.SetIterationTime(std::chrono::duration<double>(Recolour ? t2 - t1 : t1 - t0).count());
+    state.SetIterationTime(Seconds(Recolour ? t2 - t1 : t1 - t0));
     typed = !typed;
   }
   if (typed) ReplaceAndReparse(*t.Vpad, at, 1, u"", ScreenParagraphs);
@@ -137,7 +139,7 @@ void CommentOpenerAtTop(benchmark::State& state) {
     TPendingReparse r = ReplaceText(*t.Vpad, 0, 0, u"/*");
     const auto start = Clock::now();
     ReparseReplaced(*t.Vpad, r, ScreenParagraphs);
-    state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+    state.SetIterationTime(Seconds(Clock::now() - start));
     parsedAhead = std::max(parsedAhead, t.List().fLastStartStopParsed);
     ReplaceAndReparse(*t.Vpad, 0, 2, u"", ScreenParagraphs);
   }
@@ -186,7 +188,7 @@ void LongKey(benchmark::State& state, TLongKeyKind Kind, bool Typing) {
       start = Clock::now();
       HighlightAll(*vpad);
     }
-    const double s = std::chrono::duration<double>(Clock::now() - start).count();
+    const double s = Seconds(Clock::now() - start);
     state.SetIterationTime(s);
     seconds += s;
   }

@@ -19,6 +19,7 @@
 #include "highlighters/CPPHilit.h"
 #include "support/Baseline.h"
 #include "support/HeaderCorpus.h"
+#include "support/Timing.h"
 #include "toolkit/Toolkit.h"
 #include "toolkit/qt/QtBackend.h"
 
@@ -26,12 +27,12 @@ using namespace vp;
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using vpbench::Clock;
+using vpbench::Micros;
+using vpbench::Millis;
 constexpr std::size_t FileMegabytes = 100;
 constexpr int KeyPairs = 300;
 
-double Millis(Clock::duration D) { return std::chrono::duration<double, std::milli>(D).count(); }
-double Micros(Clock::duration D) { return std::chrono::duration<double, std::micro>(D).count(); }
 
 // The editor counts its paints and notes when the first one after Armed ended.
 class TPaintWatch : public TVexapad {

@@ -7,5 +7,7 @@ namespace vpbench {
 
 using Clock = std::chrono::steady_clock;
 inline double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
+inline double Millis(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+inline double Micros(Clock::duration d) { return std::chrono::duration<double, std::micro>(d).count(); }
 
 }  // namespace vpbench
