@@ -1,6 +1,7 @@
 #include "toolkit/gui/Backend.h"
 
 #include <atomic>
+#include <cstdlib>
 #include <deque>
 
 #include "toolkit/gui/Clipboard.h"
@@ -71,6 +72,11 @@ TBackend InstallBackend(const TBackend& Backend) {
   if (next.Windows != previous.Windows) {
     IWindowSystem* windows = next.Windows;
     SetWakeMainThread([windows] { windows->Wake(); });
+    // A thread let go by its owner may still wake the main thread while the program ends.
+    // Handlers registered now run before the window systems made so far are destroyed: the
+    // wake is dropped first, and once that returns no thread is inside it.
+    static const bool dropWakeAtExit = [] { return std::atexit([] { SetWakeMainThread(nullptr); }) == 0; }();
+    (void)dropWakeAtExit;
   }
   return previous;
 }
