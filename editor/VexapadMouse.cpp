@@ -15,12 +15,6 @@
 
 namespace vp {
 
-namespace {
-
-Integer Clamp32(Int64 V) { return Integer(std::clamp<Int64>(V, MinInt, MaxInt)); }
-
-}  // namespace
-
 // --- Selection operations ------------------------------------------------------------------------
 
 void TVexapad::setSelStart(Integer Value) {
@@ -185,7 +179,7 @@ Integer TVexapad::MouseLine(Integer Y) {
   const Integer lh = std::max(fLayout.LineHeight, Integer(1));
   Int64 line = std::max<Int64>((Int64(Y) + fLayout.TopOrigin) / lh, 0);
   const Int64 lastInWindow = Int64(fDisplayTop->getVisibleLineNumber()) + LinesPerWindow() - 1;
-  return Clamp32(std::max<Int64>(std::min(line, lastInWindow), 0));
+  return ClampToInteger(std::max<Int64>(std::min(line, lastInWindow), 0));
 }
 
 void TVexapad::PlaceMouseNav(Integer X, Integer Y) {
@@ -447,7 +441,7 @@ void TVexapad::SetScrollDirection(Integer X, Integer Y) {
   if (y > h) consider(msDown, y - h, 24);
   if (fDragging && (dir == msUp || dir == msDown) && (x < -3 || x > w + 3)) dir = msNoScroll;
   if (dir == msLeft && fLayout.LeftOrigin <= 0) dir = msNoScroll;
-  fScrollRate = dir == msNoScroll ? 0 : Clamp32(dist / 3);
+  fScrollRate = dir == msNoScroll ? 0 : ClampToInteger(dist / 3);
   fMouseScroll = dir;
 }
 
@@ -495,7 +489,7 @@ void TVexapad::MouseMove(TShiftState Shift, Integer X, Integer Y) {
     TCountScope batch(fSelMoveUpdateCount, life);
     const Int64 textBottom = Int64(fParagraphs->fVisibleLineCount) * fLayout.LineHeight -
                              fLayout.TopOrigin - 1;
-    const Integer y = Clamp32(std::min<Int64>(Y, textBottom));
+    const Integer y = ClampToInteger(std::min<Int64>(Y, textBottom));
     const TMouseScrollType before = fMouseScroll;
     SetScrollDirection(X, y);
     startLoop = fMouseScroll != msNoScroll && fMouseScroll != before && !fInAutoScroll;
@@ -545,7 +539,7 @@ void TVexapad::AutoScroll() {
     interval = AutoScrollInterval(fScrollRate);
     const TRect r = getClientRect();
     // Where the rate came from, one pixel in so that the edge itself (rate 0) stays beyond.
-    const Integer step = Clamp32(3 * Int64(fScrollRate) + 1);
+    const Integer step = ClampToInteger(3 * Int64(fScrollRate) + 1);
     TPoint p = fLastMouse;
     switch (dir) {
       case msUp:
@@ -554,7 +548,7 @@ void TVexapad::AutoScroll() {
         break;
       case msDown:
         Perform(WM_VSCROLL, SB_LINEDOWN, 0);
-        p.Y = Clamp32(Int64(r.Height()) + step);
+        p.Y = ClampToInteger(Int64(r.Height()) + step);
         break;
       case msLeft:
         if (fLayout.LeftOrigin > 0) Perform(WM_HSCROLL, SB_LINELEFT, 0);
@@ -562,7 +556,7 @@ void TVexapad::AutoScroll() {
         break;
       case msRight:
         if (Int64(fLayout.LeftOrigin) < Int64(fMaxLineWidth) - r.Width()) Perform(WM_HSCROLL, SB_LINERIGHT, 0);
-        p.X = Clamp32(Int64(r.Width()) + step);
+        p.X = ClampToInteger(Int64(r.Width()) + step);
         break;
       case msNoScroll:
         break;
@@ -656,7 +650,7 @@ bool TVexapad::DoMouseWheel(TShiftState Shift, Integer WheelDelta, TPoint MouseP
       const Int64 total = Int64(fParagraphs->fVisibleLineCount) * lh;
       top = std::min(top, std::max<Int64>(total - getClientRect().Height() + 3, 0));
     }
-    SetTopLeft(Clamp32(top), fLayout.LeftOrigin, 0);
+    SetTopLeft(ClampToInteger(top), fLayout.LeftOrigin, 0);
     if (!life.Alive()) return true;
   }
   TCustomControl::DoMouseWheel(Shift, WheelDelta, MousePos);
